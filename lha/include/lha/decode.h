@@ -5,7 +5,8 @@
 // includes compile with -fno-exceptions -fno-rtti, use no iostreams, no
 // <filesystem>, no threads and no iconv, and allocate nothing: the caller
 // owns every object (an LzhDecoder is about 200 KiB, so the installer keeps
-// one in static storage or allocates it once).
+// one in static storage or allocates it once; an ArchiveReader
+// holds a 64 KiB header buffer).
 //
 // Sizes and offsets are 64-bit throughout; members over 4 GiB (extension
 // 0x42) are read like any other.
@@ -163,29 +164,23 @@ class LzhDecoder {
 public:
     // Decodes `packed_size` bytes starting at `offset` of `src` into
     // `original_size` bytes, written to `sink`, and returns the CRC-16 of the
-    // output in *crc_out. Checks that the stream is well formed: complete
-    // codes, no reference before the start, every input byte consumed.
+    // output in *crc_out. Rejects over-full codes, symbols that do not exist,
+    // zero-length blocks and streams that need more than `packed_size`
+    // bytes. Like other LHA readers it accepts references into the
+    // space-filled window before the start and ignores unused final bits.
     Status decode(Method method, ByteSource& src, uint64_t offset, uint64_t packed_size,
                   uint64_t original_size, ByteSink& sink, uint16_t* crc_out);
 
-    // Internal storage, public only so the type stays a plain aggregate.
-    static constexpr size_t kWindow = 1u << 16;
-    static constexpr size_t kOutBuf = kWindow + (1u << 17);
-    static constexpr size_t kInBuf = 1u << 15;
-    uint8_t out_[kOutBuf + 512];
-    uint8_t in_[kInBuf + 16];
-    uint16_t c_table_[1u << 12];
-    uint16_t p_table_[1u << 8];
-    uint16_t t_table_[1u << 8];
-    uint8_t c_len_[510];
-    uint8_t p_len_[32];
-    uint8_t t_len_[32];
-    uint16_t c_sorted_[510];
-    uint16_t p_sorted_[32];
-    uint16_t t_sorted_[32];
+    // Opaque working storage (window, input buffer, Huffman tables).
+    static constexpr size_t kStorageBytes = 272 * 1024;
+    alignas(16) uint8_t storage_[kStorageBytes];
 };
 
 // ---------------------------------------------------------------- reader --
+
+// Longest header the reader accepts (a level-2 header is at most 65535 bytes;
+// level-1 extension chains and level-3 headers beyond this are refused).
+constexpr size_t kMaxHeaderBytes = 65536;
 
 // Walks the members of an archive that starts at `start` in `src`.
 // Offsets only grow, so a damaged archive cannot make the walk loop.
@@ -210,13 +205,13 @@ private:
     ByteSource& src_;
     uint64_t pos_;
     bool done_ = false;
+    uint8_t buf_[kMaxHeaderBytes];   // header bytes
 };
 
 // Parses one header from `buf` (the bytes at absolute offset `offset`; `n`
 // of them are valid). Lower-level than ArchiveReader::next(); used by the
 // reader and by find_archive(). A header may be up to 65535 + 5 bytes long
 // (level 2); level 3 headers larger than kMaxHeaderBytes are refused.
-constexpr size_t kMaxHeaderBytes = 65536 + 8;
 Status parse_header(const uint8_t* buf, size_t n, uint64_t offset, MemberHeader& out);
 
 // -------------------------------------------------------------- SFX scan --
@@ -228,8 +223,9 @@ constexpr uint64_t kSfxScanLimit = 1u << 20;
 // Finds the first plausible member header within the first `limit` bytes of
 // `src`: bytes 2-6 are "-lh?-"/"-lz?-"/"-pm?-", and the header verifies (its
 // level-0/1 checksum, or its level-2/3 CRC extension, must match, and
-// level 1-3 byte 19 must be 0x20). Offset 0 is tried first, so a plain
-// archive yields 0. Sets `offset` and returns Ok, or NotFound.
+// level 1-3 byte 19 must be 0x20). Offset 0 is tried first and accepted
+// whenever a header parses there, so a plain archive yields 0. Uses about
+// 70 KiB of stack. Sets `offset` and returns Ok, or NotFound.
 Status find_archive(ByteSource& src, uint64_t limit, uint64_t& offset);
 
 }  // namespace lha
