@@ -1,0 +1,715 @@
+#include "frmQuorin.h"
+
+#include "StatusPanels.h"
+#include "TabStrip.h"
+#include "ToolbarPictures.h"
+#include "Twips.h"
+#include "files/FileIconList.h"
+#include "files/FileRows.h"
+#include "outside/DialogService.h"
+#include "outside/RecentFileList.h"
+#include "outside/SettingsStore.h"
+#include "outside/TextBoxAssist.h"
+#include "outside/UnlhaLibrary.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+frmQuorin::frmQuorin(const Services& services, QWidget* parent)
+    : QMainWindow(parent), services_(services)
+{
+    Q_ASSERT(services_.dialogs);
+    setObjectName(QStringLiteral("frmQuorin"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    CreateControls();
+    FormLoad();
+}
+
+frmQuorin::~frmQuorin() = default;
+
+UnlhaLibrary& frmQuorin::archiver()
+{
+    if (services_.archiver)
+        return *services_.archiver;
+    if (!ownArchiver_)
+        ownArchiver_ = std::make_unique<UnlhaLibrary>();
+    return *ownArchiver_;
+}
+
+// ---- state held by controls --------------------------------------------------
+
+QString frmQuorin::PackListPath() const { return stbQuorin->Panel(QStringLiteral("FileName"))->text(); }
+
+void frmQuorin::setPackListPath(const QString& path)
+{
+    QLabel* panel = stbQuorin->Panel(QStringLiteral("FileName"));
+    panel->setText(path);
+    panel->setToolTip(path);
+}
+
+bool frmQuorin::Changed() const { return stbQuorin->Panel(QStringLiteral("Save"))->isEnabled(); }
+void frmQuorin::setChanged(bool on) { stbQuorin->Panel(QStringLiteral("Save"))->setEnabled(on); }
+bool frmQuorin::KeepLha() const { return mnuF[4]->isChecked(); }
+QString frmQuorin::SelectedPageKey() const { return tbsQuorin->SelectedKey(); }
+
+void frmQuorin::SelectPage(const QString& key)
+{
+    if (tbsQuorin->SelectedKey() == key)
+        tbsQuorin_Click();  // a click on the selected tab still switches
+    else
+        tbsQuorin->Select(key);
+}
+
+QList<QWidget*> frmQuorin::TextBoxes() const
+{
+    return {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand, txtTelop};
+}
+
+bool frmQuorin::DataChanged(QWidget* box) const { return dataChanged_.value(box, false); }
+void frmQuorin::setDataChanged(QWidget* box, bool on) { dataChanged_[box] = on; }
+
+// ---- controls ------------------------------------------------------------------
+
+namespace {
+
+QTreeWidget* MakeList(QWidget* parent, const QString& name, const QStringList& headers, const QList<int>& widthsTwips)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setHeaderLabels(headers);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsMovable(false);
+    for (int i = 0; i < widthsTwips.size(); ++i)
+        list->setColumnWidth(i, TwipsToPixels(list, widthsTwips[i]));
+    return list;
+}
+
+}  // namespace
+
+void frmQuorin::CreateControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    clbQuorin = new QWidget(client);
+    clbQuorin->setObjectName(QStringLiteral("clbQuorin"));
+    CreateToolbar();
+
+    stbExe = new StatusPanels(client);
+    stbExe->setObjectName(QStringLiteral("stbExe"));
+    stbExe->setAccessibleName(QStringLiteral("自己解凍ファイル"));
+    stbExe->AddPanel(QString(), QStringLiteral("自己解凍ファイル"), TwipsToPixels(this, 1440));
+    stbExe->AddPanel(QStringLiteral("ExeName"), QString(), TwipsToPixels(this, 5580), 0, true);
+    stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000));
+    stbExe->resize(stbExe->width(), TwipsToPixelsY(this, 390));
+
+    tbsQuorin = new TabStrip(client);
+    tbsQuorin->setObjectName(QStringLiteral("tbsQuorin"));
+    tbsQuorin->AddTab(QStringLiteral("File"), QStringLiteral("ファイル"));
+    tbsQuorin->AddTab(QStringLiteral("Set"), QStringLiteral("設定"));
+    tbsQuorin->AddTab(QStringLiteral("Group"), QStringLiteral("グループ"));
+    tbsQuorin->AddTab(QStringLiteral("Class"), QStringLiteral("関連付け"));
+    tbsQuorin->AddTab(QStringLiteral("Telop"), QStringLiteral("テロップ"));
+
+    lsvFile = MakeList(client, QStringLiteral("lsvFile"),
+                       {QStringLiteral("ファイル名"), QStringLiteral("パス"), QString(), QStringLiteral("サイズ"),
+                        QStringLiteral("種類"), QStringLiteral("作成日時"), QStringLiteral("更新日時"), QStringLiteral("展開先パス")},
+                       {2000, 1440, 300, 1440, 1440, 2000, 2000, 1440});
+    lsvFile->headerItem()->setTextAlignment(FileRows::ColSize, Qt::AlignRight | Qt::AlignVCenter);
+    lsvFile->setAccessibleName(QStringLiteral("ファイル"));
+    lsvFile->setAcceptDrops(true);
+    lsvFile->viewport()->setAcceptDrops(true);
+    lsvFile->setDragDropMode(QAbstractItemView::DropOnly);
+    lsvFile->setIconSize(QSize(16, 16));
+    imlIcon = new FileIconList;
+
+    picSet = CreateSetPage();
+    picSet->setParent(client);
+
+    const QStringList groupHeaders{QStringLiteral("メニュー"), QStringLiteral("タイトル"), QStringLiteral("ファイル"), QStringLiteral("アイコン")};
+    lsvGroup = MakeList(client, QStringLiteral("lsvGroup"), groupHeaders, {1440, 1440, 1440, 1440});
+    lsvGroup->setAccessibleName(QStringLiteral("グループ"));
+    const QStringList classHeaders{QStringLiteral("拡張子"), QStringLiteral("説明"), QStringLiteral("ファイル"), QStringLiteral("登録キー")};
+    lsvClass = MakeList(client, QStringLiteral("lsvClass"), classHeaders, {1440, 1440, 1440, 1440});
+    lsvClass->setAccessibleName(QStringLiteral("関連付け"));
+
+    txtTelop = new QPlainTextEdit(client);
+    txtTelop->setObjectName(QStringLiteral("txtTelop"));
+    txtTelop->setAccessibleName(QStringLiteral("テロップ"));
+    txtTelop->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtTelop->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTelop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTelop->setPlainText(QStringLiteral("Text1"));
+
+    stbQuorin = new StatusPanels(client);
+    stbQuorin->setObjectName(QStringLiteral("stbQuorin"));
+    stbQuorin->AddPanel(QStringLiteral("FileName"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true);
+    stbQuorin->AddPanel(QStringLiteral("Info"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true);
+    QLabel* save = stbQuorin->AddPanel(QStringLiteral("Save"), QStringLiteral("保存"), TwipsToPixels(this, 500));
+    save->setAlignment(Qt::AlignCenter);
+    save->setAccessibleName(QStringLiteral("保存"));
+    stbQuorin->resize(stbQuorin->width(), TwipsToPixelsY(this, 390));
+
+    CreateMenus();
+
+    // Change tracking: every change of a text marks the box edited.
+    for (QLineEdit* box : {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand})
+        connect(box, &QLineEdit::textChanged, this, [this, box] { dataChanged_[box] = true; });
+    connect(txtTelop, &QPlainTextEdit::textChanged, this, [this] { dataChanged_[txtTelop] = true; });
+    for (QCheckBox* box : chkFlag)
+        connect(box, &QCheckBox::stateChanged, this, [this] { setChanged(true); });
+    connect(chkAskRegist, &QCheckBox::stateChanged, this, [this] { setChanged(true); });
+
+    connect(tbsQuorin->Bar(), &QTabBar::tabBarClicked, this, [this](int i) {
+        // A click on the tab that is already selected switches pages as well.
+        if (i >= 0 && i == tbsQuorin->Bar()->currentIndex())
+            tbsQuorin_Click();
+    });
+    connect(tbsQuorin->Bar(), &QTabBar::currentChanged, this, [this] { tbsQuorin_Click(); });
+
+    ListEvents(lsvFile, false);
+    ListEvents(lsvGroup, true);
+    ListEvents(lsvClass, false);
+    connect(lsvFile->header(), &QHeaderView::sectionClicked, this, [this](int column) { lsvFile_ColumnClick(column); });
+
+    // The designed client area.
+    resize(TwipsToPixels(this, 11445), TwipsToPixelsY(this, 10695) + menuBar()->sizeHint().height());
+}
+
+QWidget* frmQuorin::CreateSetPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("picSet"));
+    auto place = [this](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(TwipsToPixels(this, x), TwipsToPixelsY(this, y), TwipsToPixels(this, width), TwipsToPixelsY(this, height));
+    };
+    auto label = [&](const QString& name, const QString& caption, int y) {
+        auto* l = new QLabel(caption, page);
+        l->setObjectName(name);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::Box);
+        l->setMargin(0);
+        l->setContentsMargins(0, 0, 3, 0);
+        place(l, 75, y, 1890, 315);
+        return l;
+    };
+    auto box = [&](const QString& name, QLabel* l, int y) {
+        auto* t = new QLineEdit(page);
+        t->setObjectName(name);
+        t->setText(QStringLiteral("Text1"));
+        place(t, 2025, y, 5415, 315);
+        l->setBuddy(t);
+        t->setAccessibleName(l->text());
+        return t;
+    };
+    QLabel* l = label(QStringLiteral("lblWindowTitle"), QStringLiteral("ウィンドウタイトル"), 75);
+    txtWindowTitle = box(QStringLiteral("txtWindowTitle"), l, 75);
+    l = label(QStringLiteral("lblInstallTitle"), QStringLiteral("インストールタイトル"), 450);
+    txtInstallTitle = box(QStringLiteral("txtInstallTitle"), l, 450);
+    l = label(QStringLiteral("lblInstallDir"), QStringLiteral("インストールディレクトリ"), 825);
+    txtInstallDir = box(QStringLiteral("txtInstallDir"), l, 825);
+    QLabel* flagLabel = label(QStringLiteral("lblFlag"), QStringLiteral("動作フラグ"), 1200);
+
+    struct FlagRow { int y; const char16_t* caption; int width; };
+    static constexpr FlagRow flags[8] = {
+        {1200, u"自動実行する", 1590}, {1425, u"上書き確認の抑制", 1740},
+        {1650, u"タイムスタンプを無視", 1965}, {1875, u"属性を展開", 1965},
+        {2100, u"自動実行しない", 1965}, {2325, u"上書き確認する", 1965},
+        {2550, u"タイムスタンプをチェック", 2115}, {2775, u"属性を展開しない", 2115},
+    };
+    for (int i = 0; i < 8; ++i) {
+        auto* c = new QCheckBox(QString::fromUtf16(flags[i].caption), page);
+        c->setObjectName(QStringLiteral("chkFlag%1").arg(i));
+        // The designed widths fit the captions in the designed font; let a
+        // wider font take the room it needs rather than clip.
+        place(c, 2100, flags[i].y, flags[i].width, 240);
+        c->resize(qMax(c->width(), c->sizeHint().width()), c->height());
+        c->setAccessibleName(QStringLiteral("動作フラグ: ") + c->text());
+        chkFlag[size_t(i)] = c;
+    }
+    flagLabel->setBuddy(chkFlag[0]);
+
+    l = label(QStringLiteral("lblClassTitle"), QStringLiteral("関連付けタイトル"), 3075);
+    txtClassTitle = box(QStringLiteral("txtClassTitle"), l, 3075);
+    chkAskRegist = new QCheckBox(QStringLiteral("関連付け確認"), page);
+    chkAskRegist->setObjectName(QStringLiteral("chkAskRegist"));
+    place(chkAskRegist, 2100, 3450, 1590, 240);
+    chkAskRegist->resize(qMax(chkAskRegist->width(), chkAskRegist->sizeHint().width()), chkAskRegist->height());
+    l = label(QStringLiteral("lblGroupTitle"), QStringLiteral("グループタイトル"), 3750);
+    txtGroupTitle = box(QStringLiteral("txtGroupTitle"), l, 3750);
+    l = label(QStringLiteral("lblCommand"), QStringLiteral("展開後実行コマンド"), 4125);
+    txtCommand = box(QStringLiteral("txtCommand"), l, 4125);
+
+    // Keyboard focus runs from top to bottom.
+    QList<QWidget*> order{txtWindowTitle, txtInstallTitle, txtInstallDir};
+    for (QCheckBox* c : chkFlag)
+        order << c;
+    order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    page->setMinimumSize(TwipsToPixels(this, 9015), TwipsToPixelsY(this, 4590));
+    return page;
+}
+
+void frmQuorin::CreateToolbar()
+{
+    tlbUnQuorin = new QToolBar(clbQuorin);
+    tlbUnQuorin->setObjectName(QStringLiteral("tlbUnQuorin"));
+    tlbUnQuorin->setMovable(false);
+    tlbUnQuorin->setFloatable(false);
+    tlbUnQuorin->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tlbUnQuorin->setIconSize(QSize(24, 24));
+    const std::pair<const char*, const char16_t*> keys[] = {
+        {"Open", u"開く"}, {"Save", u"保存"}, {"Add", u"追加"}, {"Modify", u"変更"},
+        {"Delete", u"削除"}, {"Tree", u"配置ツリー"}, {"Pack", u"作成"},
+    };
+    for (const auto& [key, caption] : keys) {
+        const QString k = QString::fromLatin1(key);
+        QAction* a = tlbUnQuorin->addAction(ToolbarPicture(k), QString::fromUtf16(caption));
+        a->setObjectName(QStringLiteral("tlb") + k);
+        a->setToolTip(a->text());
+        connect(a, &QAction::triggered, this, [this, k] { tlbUnQuorin_ButtonClick(k); });
+        buttons.insert(k, a);
+    }
+    const int minimum = TwipsToPixelsY(this, 525);
+    clbQuorin->resize(width(), qMax(minimum, tlbUnQuorin->sizeHint().height() + 2));
+}
+
+void frmQuorin::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    mnuFile = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    const char16_t* fileCaptions[13] = {u"開く(&O)", u"保存(&S)", u"-", u"自己解凍書庫作成", u"LHAファイルを残す", u"-",
+                                        u"", u"", u"", u"", u"", u"-", u"終了(&Q)"};
+    for (int i = 0; i < 13; ++i) {
+        const QString caption = QString::fromUtf16(fileCaptions[i]);
+        QAction* a = caption == QLatin1String("-") ? mnuFile->addSeparator() : mnuFile->addAction(caption);
+        a->setObjectName(QStringLiteral("mnuF%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuF_Click(i); });
+        mnuF[size_t(i)] = a;
+    }
+    mnuF[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuF[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuF[4]->setCheckable(true);
+    mnuF[12]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(mnuFile, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+
+    mnuEdit = bar->addMenu(QStringLiteral("編集(&E)"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    const char16_t* editCaptions[3] = {u"追加(&A)", u"変更(&M)", u"削除(&D)"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = mnuEdit->addAction(QString::fromUtf16(editCaptions[i]));
+        a->setObjectName(QStringLiteral("mnuE%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuE_Click(i); });
+        mnuE[size_t(i)] = a;
+    }
+    mnuE[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuE[2]->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(mnuEdit, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+
+    mnuPath = bar->addMenu(QStringLiteral("パス変数(&P)"));
+    mnuPath->setObjectName(QStringLiteral("mnuPath"));
+    const char* variables[6] = {"%WORK%", "%WinDir%", "%SystemDir%", "%WinRoot%", "%ProgramFiles%", "%Search%"};
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = mnuPath->addAction(QString::fromLatin1(variables[i]));
+        a->setObjectName(QStringLiteral("mnuP%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuP_Click(i); });
+        mnuP[size_t(i)] = a;
+    }
+    connect(mnuPath, &QMenu::aboutToShow, this, [this] {
+        const bool on = SelectedPageKey() == QLatin1String("Set");
+        for (QAction* a : mnuP)
+            a->setEnabled(on);
+    });
+
+    mnuTool = bar->addMenu(QStringLiteral("ツール(&T)"));
+    mnuTool->setObjectName(QStringLiteral("mnuTool"));
+    mnuT[0] = mnuTool->addAction(QStringLiteral("配置ツリー"));
+    mnuT[0]->setObjectName(QStringLiteral("mnuT0"));
+    connect(mnuT[0], &QAction::triggered, this, [this] { mnuT_Click(0); });
+
+    mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuH[0] = mnuHelp->addAction(QStringLiteral("バージョン情報(&A)"));
+    mnuH[0]->setObjectName(QStringLiteral("mnuH0"));
+    connect(mnuH[0], &QAction::triggered, this, [this] { mnuH_Click(0); });
+
+    // Shortcuts of the menu bar work while the focus is anywhere in the window.
+    for (QAction* a : mnuF)
+        a->setShortcutContext(Qt::WindowShortcut);
+}
+
+// ---- set-up and close ------------------------------------------------------------
+
+void frmQuorin::FormLoad()
+{
+    settings_ = std::make_unique<SettingsStore>();
+    settings_->Attach(this);
+    settings_->setAppName(appName());
+    settings_->setOptionA(true);
+    settings_->setOptionB(true);
+
+    const QString here = QDir::currentPath();
+    ListFolder = settings_->GetValue(QStringLiteral("ListPath"), here).toString();
+    FileFolder = settings_->GetValue(QStringLiteral("FilePath"), here).toString();
+    mnuF[4]->setChecked(settings_->GetValue(QStringLiteral("LhaUnDel"), false).toBool());
+
+    ArchiveFolder = QDir::currentPath();
+    ArchiveName.clear();
+
+    recent_ = std::make_unique<RecentFileList>();
+    recent_->setAppName(appName());
+    for (int i = 6; i <= 10; ++i)
+        recent_->AddMenuSlot(mnuF[size_t(i)]);
+
+    QLineEdit* assisted[6] = {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand};
+    for (size_t i = 0; i < 6; ++i) {
+        assists_[i] = std::make_unique<TextBoxAssist>();
+        assists_[i]->Attach(assisted[i]);
+    }
+
+    txtTelop->clear();
+    for (QLineEdit* box : assisted)
+        box->clear();
+
+    tbsQuorin_Click();
+    setChanged(false);
+    if (!services_.commandLine.isEmpty())
+        LoadPackList(services_.commandLine);
+    UpdateCommands();
+    ClearChanged();
+}
+
+bool frmQuorin::QueryUnload() { return ConfirmSave(); }
+
+void frmQuorin::FormUnload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    settings_->SaveValue(QStringLiteral("ListPath"), ListFolder);
+    settings_->SaveValue(QStringLiteral("FilePath"), FileFolder);
+    settings_->SaveValue(QStringLiteral("LhaUnDel"), mnuF[4]->isChecked());
+    recent_->Save();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            w->close();
+}
+
+void frmQuorin::closeEvent(QCloseEvent* event)
+{
+    if (!unloaded_ && !QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    FormUnload();
+    event->accept();
+}
+
+// ---- pages and layout --------------------------------------------------------------
+
+void frmQuorin::tbsQuorin_Click()
+{
+    QWidget* page[5] = {lsvFile, picSet, lsvGroup, lsvClass, txtTelop};
+    for (QWidget* w : page)
+        w->hide();
+    const QString key = tbsQuorin->SelectedKey();
+    const char* keys[5] = {"File", "Set", "Group", "Class", "Telop"};
+    for (int i = 0; i < 5; ++i) {
+        if (key == QLatin1String(keys[i])) {
+            page[i]->show();
+            page[i]->raise();
+            break;
+        }
+    }
+    UpdateCommands();
+    setChanged(Changed() || TextsChanged());
+}
+
+void frmQuorin::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmQuorin::Form_Resize()
+{
+    QWidget* client = centralWidget();
+    if (!client || !stbQuorin)
+        return;
+    const int w = client->width();
+    const int h = client->height();
+    // The band and the lower status bar are docked: the band at the top, the
+    // status bar at the bottom, both as wide as the client area.
+    clbQuorin->setGeometry(0, 0, w, clbQuorin->height());
+    tlbUnQuorin->setGeometry(0, 0, w, clbQuorin->height());
+    stbQuorin->setGeometry(0, qMax(0, h - stbQuorin->height()), w, stbQuorin->height());
+
+    // Each step stands alone: a step that would give a negative size leaves
+    // its control where it was and the next step still runs.
+    const int hc = clbQuorin->height();
+    const int hs = stbQuorin->height();
+    stbExe->setGeometry(0, hc, w, stbExe->height());
+    const int t = hc + stbExe->height();
+    const int tabHeight = h - t - hs;
+    if (tabHeight >= 0)
+        tbsQuorin->setGeometry(0, t, w, tabHeight);
+    const QRect inside = tbsQuorin->ClientArea();
+    for (QWidget* page : {static_cast<QWidget*>(lsvFile), picSet, static_cast<QWidget*>(lsvGroup),
+                          static_cast<QWidget*>(lsvClass), static_cast<QWidget*>(txtTelop)})
+        page->setGeometry(inside);
+}
+
+// ---- commands --------------------------------------------------------------------
+
+void frmQuorin::UpdateCommands()
+{
+    for (const char* key : {"Add", "Modify", "Delete", "Pack"})
+        buttons.value(QString::fromLatin1(key))->setEnabled(false);
+    const QString page = SelectedPageKey();
+    QTreeWidget* list = page == QLatin1String("File")    ? lsvFile
+                        : page == QLatin1String("Group") ? lsvGroup
+                        : page == QLatin1String("Class") ? lsvClass
+                                                         : nullptr;
+    if (list) {
+        buttons.value(QStringLiteral("Add"))->setEnabled(true);
+        if (!list->selectedItems().isEmpty()) {
+            buttons.value(QStringLiteral("Modify"))->setEnabled(true);
+            buttons.value(QStringLiteral("Delete"))->setEnabled(true);
+        }
+    }
+    if (lsvFile->topLevelItemCount() > 0)
+        buttons.value(QStringLiteral("Pack"))->setEnabled(true);
+    mnuF[3]->setEnabled(buttons.value(QStringLiteral("Pack"))->isEnabled());
+    mnuE[0]->setEnabled(buttons.value(QStringLiteral("Add"))->isEnabled());
+    mnuE[1]->setEnabled(buttons.value(QStringLiteral("Modify"))->isEnabled());
+    mnuE[2]->setEnabled(buttons.value(QStringLiteral("Delete"))->isEnabled());
+}
+
+void frmQuorin::DeleteSelectedRows(QTreeWidget* list)
+{
+    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        if (!row->isSelected())
+            continue;
+        if (list == lsvFile)
+            FileRows::Remove(list, row);
+        else
+            delete row;
+    }
+    if (QTreeWidgetItem* current = list->currentItem())
+        current->setSelected(true);
+    setChanged(true);
+}
+
+void frmQuorin::tlbUnQuorin_ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("Open"))
+        mnuF_Click(0);
+    else if (key == QLatin1String("Save"))
+        mnuF_Click(1);
+    else if (key == QLatin1String("Add"))
+        mnuE_Click(0);
+    else if (key == QLatin1String("Modify"))
+        mnuE_Click(1);
+    else if (key == QLatin1String("Delete"))
+        mnuE_Click(2);
+    else if (key == QLatin1String("Tree"))
+        mnuT_Click(0);
+    else if (key == QLatin1String("Pack"))
+        mnuF_Click(3);
+}
+
+void frmQuorin::mnuF_Click(int index)
+{
+    switch (index) {
+    case 0:
+        if (ConfirmSave())
+            OpenPackListDialog();
+        break;
+    case 1:
+        SavePackList();
+        break;
+    case 3:
+        if (mnuF[3]->isEnabled() && ConfirmSave())
+            BuildArchive();
+        break;
+    case 4:
+        mnuF[4]->setChecked(!mnuF[4]->isChecked());
+        break;
+    case 6: case 7: case 8: case 9: case 10: {
+        const QString path = RecentFileList::PathOf(mnuF[size_t(index)]);
+        if (ConfirmSave())
+            LoadPackList(path);
+        break;
+    }
+    case 12:
+        close();
+        return;
+    default:
+        break;
+    }
+    UpdateCommands();
+}
+
+void frmQuorin::mnuE_Click(int index)
+{
+    if (index >= 0 && index < 3 && mnuE[size_t(index)]->isEnabled()) {
+        const QString page = SelectedPageKey();
+        const bool filePage = page == QLatin1String("File");
+        switch (index) {
+        case 0:
+            if (filePage)
+                AddFilesByDialog();
+            else if (ShowInput(0))
+                setChanged(true);
+            CheckFreshness();
+            break;
+        case 1:
+            if (filePage ? ShowMeltPath() : ShowInput(1))
+                setChanged(true);
+            break;
+        case 2:
+            if (filePage)
+                DeleteSelectedRows(lsvFile);
+            else if (page == QLatin1String("Group"))
+                DeleteSelectedRows(lsvGroup);
+            else if (page == QLatin1String("Class"))
+                DeleteSelectedRows(lsvClass);
+            break;
+        }
+    }
+    UpdateCommands();
+}
+
+void frmQuorin::mnuP_Click(int index)
+{
+    // The variable goes to the end of the focused box's text, whatever the
+    // caret and selection; a focused control without text is left alone.
+    QWidget* focused = QApplication::focusWidget();
+    const QString variable = mnuP[size_t(index)]->text();
+    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+        line->setText(line->text() + variable);
+        line->setCursorPosition(int(line->text().size()));
+        line->deselect();
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(focused)) {
+        text->setPlainText(text->toPlainText() + variable);
+        text->moveCursor(QTextCursor::End);
+    }
+    UpdateCommands();
+}
+
+void frmQuorin::mnuT_Click(int index)
+{
+    if (index == 0)
+        ShowMeltView();
+}
+
+void frmQuorin::mnuH_Click(int index)
+{
+    if (index == 0)
+        dialogs().AboutBox(this, QApplication::applicationName().isEmpty() ? appName() : QApplication::applicationName(),
+                           QApplication::applicationVersion());
+    UpdateCommands();
+}
+
+// ---- list events -------------------------------------------------------------------
+
+void frmQuorin::ListEvents(QTreeWidget* list, bool enterNeedsNoModifier)
+{
+    list->setProperty("enterNeedsNoModifier", enterNeedsNoModifier);
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+}
+
+bool frmQuorin::eventFilter(QObject* watched, QEvent* event)
+{
+    for (QTreeWidget* list : {lsvFile, lsvGroup, lsvClass}) {
+        if (!list)
+            continue;
+        if (watched == list && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+                if (!list->property("enterNeedsNoModifier").toBool() || mods == Qt::NoModifier)
+                    mnuE_Click(1);
+                return true;
+            }
+        } else if (watched == list->viewport()) {
+            switch (event->type()) {
+            case QEvent::MouseButtonRelease:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                    UpdateCommands();
+                break;
+            case QEvent::MouseButtonDblClick:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                    mnuE_Click(1);
+                    return true;
+                }
+                break;
+            case QEvent::MouseButtonPress:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+                    // Let the list select the row under the pointer first.
+                    QObject::eventFilter(watched, event);
+                    list->viewport()->removeEventFilter(this);
+                    QApplication::sendEvent(list->viewport(), event);
+                    list->viewport()->installEventFilter(this);
+                    PopupEditMenu(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+                    return true;
+                }
+                break;
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+                if (list == lsvFile) {
+                    auto* drag = static_cast<QDropEvent*>(event);
+                    if (drag->mimeData()->hasUrls()) {
+                        drag->acceptProposedAction();
+                        return true;
+                    }
+                }
+                break;
+            case QEvent::Drop:
+                if (list == lsvFile) {
+                    auto* drop = static_cast<QDropEvent*>(event);
+                    if (DropOnFileList(drop->mimeData()))
+                        drop->acceptProposedAction();
+                    UpdateCommands();
+                    return true;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmQuorin::PopupEditMenu(const QPoint& globalPos)
+{
+    UpdateCommands();
+    QMenu popup(this);
+    for (QAction* a : mnuE)
+        popup.addAction(a);
+    popup.exec(globalPos);
+}

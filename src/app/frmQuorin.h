@@ -1,0 +1,179 @@
+// The main window: one pack list on five pages, the menus and toolbar that
+// start every command, and the window-level state the commands share.
+//
+// The document lives in the controls: the three lists, the seven text boxes
+// and the nine check boxes. The changed mark is the enabled state of the
+// "Save" status panel, the pack list path is the text of the "FileName"
+// panel, and the keep-LHA option is the check mark of mnuF[4].
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QPlainTextEdit;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+class DialogService;
+class FileIconList;
+class RecentFileList;
+class SettingsStore;
+class StatusPanels;
+class TabStrip;
+class TextBoxAssist;
+class UnlhaLibrary;
+
+class frmQuorin : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Services {
+        DialogService* dialogs = nullptr;  // required
+        UnlhaLibrary* archiver = nullptr;  // optional; made on first use when null
+        QString commandLine;               // everything after the program's name
+        QString appName = QStringLiteral("quorin");
+    };
+
+    // Creating the window runs its whole set-up, including the load of a
+    // pack list named on the command line.
+    explicit frmQuorin(const Services& services, QWidget* parent = nullptr);
+    ~frmQuorin() override;
+
+    // ---- window-level state ------------------------------------------------
+    QString ListFolder;
+    QString FileFolder;
+    QString ArchiveFolder;
+    QString ArchiveName;
+
+    QString PackListPath() const;
+    void setPackListPath(const QString& path);
+    bool Changed() const;
+    void setChanged(bool on);
+    bool KeepLha() const;
+    // Key of the selected tab: "File", "Set", "Group", "Class" or "Telop".
+    QString SelectedPageKey() const;
+    void SelectPage(const QString& key);
+
+    DialogService& dialogs() const { return *services_.dialogs; }
+    UnlhaLibrary& archiver();
+    RecentFileList& recent() const { return *recent_; }
+    SettingsStore& settings() const { return *settings_; }
+    const QString& appName() const { return services_.appName; }
+
+    // ---- controls, by their design names -----------------------------------
+    QToolBar* tlbUnQuorin = nullptr;
+    QHash<QString, QAction*> buttons;  // by key: Open, Save, Add, Modify, Delete, Tree, Pack
+    StatusPanels* stbExe = nullptr;     // panels ExeName, ExeDate
+    StatusPanels* stbQuorin = nullptr;  // panels FileName, Info, Save
+    QWidget* clbQuorin = nullptr;       // the band holding the toolbar
+    TabStrip* tbsQuorin = nullptr;      // tabs File, Set, Group, Class, Telop
+    QTreeWidget* lsvFile = nullptr;
+    QWidget* picSet = nullptr;
+    QTreeWidget* lsvGroup = nullptr;
+    QTreeWidget* lsvClass = nullptr;
+    QPlainTextEdit* txtTelop = nullptr;
+    QLineEdit* txtWindowTitle = nullptr;
+    QLineEdit* txtInstallTitle = nullptr;
+    QLineEdit* txtInstallDir = nullptr;
+    QLineEdit* txtClassTitle = nullptr;
+    QLineEdit* txtGroupTitle = nullptr;
+    QLineEdit* txtCommand = nullptr;
+    std::array<QCheckBox*, 8> chkFlag{};
+    QCheckBox* chkAskRegist = nullptr;
+    FileIconList* imlIcon = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuPath = nullptr;
+    QMenu* mnuTool = nullptr;
+    QMenu* mnuHelp = nullptr;
+    std::array<QAction*, 13> mnuF{};
+    std::array<QAction*, 3> mnuE{};
+    std::array<QAction*, 6> mnuP{};
+    std::array<QAction*, 1> mnuT{};
+    std::array<QAction*, 1> mnuH{};
+
+    // The single-line text boxes of the Set page and the notice text, in the
+    // order change tracking visits them.
+    QList<QWidget*> TextBoxes() const;
+    bool DataChanged(QWidget* box) const;
+    void setDataChanged(QWidget* box, bool on);
+
+    // ---- commands and enabling ----------------------------------------------
+    void UpdateCommands();
+    void DeleteSelectedRows(QTreeWidget* list);
+    void mnuF_Click(int index);
+    void mnuE_Click(int index);
+    void mnuP_Click(int index);
+    void mnuT_Click(int index);
+    void mnuH_Click(int index);
+    void tlbUnQuorin_ButtonClick(const QString& key);
+    void tbsQuorin_Click();
+    void Form_Resize();
+
+    // ---- the document (frmQuorinDocument.cpp) ---------------------------------
+    bool ConfirmSave();
+    bool TextsChanged() const;
+    void ClearChanged();
+    bool SavePackList();
+    void OpenPackListDialog();
+    void LoadPackList(const QString& path);
+
+    // ---- the file list (frmQuorinFiles.cpp) -----------------------------------
+    void AddFilesByDialog();
+    void RefreshFileRow(QTreeWidgetItem* row);
+    void CheckFreshness();
+    // A drop on the file list; false when the data carries no file list.
+    bool DropOnFileList(const QMimeData* data);
+    void lsvFile_ColumnClick(int column);
+
+    // The extraction path dialog and the placement view (frmQuorinFiles.cpp).
+    bool ShowMeltPath();
+    void ShowMeltView();
+
+    // ---- installer entries (frmQuorinEntries.cpp) -----------------------------
+    // mode 0 adds an entry to the list of the selected page, 1 changes the
+    // selected one; true when the user confirmed.
+    bool ShowInput(int mode);
+
+    // ---- the build (frmQuorinBuild.cpp) ---------------------------------------
+    void BuildArchive();
+
+    // Close request: asks ConfirmSave; false when the window stays open.
+    bool QueryUnload();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void CreateToolbar();
+    QWidget* CreateSetPage();
+    void FormLoad();
+    void FormUnload();
+    void ListEvents(QTreeWidget* list, bool enterNeedsNoModifier);
+    void PopupEditMenu(const QPoint& globalPos);
+
+    Services services_;
+    std::unique_ptr<UnlhaLibrary> ownArchiver_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<RecentFileList> recent_;
+    std::array<std::unique_ptr<TextBoxAssist>, 6> assists_;
+    QHash<QWidget*, bool> dataChanged_;
+    bool unloaded_ = false;
+};

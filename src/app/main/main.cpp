@@ -1,0 +1,78 @@
+// quorin: builds self-extracting installers from pack lists.
+#include "app/modMain.h"
+#include "outside/QtDialogService.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSessionManager>
+#include <QStringList>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Without a display Qt would print a stack of platform-plugin warnings and
+// abort; one line says what is wrong.
+bool HaveDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void UseJapaneseTexts(QApplication& app)
+{
+    // The program speaks Japanese; Qt's own buttons should too.
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qt);
+    for (const char* family : {"Noto Sans CJK JP", "Noto Sans JP", "IPAexGothic", "IPAGothic"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+            QFont font(QString::fromLatin1(family));
+            font.setPointSizeF(QApplication::font().pointSizeF());
+            QApplication::setFont(font);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!HaveDisplay()) {
+        std::fprintf(stderr, "%s: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                             "run it in a desktop session or under xvfb-run\n",
+                     argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit().constData() : "quorin");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString base = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
+    QApplication::setApplicationName(base);
+    QApplication::setApplicationVersion(QStringLiteral(QUORIN_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("quorin"));
+    UseJapaneseTexts(app);
+
+    QtDialogService dialogs;
+    frmQuorin::Services services;
+    services.dialogs = &dialogs;
+    services.appName = base;
+    // The whole rest of the command line is one path, as a file manager
+    // passes it; joining the words back keeps a path with blanks whole.
+    services.commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+
+    auto window = modMain::Main(services);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(), [&window](QSessionManager& manager) {
+        if (window->isVisible() && !window->QueryUnload())
+            manager.cancel();
+    });
+    if (!window->isVisible())
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,63 @@
+#include "FileRows.h"
+
+#include <QHash>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole;
+constexpr int IconRole = Qt::UserRole + 1;
+
+// The index hangs off the list as a child object, so it dies with it.
+class KeyIndex : public QObject {
+public:
+    explicit KeyIndex(QTreeWidget* list) : QObject(list) { setObjectName(QStringLiteral("FileRowsKeyIndex")); }
+    QHash<QString, QTreeWidgetItem*> rows;
+};
+
+KeyIndex* IndexOf(QTreeWidget* list)
+{
+    auto* index = list->findChild<KeyIndex*>(QStringLiteral("FileRowsKeyIndex"), Qt::FindDirectChildrenOnly);
+    return index ? index : new KeyIndex(list);
+}
+
+}  // namespace
+
+namespace FileRows {
+
+QString SourcePath(const QTreeWidgetItem* row) { return row->data(ColName, KeyRole).toString(); }
+QString Name(const QTreeWidgetItem* row) { return row->text(ColName); }
+QString ExtractPath(const QTreeWidgetItem* row) { return row->text(ColExtractPath); }
+void SetExtractPath(QTreeWidgetItem* row, const QString& path) { row->setText(ColExtractPath, path); }
+int IconIndex(const QTreeWidgetItem* row) { return row->data(ColName, IconRole).toInt(); }
+void SetIconIndex(QTreeWidgetItem* row, int index) { row->setData(ColName, IconRole, index); }
+
+QTreeWidgetItem* Find(QTreeWidget* list, const QString& sourcePath)
+{
+    return IndexOf(list)->rows.value(sourcePath, nullptr);
+}
+
+QTreeWidgetItem* Add(QTreeWidget* list, const QString& sourcePath, const QString& name)
+{
+    auto* row = new QTreeWidgetItem;
+    row->setText(ColName, name);
+    row->setData(ColName, KeyRole, sourcePath);
+    row->setTextAlignment(ColSize, Qt::AlignRight | Qt::AlignVCenter);
+    list->addTopLevelItem(row);
+    IndexOf(list)->rows.insert(sourcePath, row);
+    return row;
+}
+
+void Remove(QTreeWidget* list, QTreeWidgetItem* row)
+{
+    IndexOf(list)->rows.remove(SourcePath(row));
+    delete row;
+}
+
+void Clear(QTreeWidget* list)
+{
+    IndexOf(list)->rows.clear();
+    list->clear();
+}
+
+}  // namespace FileRows

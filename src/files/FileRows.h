@@ -1,0 +1,43 @@
+// The rows of the file list: one per file to pack, keyed by its full path.
+// A QTreeWidget has no keys of its own, so the key index lives beside the
+// list; every change of rows goes through these functions to keep it true.
+#pragma once
+
+#include <QString>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace FileRows {
+
+enum Column {
+    ColName = 0,         // "ファイル名": Name, the name inside the archive
+    ColFolder = 1,       // "パス"
+    ColNewer = 2,        // "*" when newer than the built executable
+    ColSize = 3,         // "サイズ"
+    ColType = 4,         // "種類"
+    ColCreated = 5,      // "作成日時"
+    ColModified = 6,     // "更新日時"
+    ColExtractPath = 7,  // "展開先パス", backslash-separated, relative
+    ColumnCount = 8
+};
+
+// Picture index of a file that was not found at its last refresh.
+constexpr int MissingIcon = 1;
+
+QString SourcePath(const QTreeWidgetItem* row);
+QString Name(const QTreeWidgetItem* row);
+QString ExtractPath(const QTreeWidgetItem* row);
+void SetExtractPath(QTreeWidgetItem* row, const QString& path);
+int IconIndex(const QTreeWidgetItem* row);
+void SetIconIndex(QTreeWidgetItem* row, int index);
+
+// The row with that key, or nullptr.
+QTreeWidgetItem* Find(QTreeWidget* list, const QString& sourcePath);
+// Appends a row; the caller has made sure the key is not there yet.
+QTreeWidgetItem* Add(QTreeWidget* list, const QString& sourcePath, const QString& name);
+// Removes and deletes the row.
+void Remove(QTreeWidget* list, QTreeWidgetItem* row);
+void Clear(QTreeWidget* list);
+
+}  // namespace FileRows

@@ -1,0 +1,14 @@
+// Finds the program's companion files. The archiver library, named as on the
+// platform it came from ("UNLHA32.DLL"), is looked up as libunlha32.so:
+// first the override QUORIN_UNLHA_LIBRARY (a full path, for tests and
+// packagers), then the program's own folder, then the library path.
+#pragma once
+
+#include <QString>
+
+namespace FileLocator {
+// Full path of the file, or empty text when it is nowhere to be found.
+QString FindFile(const QString& name);
+// This platform's file name for a library named in the program's own terms.
+QString PlatformName(const QString& name);
+}

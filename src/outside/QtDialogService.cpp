@@ -1,0 +1,126 @@
+#include "QtDialogService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString Caption(const QString& title)
+{
+    return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+}  // namespace
+
+int QtDialogService::MessageBox(QWidget* owner, const QString& text, int style, const QString& title)
+{
+    QMessageBox box(owner);
+    box.setWindowTitle(Caption(title));
+    box.setText(text);
+    switch (style) {
+    case MsgStyle::OkStop:
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgStyle::YesNoCancelInfo:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case MsgStyle::OkExclamation:
+    default:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    default: return style == MsgStyle::YesNoCancelInfo ? MsgResult::Cancel : MsgResult::Ok;
+    }
+}
+
+void QtDialogService::AboutBox(QWidget* owner, const QString& appName, const QString& version)
+{
+    QMessageBox::about(owner, QStringLiteral("バージョン情報"),
+                       QStringLiteral("<b>%1</b><br>バージョン %2").arg(appName.toHtmlEscaped(), version.toHtmlEscaped()));
+}
+
+QStringList QtDialogService::NameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString desc = parts[i].trimmed();
+        const QString pattern = parts[i + 1].trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(desc, pattern);
+    }
+    return out;
+}
+
+QString QtDialogService::JoinSelection(const QStringList& files)
+{
+    if (files.size() == 1)
+        return files.front();
+    QString joined = QFileInfo(files.front()).absolutePath();
+    for (const QString& f : files)
+        joined += QChar(u'\0') + QFileInfo(f).fileName();
+    return joined;
+}
+
+bool QtDialogService::FileDialog(QWidget* owner, CommonDialog& dialog, int mode)
+{
+    QFileDialog fd(owner, dialog.DialogTitle);
+    fd.setNameFilters(NameFilters(dialog.Filter));
+    QString dir = dialog.InitDir;
+    QString name = dialog.FileName;
+    if (!name.isEmpty() && QFileInfo(name).isAbsolute()) {
+        dir = QFileInfo(name).absolutePath();
+        name = QFileInfo(name).fileName();
+    }
+    if (!dir.isEmpty() && QDir(dir).exists())
+        fd.setDirectory(dir);
+    if (!name.isEmpty())
+        fd.selectFile(name);
+    if (mode == 1) {
+        fd.setAcceptMode(QFileDialog::AcceptSave);
+        fd.setFileMode(QFileDialog::AnyFile);
+        if (!(dialog.Flags & OfnFlag::OverwritePrompt))
+            fd.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        fd.setAcceptMode(QFileDialog::AcceptOpen);
+        fd.setFileMode((dialog.Flags & OfnFlag::AllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    for (;;) {
+        if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+            return false;
+        const QStringList files = fd.selectedFiles();
+        const QFileInfo chosen(files.front());
+        if (mode == 1) {
+            if ((dialog.Flags & OfnFlag::PathMustExist) && !chosen.absoluteDir().exists()) {
+                MessageBox(&fd, QStringLiteral("フォルダが有りません(%1)").arg(chosen.absolutePath()), MsgStyle::OkExclamation, dialog.DialogTitle);
+                continue;
+            }
+            if ((dialog.Flags & OfnFlag::NoReadOnlyReturn) && chosen.exists() && !chosen.isWritable()) {
+                MessageBox(&fd, QStringLiteral("読み取り専用のファイルは選べません(%1)").arg(chosen.fileName()), MsgStyle::OkExclamation, dialog.DialogTitle);
+                continue;
+            }
+            if ((dialog.Flags & OfnFlag::CreatePrompt) && !chosen.exists()) {
+                QMessageBox ask(QMessageBox::Question, dialog.DialogTitle,
+                                QStringLiteral("%1 は存在しません。作成しますか？").arg(chosen.fileName()),
+                                QMessageBox::Yes | QMessageBox::No, &fd);
+                if (ask.exec() != QMessageBox::Yes)
+                    continue;
+            }
+        }
+        dialog.FileName = JoinSelection(files);
+        dialog.FileTitle = chosen.fileName();
+        return true;
+    }
+}

@@ -1,0 +1,55 @@
+#include "UnlhaLibrary.h"
+
+#include "FileLocator.h"
+
+#include <dlfcn.h>
+
+UnlhaLibrary::UnlhaLibrary(QString path) : path_(std::move(path)) {}
+
+UnlhaLibrary::~UnlhaLibrary()
+{
+    if (handle_)
+        dlclose(handle_);
+}
+
+bool UnlhaLibrary::Load(QString* error)
+{
+    if (entry_)
+        return true;
+    if (path_.isEmpty())
+        path_ = FileLocator::FindFile(QStringLiteral("UNLHA32.DLL"));
+    if (path_.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 was not found").arg(FileLocator::PlatformName(QStringLiteral("UNLHA32.DLL")));
+        return false;
+    }
+    handle_ = dlopen(path_.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        if (error)
+            *error = QString::fromLocal8Bit(dlerror());
+        return false;
+    }
+    entry_ = reinterpret_cast<Entry>(dlsym(handle_, "Unlha"));
+    if (!entry_) {
+        if (error)
+            *error = QStringLiteral("%1 has no entry point Unlha").arg(path_);
+        dlclose(handle_);
+        handle_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+UnlhaLibrary::Answer UnlhaLibrary::Call(uintptr_t owner, const QByteArray& command, int bufferBytes)
+{
+    Answer answer;
+    if (!Load() || bufferBytes < 1)
+        return answer;
+    QByteArray buffer(bufferBytes, '\0');
+    answer.result = entry_(owner, command.constData(), buffer.data(), bufferBytes - 1);
+    // Whatever the library did, the text ends at the first NUL or at the
+    // last byte it was allowed to write.
+    const qsizetype end = buffer.indexOf('\0');
+    answer.text = buffer.left(end < 0 ? bufferBytes - 1 : end);
+    return answer;
+}

@@ -1,0 +1,36 @@
+// The archiver library, loaded on its first call rather than at start-up, so
+// the program starts (and reports a missing library) without it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+class UnlhaLibrary {
+public:
+    // path: the library file; empty means FileLocator::FindFile("UNLHA32.DLL").
+    explicit UnlhaLibrary(QString path = {});
+    ~UnlhaLibrary();
+    UnlhaLibrary(const UnlhaLibrary&) = delete;
+    UnlhaLibrary& operator=(const UnlhaLibrary&) = delete;
+
+    // Loads the library if that has not happened yet. False with a readable
+    // reason when it cannot be loaded or has no Unlha entry point.
+    bool Load(QString* error = nullptr);
+
+    struct Answer {
+        int32_t result = -1;
+        QByteArray text;  // the buffer up to its first NUL
+    };
+    // Runs one command with a buffer of bufferBytes bytes, filled with NUL
+    // before the call; the library is told it may write bufferBytes - 1.
+    // Safe to call from a worker thread; one call at a time.
+    Answer Call(uintptr_t owner, const QByteArray& command, int bufferBytes);
+
+private:
+    using Entry = int32_t (*)(uintptr_t, const char*, char*, int32_t);
+    QString path_;
+    void* handle_ = nullptr;
+    Entry entry_ = nullptr;
+};
