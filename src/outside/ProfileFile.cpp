@@ -336,8 +336,9 @@ QString Decode(QByteArrayView bytes, Encoding* found)
 
 QString DecodeCp932(QByteArrayView bytes)
 {
-    // "windows-31j" is ICU's name for CP932; its plain "Shift_JIS" table
-    // would turn 0x8160 into U+301C instead of the U+FF5E Windows uses.
+    // Named as the Windows table, because converters differ on plain
+    // "Shift_JIS": glibc's turns 0x5C into a yen sign and 0x8160 into U+301C,
+    // where Windows has a backslash and U+FF5E.
     QStringDecoder decoder("windows-31j");
     if (!decoder.isValid())
         return DecodeCp932Iconv(bytes);

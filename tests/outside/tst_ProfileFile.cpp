@@ -1,0 +1,385 @@
+#include "outside/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using Encoding = ProfileText::Encoding;
+Q_DECLARE_METATYPE(ProfileText::Encoding)
+
+namespace {
+
+const QString kData = QStringLiteral(QUORIN_DATA_DIR);
+
+QByteArray Fixture(const QString& name)
+{
+    QFile file(kData + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A profile file read from the given bytes, as a load reads it from disk.
+struct Loaded {
+    QTemporaryDir dir;
+    ProfileFile file;
+    explicit Loaded(const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("list.qrnl"));
+        WriteAll(path, bytes);
+        file.setFileName(path);
+    }
+};
+
+QByteArray Crlf(const char* text)
+{
+    return QByteArray(text).replace("\n", "\r\n");
+}
+
+// Bytes with NUL characters inside.
+template <size_t N>
+QByteArray Bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+QString Nul(QString text)
+{
+    return text.replace(u'|', QChar(u'\0'));
+}
+
+} // namespace
+
+class tst_ProfileFile : public QObject {
+    Q_OBJECT
+private slots:
+    void encodings_data();
+    void encodings();
+    void cp932FixtureMatchesItsSource();
+
+    void entriesKeepTheOrderOfWriting();
+    void duplicatesRepeatedSectionsAndBareKeys();
+    void sectionNamesIgnoreCaseKeysDoNot();
+    void savesUtf8WithoutBomAndCrLf();
+    void emptyStartReplacesWholeFile();
+    void lineBreaksInValuesCannotSplitEntries();
+    void manyEntries();
+
+    void badInput_data();
+    void badInput();
+
+    void failedFlushKeepsOldFile_data();
+    void failedFlushKeepsOldFile();
+};
+
+void tst_ProfileFile::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    const QByteArray cp932 = Fixture(QStringLiteral("legacy-cp932.qrnl"));
+    QTest::newRow("CP932: wave dash is U+FF5E")
+        << cp932 << Encoding::Cp932 << "SET" << "$InstallTitle" << QStringLiteral("ビューア 1.0 ～ 表示ソフト");
+    // ソ, 機能 and 表 end in byte 0x5C, the backslash: a reader that splits
+    // the raw bytes at "\" breaks these names apart.
+    QTest::newRow("CP932: 0x5C trail bytes")
+        << cp932 << Encoding::Cp932 << "FILE" << QStringLiteral("C:\\作業\\ビューア\\ソフト機能表.txt")
+        << QStringLiteral("文書\\ソフト機能表.txt");
+    QTest::newRow("CP932: half-width katakana")
+        << cp932 << Encoding::Cp932 << "SET" << "$GroupTitle" << QStringLiteral("ﾋﾞｭｰｱ");
+    QTest::newRow("CP932: NEC circled digit")
+        << cp932 << Encoding::Cp932 << "GROUP" << "2$Group"
+        << QStringLiteral("ビューア,お読みください①,文書\\ソフト機能表.txt,viewer.exe");
+
+    const QByteArray bom = Fixture(QStringLiteral("utf8-bom.qrnl"));
+    QTest::newRow("UTF-8 BOM, LF, outside the BMP")
+        << bom << Encoding::Utf8Bom << "SET" << "$WindowTitle" << QStringLiteral("写真ビューア 📷");
+    QTest::newRow("UTF-8 BOM: first section found")
+        << bom << Encoding::Utf8Bom << "SET" << "$InstallTitle" << QStringLiteral("Ünïcödé — 한국어");
+
+    QTest::newRow("UTF-8 without BOM")
+        << QStringLiteral("[SET]\r\n$Command=起動.exe\r\n").toUtf8() << Encoding::Utf8 << "SET" << "$Command"
+        << QStringLiteral("起動.exe");
+    QTest::newRow("ASCII") << QByteArray("[PACK]\r\nNAME=a.exe\r\n") << Encoding::Utf8 << "PACK" << "NAME"
+                           << "a.exe";
+    const QString utf16 = QStringLiteral("\uFEFF[SET]\r\n$Command=実行\r\n");
+    QTest::newRow("UTF-16LE BOM")
+        << QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2) << Encoding::Utf16LE << "SET"
+        << "$Command" << QStringLiteral("実行");
+    // A truncated UTF-8 file still reads as UTF-8, not as CP932 mojibake.
+    QTest::newRow("UTF-8 cut inside a character")
+        << QStringLiteral("[SET]\r\n$WindowTitle=日本語").toUtf8().chopped(1) << Encoding::Utf8 << "SET"
+        << "$WindowTitle" << QStringLiteral("日本");
+}
+
+void tst_ProfileFile::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, encoding);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    QCOMPARE(ProfileText::Detect(bytes), encoding);
+    Loaded loaded(bytes);
+    QCOMPARE(loaded.file.ReadValue(section, key), value);
+}
+
+void tst_ProfileFile::cp932FixtureMatchesItsSource()
+{
+    // The fixture was made from its UTF-8 source with iconv; both converters
+    // must give that source back character for character.
+    const QByteArray cp932 = Fixture(QStringLiteral("legacy-cp932.qrnl"));
+    const QString source = QString::fromUtf8(Fixture(QStringLiteral("legacy-cp932.utf8.txt")));
+    QCOMPARE(ProfileText::DecodeCp932(cp932), source);
+    QCOMPARE(ProfileText::DecodeCp932Iconv(cp932), source);
+}
+
+void tst_ProfileFile::entriesKeepTheOrderOfWriting()
+{
+    ProfileFile file;
+    file.WriteValue("B", "k1", "x");
+    file.WriteValue("A", "k2", "y");
+    file.WriteValue("B", "k3", qint64(4096));
+    file.WriteValue("B", "k1", "replaced");  // keeps its place
+    file.WriteValue("A", "k4", qint64(-1));
+    QCOMPARE(file.toBytes(), Crlf("[B]\nk1=replaced\nk3=4096\n[A]\nk2=y\nk4=-1\n"));
+    QCOMPARE(file.ReadSection("B"), Nul("k1=replaced|k3=4096"));
+    QCOMPARE(file.ReadSection("missing"), QString());
+    QCOMPARE(file.ReadValue("A", "missing"), QString());
+}
+
+void tst_ProfileFile::duplicatesRepeatedSectionsAndBareKeys()
+{
+    ProfileFile file;
+    file.setText(QStringLiteral("[FILE]\n/a=1\n/b=2\n[SET]\nx=0\n[FILE]\n/a=3\nno equals\n=empty key\n/c=v=w\n"));
+    // The second [FILE] joins the first; every entry comes back in file
+    // order, the duplicate and the line without "=" included.
+    QCOMPARE(file.ReadSection("FILE"), Nul("/a=1|/b=2|/a=3|no equals|=empty key|/c=v=w"));
+    QCOMPARE(file.ReadValue("FILE", "/a"), "1");
+    QCOMPARE(file.ReadValue("FILE", "/c"), "v=w");
+    QCOMPARE(file.ReadValue("FILE", "no equals"), QString());
+
+    file.WriteValue("FILE", "/a", "new");
+    QCOMPARE(file.ReadSection("FILE"), Nul("/a=new|/b=2|/a=3|no equals|=empty key|/c=v=w"));
+    QCOMPARE(file.toBytes(), Crlf("[FILE]\n/a=new\n/b=2\n/a=3\nno equals\n=empty key\n/c=v=w\n[SET]\nx=0\n"));
+}
+
+void tst_ProfileFile::sectionNamesIgnoreCaseKeysDoNot()
+{
+    ProfileFile file;
+    file.setText(QStringLiteral("[Pack]\nNAME=a.exe\n[pack]\nname=b.exe\n"));
+    QCOMPARE(file.ReadSection("PACK"), Nul("NAME=a.exe|name=b.exe"));
+    QCOMPARE(file.ReadValue("PACK", "NAME"), "a.exe");
+    QCOMPARE(file.ReadValue("PACK", "name"), "b.exe");
+    // Two files whose paths differ only in case stay two entries.
+    file.WriteValue("FILE", "/w/A.txt", "A.txt");
+    file.WriteValue("FILE", "/w/a.txt", "a.txt");
+    QCOMPARE(file.ReadSection("FILE"), Nul("/w/A.txt=A.txt|/w/a.txt=a.txt"));
+}
+
+void tst_ProfileFile::savesUtf8WithoutBomAndCrLf()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.qrnl");
+    {
+        ProfileFile file;
+        file.setFileName(path, ProfileFile::Start::Empty);
+        file.WriteValue("SET", "$WindowTitle", QStringLiteral(" 写真ビューア 📷 "));
+        file.WriteValue("TELOP", "0", QString());
+        QString error;
+        QVERIFY2(file.Flush(&error), qPrintable(error));
+    }
+    QCOMPARE(ReadAll(path), QStringLiteral("[SET]\r\n$WindowTitle= 写真ビューア 📷 \r\n[TELOP]\r\n0=\r\n").toUtf8());
+    ProfileFile again;
+    again.setFileName(path);
+    QCOMPARE(again.ReadValue("SET", "$WindowTitle"), QStringLiteral(" 写真ビューア 📷 "));
+    QCOMPARE(again.ReadSection("TELOP"), "0=");
+}
+
+void tst_ProfileFile::emptyStartReplacesWholeFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.qrnl");
+    QVERIFY(WriteAll(path, "[FILE]\r\n/old=old\r\n[PACK]\r\nNAME=old.exe\r\n"));
+
+    ProfileFile update;  // as the build records the archive in the list
+    update.setFileName(path);
+    update.WriteValue("PACK", "NAME", "new.exe");
+    QVERIFY(update.Flush());
+    QCOMPARE(ReadAll(path), Crlf("[FILE]\n/old=old\n[PACK]\nNAME=new.exe\n"));
+
+    ProfileFile save;
+    save.setFileName(path, ProfileFile::Start::Empty);
+    QCOMPARE(save.ReadSection("FILE"), QString());
+    save.WriteValue("PACK", "PATH", "/out");
+    QVERIFY(save.Flush());
+    QCOMPARE(ReadAll(path), Crlf("[PACK]\nPATH=/out\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.qrnl"});
+}
+
+void tst_ProfileFile::lineBreaksInValuesCannotSplitEntries()
+{
+    ProfileFile file;
+    file.WriteValue("SET", "$Command", QStringLiteral("a\r\n[PACK]\nNAME=evil"));
+    const QByteArray bytes = file.toBytes();
+    ProfileFile again;
+    again.setText(QString::fromUtf8(bytes));
+    QCOMPARE(again.ReadSection("PACK"), QString());
+    QCOMPARE(again.ReadValue("SET", "$Command"), QStringLiteral("a  [PACK] NAME=evil"));
+}
+
+void tst_ProfileFile::manyEntries()
+{
+    // A quadratic writer would take hours here; this one takes a moment.
+    constexpr int kCount = 100000;
+    ProfileFile file;
+    for (int i = 0; i < kCount; ++i)
+        file.WriteValue("FILE", QStringLiteral("/files/%1").arg(kCount - i), QString::number(i));
+    file.WriteValue("FILE", "/files/1", "last written, first replaced");
+    ProfileFile again;
+    again.setText(QString::fromUtf8(file.toBytes()));
+    const QStringList pieces = again.ReadSection("FILE").split(QChar(u'\0'));
+    QCOMPARE(pieces.size(), kCount);
+    QCOMPARE(pieces.first(), QStringLiteral("/files/%1=0").arg(kCount));
+    QCOMPARE(pieces.last(), "/files/1=last written, first replaced");
+    QCOMPARE(again.ReadValue("FILE", "/files/50000"), QString::number(kCount - 50000));
+}
+
+void tst_ProfileFile::badInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("pieces");     // -1: whatever can be read
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");  // ReadValue(section, key)
+
+    const quint32 seed = 20240611;
+    QRandomGenerator random(seed);
+    QByteArray garbage(64 * 1024, Qt::Uninitialized);
+    for (char& c : garbage) {
+        const quint32 r = random.bounded(256u);
+        // Plenty of structure characters, so the parser's branches all run.
+        c = r < 16 ? "[]=\n\r\0"[r % 6] : char(r);
+    }
+    QTest::newRow(qPrintable(QStringLiteral("binary garbage, seed %1").arg(seed)))
+        << garbage << "SET" << -1 << "" << "";
+    QTest::newRow("NUL bytes inside a line")
+        << Bytes("[SET]\r\n$Window\0Title=a\0b\r\n") << "SET" << 1 << "$WindowTitle" << "ab";
+    QTest::newRow("NUL bytes only") << QByteArray(4096, '\0') << "SET" << 0 << "x" << "";
+    QTest::newRow("truncated in a key")
+        << QByteArray("[SET]\r\n$WindowTitle=abc\r\n$Comm") << "SET" << 2 << "$WindowTitle" << "abc";
+    QTest::newRow("truncated in a header")
+        << QByteArray("[SET]\r\n$Flag=1\r\n[PA") << "PA" << 0 << "x" << "";
+    QTest::newRow("old Mac line ends") << QByteArray("[SET]\r$Flag=1\r$Command=x\r") << "SET" << 2 << "$Command"
+                                       << "x";
+    QByteArray longLine = "[TELOP]\n0=";
+    longLine += QByteArray(4 * 1024 * 1024, 'x');
+    longLine += "\n1=after";
+    QTest::newRow("4 MiB line") << longLine << "TELOP" << 2 << "1" << "after";
+    QByteArray many = "[FILE]\n";
+    for (int i = 0; i < 100000; ++i)
+        many += "/f/" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    QTest::newRow("100 000 entries") << many << "FILE" << 100000 << "/f/99999" << "99999";
+    QTest::newRow("section repeated")
+        << QByteArray("[SET]\n$Flag=1\n[PACK]\nNAME=a\n[SET]\n$Flag=2\n[set]\n$Command=c\n") << "SET" << 3 << "$Flag"
+        << "1";
+    QTest::newRow("keys without =") << QByteArray("[SET]\nbare\n\n   \n$Command=c\n") << "SET" << 2 << "$Command"
+                                    << "c";
+    QTest::newRow("entries before any section") << QByteArray("x=1\n[SET]\nx=2\n") << "SET" << 1 << "x" << "2";
+    QTest::newRow("header without ]") << QByteArray("[SET\nx=2\n") << "SET" << 1 << "x" << "2";
+}
+
+void tst_ProfileFile::badInput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, section);
+    QFETCH(int, pieces);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    Loaded loaded(bytes);
+    const QString text = loaded.file.ReadSection(section);
+    if (pieces >= 0)
+        QCOMPARE(text.isEmpty() ? 0 : text.count(QChar(u'\0')) + 1, pieces);
+    QCOMPARE(loaded.file.ReadValue(section, key), value);
+
+    // Whatever was read is written back in a form that reads the same.
+    const QByteArray written = loaded.file.toBytes();
+    ProfileFile again;
+    again.setText(ProfileText::Decode(written));
+    QCOMPARE(again.ReadSection(section), text);
+    QCOMPARE(again.toBytes(), written);
+}
+
+void tst_ProfileFile::failedFlushKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("how");
+    // Tests may run as root, for whom a read-only folder is writable; these
+    // failures hold for root as well.
+    QTest::newRow("folder is a regular file") << "parent-file";
+    QTest::newRow("target is a folder") << "target-folder";
+    QTest::newRow("write fails midway (file size limit)") << "size-limit";
+}
+
+void tst_ProfileFile::failedFlushKeepsOldFile()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    QString path = dir.filePath("list.qrnl");
+    const QByteArray old = "[PACK]\r\nNAME=old.exe\r\n";
+    QVERIFY(WriteAll(path, old));
+
+    if (how == "parent-file")
+        path = dir.filePath("list.qrnl/inner.qrnl");
+    if (how == "target-folder") {
+        path = dir.filePath("folder.qrnl");
+        QVERIFY(QDir(dir.path()).mkdir("folder.qrnl"));
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    ProfileFile file;
+    file.setFileName(path, how == "target-folder" ? ProfileFile::Start::FromDisk : ProfileFile::Start::Empty);
+    file.WriteValue("PACK", "NAME", QString(1024 * 1024, u'n'));
+
+    rlimit saved{};
+    if (how == "size-limit") {
+        std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    QString error;
+    const bool ok = file.Flush(&error);
+    if (how == "size-limit")
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+    QVERIFY(!ok);
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(ReadAll(dir.filePath("list.qrnl")), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
+QTEST_GUILESS_MAIN(tst_ProfileFile)
+#include "tst_ProfileFile.moc"
