@@ -1,0 +1,152 @@
+#include "install.h"
+
+#include "pathsafe.h"
+#include "text.h"
+
+namespace qsfx {
+
+Plan make_plan(const Payload& p, const std::string& install_dir) {
+    Plan plan;
+    for (const Entry& e : p.entries) {
+        std::string rel;
+        PathVerdict v = check_member_path(e.name, rel);
+        if (v != PathVerdict::Ok) {
+            plan.refused.push_back(e.name + ": " + verdict_text(v));
+            continue;
+        }
+        (e.is_dir ? plan.dirs : plan.files).push_back({&e, rel, join_path(install_dir, rel)});
+    }
+    return plan;
+}
+
+bool make_dirs(Platform& fs, const std::string& dir, std::vector<std::string>* made) {
+    if (dir.empty()) return true;
+    FileInfo fi;
+    if (fs.stat(dir, fi) && fi.exists) return fi.is_dir;
+    std::string_view parent = parent_path(dir);
+    // Stop at a drive root ("C:") or a share ("\\server").
+    if (!parent.empty() && !(parent.size() == 2 && parent[1] == ':') && parent.find_first_not_of('\\') != parent.npos)
+        if (!make_dirs(fs, std::string(parent), made)) return false;
+    if (!fs.make_dir(dir)) return false;
+    if (made) made->push_back(dir);
+    return true;
+}
+
+namespace {
+
+class ProgressSink final : public lha::ByteSink {
+public:
+    ProgressSink(lha::ByteSink& inner, Platform& fs, uint64_t base, uint64_t total)
+        : inner_(inner), fs_(fs), base_(base), total_(total) {}
+    bool write(const void* d, size_t n) override {
+        if (!inner_.write(d, n)) return false;
+        done_ += n;
+        if (!fs_.progress(base_ + done_, total_)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    }
+    bool cancelled = false;
+private:
+    lha::ByteSink& inner_;
+    Platform& fs_;
+    uint64_t base_, total_, done_ = 0;
+};
+
+std::string relative_to(const std::string& path, const std::string& root) {
+    if (path.size() > root.size() && istarts_with(path, root)) {
+        size_t k = root.size();
+        if (path[k] == '\\') ++k;
+        return path.substr(k);
+    }
+    return path;
+}
+
+}  // namespace
+
+InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string& install_dir,
+                       const Options& opt, Platform& fs, Log& log) {
+    InstallResult r;
+    auto fail = [&](const std::string& why) {
+        log.add("error: ", why);
+        log.last_error = why;
+        r.code = 2;
+        return r;
+    };
+    if (!plan.refused.empty()) return fail("unsafe member path " + plan.refused.front());
+
+    std::vector<std::string> made;
+    if (!make_dirs(fs, install_dir, &made)) return fail("cannot create folder " + install_dir);
+    for (const PlanItem& d : plan.dirs)
+        if (!make_dirs(fs, d.target, &made)) return fail("cannot create folder " + d.target);
+    for (const PlanItem& f : plan.files)
+        if (!make_dirs(fs, std::string(parent_path(f.target)), &made))
+            return fail("cannot create folder for " + f.target);
+    for (const std::string& m : made) {
+        log.add("folder: ", m);
+        if (m.size() > install_dir.size()) r.dirs.push_back(relative_to(m, install_dir));
+    }
+
+    uint64_t done = 0, total = 0;
+    for (const PlanItem& f : plan.files) total += f.entry->original_size;
+    for (const PlanItem& f : plan.files) {
+        const Entry& e = *f.entry;
+        int64_t mtime = e.mtime_is_local ? fs.local_to_utc(e.mtime) : e.mtime;
+        FileInfo fi;
+        fs.stat(f.target, fi);
+        if (fi.exists && fi.is_dir) return fail("a folder is in the way of " + f.target);
+        if (fi.exists) {
+            // DOS times have a 2-second grain; within it the files count as equal.
+            if (opt.keep_newer && fi.mtime > mtime + 1) {
+                log.add("kept newer: ", f.target);
+                done += e.original_size;
+                continue;
+            }
+            if (opt.ask_overwrite) {
+                Answer a = fs.ask_overwrite(f.target);
+                if (a == Answer::Cancel) {
+                    log.add("cancelled at ", f.target);
+                    r.code = 1;
+                    return r;
+                }
+                if (a == Answer::No) {
+                    log.add("kept existing: ", f.target);
+                    done += e.original_size;
+                    continue;
+                }
+            }
+        }
+        std::string temp;
+        lha::ByteSink* out = fs.begin_file(f.target, temp);
+        if (!out) return fail("cannot create " + f.target);
+        ProgressSink ps(*out, fs, done, total);
+        lha::Status s = extract_entry(src, e, ps);
+        bool ok = s == lha::Status::Ok;
+        if (!fs.end_file(out, ok, mtime) && ok) {
+            ok = false;
+            s = lha::Status::WriteError;
+        }
+        if (!ok) {
+            fs.remove(temp);
+            if (ps.cancelled) {
+                log.add("cancelled at ", f.target);
+                r.code = 1;
+                return r;
+            }
+            return fail(f.target + ": " + lha::status_text(s));
+        }
+        if (!fs.replace(temp, f.target)) {
+            fs.remove(temp);
+            return fail("cannot replace " + f.target);
+        }
+        if (opt.restore_attributes && (e.attributes & 0x07))
+            fs.set_attributes(f.target, e.attributes & 0x27);
+        done += e.original_size;
+        log.add("file: ", f.target);
+        r.files.push_back(f.rel);
+    }
+    return r;
+}
+
+}  // namespace qsfx

@@ -1,0 +1,164 @@
+#include "payload.h"
+
+#include "text.h"
+
+namespace qsfx {
+
+static uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+static uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+uint64_t pe_overlay_start(lha::ByteSource& src) {
+    uint8_t mz[64];
+    if (src.read_at(0, mz, sizeof mz) != int64_t(sizeof mz) || mz[0] != 'M' || mz[1] != 'Z') return 0;
+    uint32_t pe = le32(mz + 0x3C);
+    uint8_t coff[24];
+    if (pe > (1u << 20) || src.read_at(pe, coff, sizeof coff) != int64_t(sizeof coff) ||
+        le32(coff) != 0x00004550)
+        return 0;
+    unsigned sections = le16(coff + 4 + 2);
+    unsigned opt_size = le16(coff + 4 + 16);
+    uint64_t table = uint64_t(pe) + 24 + opt_size;
+    uint64_t end = 0;
+    for (unsigned i = 0; i < sections && i < 96; ++i) {
+        uint8_t s[40];
+        if (src.read_at(table + 40ull * i, s, sizeof s) != int64_t(sizeof s)) return 0;
+        uint64_t raw_size = le32(s + 16), raw_ptr = le32(s + 20);
+        if (raw_size && raw_ptr + raw_size > end) end = raw_ptr + raw_size;
+    }
+    return end;
+}
+
+lha::LzhDecoder& shared_decoder() {
+    // Allocated, not static: mingw would store a static one in the file.
+    static lha::LzhDecoder* work = new lha::LzhDecoder;
+    return *work;
+}
+
+namespace {
+
+// The archive's bytes seen from the overlay on, so the scan cannot land in
+// the stub's own code.
+class ViewSource final : public lha::ByteSource {
+public:
+    ViewSource(lha::ByteSource& s, uint64_t base) : s_(s), base_(base) {}
+    int64_t read_at(uint64_t off, void* dst, size_t n) override { return s_.read_at(base_ + off, dst, n); }
+private:
+    lha::ByteSource& s_;
+    uint64_t base_;
+};
+
+class StringSink final : public lha::ByteSink {
+public:
+    explicit StringSink(std::string& s) : s_(s) {}
+    bool write(const void* d, size_t n) override {
+        if (s_.size() + n > kMaxControlBytes) return false;
+        s_.append(static_cast<const char*>(d), n);
+        return true;
+    }
+private:
+    std::string& s_;
+};
+
+class NullSink final : public lha::ByteSink {
+public:
+    bool write(const void*, size_t n) override {
+        done += n;
+        return !progress || progress(ctx, base + done, total);
+    }
+    uint64_t done = 0, base = 0, total = 0;
+    ProgressFn progress = nullptr;
+    void* ctx = nullptr;
+};
+
+lha::MemberHeader& scratch() {
+    static lha::MemberHeader* h = new lha::MemberHeader;   // one member at a time
+    return *h;
+}
+
+std::string member_name(const lha::MemberHeader& h, NameDecoder decode) {
+    if (h.wpath_len) return utf16_to_utf8(h.wpath, h.wpath_len);
+    std::string_view raw(h.path, h.path_len);
+    if (h.codepage == 65001 || valid_utf8(raw) || !decode) return std::string(raw);
+    return decode(raw, h.codepage);
+}
+
+}  // namespace
+
+lha::Status open_payload(lha::ByteSource& src, NameDecoder decode, Payload& out, std::string& error) {
+    out = Payload{};
+    uint64_t base = pe_overlay_start(src);
+    ViewSource view(src, base);
+    uint64_t found = 0;
+    lha::Status s = lha::find_archive(view, kOverlayScanLimit, found);
+    if (s != lha::Status::Ok) {
+        error = "no archive found after the program";
+        return s;
+    }
+    out.archive_offset = base + found;
+    lha::ArchiveReader reader(src, out.archive_offset);
+    lha::MemberHeader& h = scratch();
+    for (;;) {
+        s = reader.next(h);
+        if (s == lha::Status::EndOfArchive) break;
+        if (s != lha::Status::Ok) {
+            error = std::string("damaged archive: ") + lha::status_text(s);
+            return s;
+        }
+        std::string name = member_name(h, decode);
+        bool control = !h.is_directory() && (name == "$" || name == "!");
+        if (control) {
+            std::string& text = name == "$" ? out.dollar : out.notice;
+            text.clear();
+            StringSink sink(text);
+            lha::Status x = reader.extract(h, sink, shared_decoder());
+            if (x != lha::Status::Ok) {
+                error = std::string("control file ") + name + ": " + lha::status_text(x);
+                return x;
+            }
+            (name == "$" ? out.has_dollar : out.has_notice) = true;
+            continue;
+        }
+        Entry e;
+        e.name = std::move(name);
+        e.header_offset = h.header_offset;
+        e.original_size = h.original_size;
+        e.mtime = h.mtime;
+        e.mtime_is_local = h.mtime_is_local;
+        e.attributes = h.attributes;
+        e.is_dir = h.is_directory();
+        for (int i = 0; i < 5; ++i) e.method[i] = h.method_id[i];
+        if (!e.is_dir) out.total_bytes += e.original_size;
+        out.entries.push_back(std::move(e));
+    }
+    out.archive_end = reader.offset();
+    return lha::Status::Ok;
+}
+
+lha::Status extract_entry(lha::ByteSource& src, const Entry& e, lha::ByteSink& sink) {
+    lha::ArchiveReader reader(src, e.header_offset);
+    lha::MemberHeader& h = scratch();
+    lha::Status s = reader.next(h);
+    if (s == lha::Status::EndOfArchive) return lha::Status::Truncated;
+    if (s != lha::Status::Ok) return s;
+    return reader.extract(h, sink, shared_decoder());
+}
+
+lha::Status verify_payload(lha::ByteSource& src, const Payload& p, std::string& failed, ProgressFn progress,
+                           void* ctx) {
+    NullSink sink;
+    sink.total = p.total_bytes;
+    sink.progress = progress;
+    sink.ctx = ctx;
+    for (const Entry& e : p.entries) {
+        sink.base += sink.done;
+        sink.done = 0;
+        lha::Status s = extract_entry(src, e, sink);
+        if (s != lha::Status::Ok) {
+            failed = e.name;
+            return s;
+        }
+    }
+    return lha::Status::Ok;
+}
+
+}  // namespace qsfx

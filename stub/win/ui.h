@@ -1,0 +1,34 @@
+// The installer window: caption, heading, scrolling notice ("telop"),
+// install folder with browse button, progress bar, OK and Cancel.
+#pragma once
+#include <stdint.h>
+#include <string>
+
+#include "install.h"
+
+namespace qsfx {
+
+struct WindowTexts {
+    std::string caption, heading, notice, folder;
+};
+
+class InstallerWindow {
+public:
+    // Creates the window; `ask` false shows only the progress (/SILENT).
+    bool create(const WindowTexts& t, bool ask);
+    // Runs until OK or Cancel; true for OK, with the folder the user chose.
+    bool run_until_ok(std::string& folder);
+    void set_status(const std::string& text);
+    bool progress(uint64_t done, uint64_t total);   // pumps messages; false = cancelled
+    Answer ask_overwrite(const std::string& path);
+    void close();
+    void* hwnd() const { return hwnd_; }
+private:
+    void* hwnd_ = nullptr;
+};
+
+// Message boxes with the stub's Japanese captions.
+void show_error(void* owner, const std::string& text);
+bool ask_yes_no(void* owner, const std::string& text, const std::string& caption);
+
+}  // namespace qsfx
