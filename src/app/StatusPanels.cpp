@@ -16,8 +16,9 @@ QLabel* StatusPanels::AddPanel(const QString& key, const QString& text, int widt
     label->setFrameShadow(QFrame::Sunken);
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(minWidth > 0 ? minWidth : width);
+    // A designed width narrower than its caption in this font would clip it.
     if (!stretch)
-        label->setFixedWidth(width);
+        label->setFixedWidth(text.isEmpty() ? width : qMax(width, label->sizeHint().width()));
     label->setToolTip(text);
     label->setAccessibleName(key.isEmpty() ? text : key);
     label->setObjectName(key);

@@ -199,35 +199,50 @@ QWidget* frmQuorin::CreateSetPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("picSet"));
-    auto place = [this](QWidget* w, int x, int y, int width, int height) {
-        w->setGeometry(TwipsToPixels(this, x), TwipsToPixelsY(this, y), TwipsToPixels(this, width), TwipsToPixelsY(this, height));
+
+    struct Row { const char* label; const char16_t* caption; int y; };
+    static constexpr Row labels[] = {
+        {"lblWindowTitle", u"ウィンドウタイトル", 75}, {"lblInstallTitle", u"インストールタイトル", 450},
+        {"lblInstallDir", u"インストールディレクトリ", 825}, {"lblFlag", u"動作フラグ", 1200},
+        {"lblClassTitle", u"関連付けタイトル", 3075}, {"lblGroupTitle", u"グループタイトル", 3750},
+        {"lblCommand", u"展開後実行コマンド", 4125},
     };
-    auto label = [&](const QString& name, const QString& caption, int y) {
-        auto* l = new QLabel(caption, page);
-        l->setObjectName(name);
+    // The label column is 1890 twips as designed; a font whose captions are
+    // wider widens the column and moves everything right of it along, so no
+    // caption is clipped and the arrangement stays the same.
+    constexpr int kLabelWidth = 1890;
+    int widest = 0;
+    for (const Row& r : labels)
+        widest = qMax(widest, page->fontMetrics().horizontalAdvance(QString::fromUtf16(r.caption)) + 10);
+    const int shift = qMax(0, widest - TwipsToPixels(this, kLabelWidth));
+    auto place = [this, shift](QWidget* w, int x, int y, int width, int height) {
+        const int extra = x > 75 ? shift : 0;
+        w->setGeometry(TwipsToPixels(this, x) + extra, TwipsToPixelsY(this, y), TwipsToPixels(this, width) + (x == 75 ? shift : 0),
+                       TwipsToPixelsY(this, height));
+    };
+    QHash<QString, QLabel*> made;
+    for (const Row& r : labels) {
+        auto* l = new QLabel(QString::fromUtf16(r.caption), page);
+        l->setObjectName(QString::fromLatin1(r.label));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setFrameShape(QFrame::Box);
-        l->setMargin(0);
-        l->setContentsMargins(0, 0, 3, 0);
-        place(l, 75, y, 1890, 315);
-        return l;
-    };
-    auto box = [&](const QString& name, QLabel* l, int y) {
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        l->setIndent(4);
+        place(l, 75, r.y, kLabelWidth, 315);
+        made.insert(l->objectName(), l);
+    }
+    auto box = [&](const QString& name, const char* label, int y) {
         auto* t = new QLineEdit(page);
         t->setObjectName(name);
         t->setText(QStringLiteral("Text1"));
         place(t, 2025, y, 5415, 315);
+        QLabel* l = made.value(QString::fromLatin1(label));
         l->setBuddy(t);
         t->setAccessibleName(l->text());
         return t;
     };
-    QLabel* l = label(QStringLiteral("lblWindowTitle"), QStringLiteral("ウィンドウタイトル"), 75);
-    txtWindowTitle = box(QStringLiteral("txtWindowTitle"), l, 75);
-    l = label(QStringLiteral("lblInstallTitle"), QStringLiteral("インストールタイトル"), 450);
-    txtInstallTitle = box(QStringLiteral("txtInstallTitle"), l, 450);
-    l = label(QStringLiteral("lblInstallDir"), QStringLiteral("インストールディレクトリ"), 825);
-    txtInstallDir = box(QStringLiteral("txtInstallDir"), l, 825);
-    QLabel* flagLabel = label(QStringLiteral("lblFlag"), QStringLiteral("動作フラグ"), 1200);
+    txtWindowTitle = box(QStringLiteral("txtWindowTitle"), "lblWindowTitle", 75);
+    txtInstallTitle = box(QStringLiteral("txtInstallTitle"), "lblInstallTitle", 450);
+    txtInstallDir = box(QStringLiteral("txtInstallDir"), "lblInstallDir", 825);
 
     struct FlagRow { int y; const char16_t* caption; int width; };
     static constexpr FlagRow flags[8] = {
@@ -236,28 +251,25 @@ QWidget* frmQuorin::CreateSetPage()
         {2100, u"自動実行しない", 1965}, {2325, u"上書き確認する", 1965},
         {2550, u"タイムスタンプをチェック", 2115}, {2775, u"属性を展開しない", 2115},
     };
-    for (int i = 0; i < 8; ++i) {
-        auto* c = new QCheckBox(QString::fromUtf16(flags[i].caption), page);
-        c->setObjectName(QStringLiteral("chkFlag%1").arg(i));
-        // The designed widths fit the captions in the designed font; let a
-        // wider font take the room it needs rather than clip.
-        place(c, 2100, flags[i].y, flags[i].width, 240);
+    auto check = [&](const QString& name, const QString& caption, int y, int width) {
+        auto* c = new QCheckBox(caption, page);
+        c->setObjectName(name);
+        place(c, 2100, y, width, 240);
+        // Like the labels, a caption wider than designed takes the room it needs.
         c->resize(qMax(c->width(), c->sizeHint().width()), c->height());
+        return c;
+    };
+    for (int i = 0; i < 8; ++i) {
+        QCheckBox* c = check(QStringLiteral("chkFlag%1").arg(i), QString::fromUtf16(flags[i].caption), flags[i].y, flags[i].width);
         c->setAccessibleName(QStringLiteral("動作フラグ: ") + c->text());
         chkFlag[size_t(i)] = c;
     }
-    flagLabel->setBuddy(chkFlag[0]);
+    made.value(QStringLiteral("lblFlag"))->setBuddy(chkFlag[0]);
 
-    l = label(QStringLiteral("lblClassTitle"), QStringLiteral("関連付けタイトル"), 3075);
-    txtClassTitle = box(QStringLiteral("txtClassTitle"), l, 3075);
-    chkAskRegist = new QCheckBox(QStringLiteral("関連付け確認"), page);
-    chkAskRegist->setObjectName(QStringLiteral("chkAskRegist"));
-    place(chkAskRegist, 2100, 3450, 1590, 240);
-    chkAskRegist->resize(qMax(chkAskRegist->width(), chkAskRegist->sizeHint().width()), chkAskRegist->height());
-    l = label(QStringLiteral("lblGroupTitle"), QStringLiteral("グループタイトル"), 3750);
-    txtGroupTitle = box(QStringLiteral("txtGroupTitle"), l, 3750);
-    l = label(QStringLiteral("lblCommand"), QStringLiteral("展開後実行コマンド"), 4125);
-    txtCommand = box(QStringLiteral("txtCommand"), l, 4125);
+    txtClassTitle = box(QStringLiteral("txtClassTitle"), "lblClassTitle", 3075);
+    chkAskRegist = check(QStringLiteral("chkAskRegist"), QStringLiteral("関連付け確認"), 3450, 1590);
+    txtGroupTitle = box(QStringLiteral("txtGroupTitle"), "lblGroupTitle", 3750);
+    txtCommand = box(QStringLiteral("txtCommand"), "lblCommand", 4125);
 
     // Keyboard focus runs from top to bottom.
     QList<QWidget*> order{txtWindowTitle, txtInstallTitle, txtInstallDir};
@@ -266,7 +278,7 @@ QWidget* frmQuorin::CreateSetPage()
     order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand;
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-    page->setMinimumSize(TwipsToPixels(this, 9015), TwipsToPixelsY(this, 4590));
+    page->setMinimumSize(TwipsToPixels(this, 9015) + shift, TwipsToPixelsY(this, 4590));
     return page;
 }
 
