@@ -95,8 +95,16 @@ double Value(QStringView text)
         if (c == 'd' || c == 'D')
             c = 'e';
     }
-    // QByteArray reads with "." whatever the process's locale is.
-    return number.toDouble();
+    // QByteArray reads with "." whatever the process's locale is. It fails
+    // only when the exponent is out of range: too small is 0, too large is
+    // an overflow that no whole number holds.
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (ok)
+        return value;
+    if (number.contains("e-"))
+        return 0;
+    return number.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
 }
 
 std::optional<qint64> Whole(QStringView text)
