@@ -1,0 +1,33 @@
+// The installer's two control files, made from the pack list on disk:
+//   "!"  the notice text: the text after the first "=" of every TELOP entry;
+//   "$"  the set-up: the text from the first "$" of every SET, CLASS and
+//        GROUP entry, in that order of sections.
+// Lines end with CR LF, in the locale's character set (what the installer
+// reads); nothing is trimmed, quoted or escaped. A file is made only when its
+// sections are not all empty, and then even if no entry qualifies.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class ProfileFile;
+
+namespace Build {
+
+QString NoticeFilePath(const QString& archiveFolder);  // folder + "/!"
+QString SetupFilePath(const QString& archiveFolder);   // folder + "/$"
+
+struct ControlFileResult {
+    bool ok = true;
+    QString failedFile;  // the file that could not be created or written
+    QString reason;
+};
+
+// Writes the files into archiveFolder, replacing files of the same names,
+// and stamps both with stampSeconds (seconds since 1970 UTC) so that no
+// clock time reaches the archive. When a file cannot be made, neither file
+// is left behind.
+ControlFileResult WriteControlFiles(const ProfileFile& profile, const QString& archiveFolder,
+                                    qint64 stampSeconds);
+
+}  // namespace Build

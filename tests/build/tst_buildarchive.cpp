@@ -1,0 +1,248 @@
+// The window's build command: the save dialog, the archive's name and
+// folder, the calls behind a modal progress window, and what is shown.
+#include "FakeArchiver.h"
+#include "ScriptedDialogService.h"
+
+#include "app/frmQuorin.h"
+#include "build/frmResult.h"
+#include "files/FileRows.h"
+#include "outside/ProfileFile.h"
+#include "outside/UnlhaLibrary.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Watches the build's windows as they appear: notes what they show and
+// closes the result window, as the user would.
+class WindowWatcher : public QObject {
+public:
+    explicit WindowWatcher(QWidget* mainWindow) : main_(mainWindow) { qApp->installEventFilter(this); }
+    ~WindowWatcher() override { qApp->removeEventFilter(this); }
+
+    QStringList results;          // text of every result window shown
+    QRect resultFrame;            // where the last one stood
+    int progressShown = 0;
+    bool progressWasModal = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->objectName() == QLatin1String("frmResult")) {
+            results << static_cast<frmResult*>(w)->txtResult->toPlainText();
+            resultFrame = QRect(w->frameGeometry().topLeft(), w->size());
+            QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+        } else if (w->objectName() == QLatin1String("frmProgress")) {
+            ++progressShown;
+            progressWasModal = w->windowModality() == Qt::ApplicationModal && w->parentWidget() == main_;
+        }
+        return false;
+    }
+
+private:
+    QWidget* main_;
+};
+
+void Touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write("x");
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class tst_BuildArchive : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+
+    void buildsAndShowsTheReport();
+    void cancelledDialogChangesNothing();
+    void controlFileFailureIsOneMessage();
+    void libraryFailureIsOneMessage();
+
+private:
+    frmQuorin* makeWindow(UnlhaLibrary* archiver = nullptr);
+    QString path(const QString& rel) const { return root->path() + QLatin1Char('/') + rel; }
+
+    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<FakeArchiver> fake;
+    ScriptedDialogService dialogs;
+    std::unique_ptr<frmQuorin> window;
+    QString packList;
+};
+
+void tst_BuildArchive::init()
+{
+    root = std::make_unique<QTemporaryDir>();
+    QVERIFY(root->isValid());
+    fake = std::make_unique<FakeArchiver>(root->path());
+    dialogs = ScriptedDialogService();
+    Touch(path("src/a.exe"));
+    Touch(path("src/b.txt"));
+    QDir().mkpath(path("out"));
+    packList = path("list.qrnl");
+    ProfileFile p;
+    p.setFileName(packList, ProfileFile::Start::Empty);
+    p.WriteValue("FILE", path("src/a.exe"), "a.exe");
+    p.WriteValue("FILE", path("src/b.txt"), "doc\\b.txt");
+    p.WriteValue("SET", "$Command", "a.exe");
+    p.WriteValue("TELOP", "0", "hello");
+    p.WriteValue("PACK", "NAME", "old.exe");
+    p.WriteValue("PACK", "PATH", path("old"));
+    QVERIFY(p.Flush());
+}
+
+void tst_BuildArchive::cleanup()
+{
+    window.reset();
+    fake.reset();
+    root.reset();
+}
+
+frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
+{
+    frmQuorin::Services s;
+    s.dialogs = &dialogs;
+    s.archiver = archiver;
+    window = std::make_unique<frmQuorin>(s);
+    window->setPackListPath(packList);
+    window->ArchiveFolder = path("old");
+    window->ArchiveName = QStringLiteral("old.exe");
+    FileRows::Add(window->lsvFile, path("src/a.exe"), "a.exe");
+    QTreeWidgetItem* b = FileRows::Add(window->lsvFile, path("src/b.txt"), "b.txt");
+    FileRows::SetExtractPath(b, "doc");
+    window->setChanged(false);
+    window->show();
+    return window.get();
+}
+
+void tst_BuildArchive::buildsAndShowsTheReport()
+{
+    frmQuorin* w = makeWindow();
+    w->mnuF[4]->setChecked(true);  // keep the LHA file
+    fake->script({{0, "added\n"}, {0, "path\r\n"}, {0, "sfx"}});
+    dialogs.answerFile(path("out/Setup.EXE"));
+    WindowWatcher watch(w);
+
+    w->BuildArchive();
+
+    QCOMPARE(dialogs.fileDialogs.size(), 1);
+    const RecordedFileDialog& d = dialogs.fileDialogs[0];
+    QCOMPARE(d.mode, 1);
+    QCOMPARE(d.dialog.Flags, 43012);
+    QCOMPARE(d.dialog.Filter, QStringLiteral("自己解凍書庫(*.exe) | *.exe"));
+    QCOMPARE(d.dialog.DialogTitle, QStringLiteral("自己解凍書庫作成"));
+    QCOMPARE(d.dialog.InitDir, path("old"));
+    QCOMPARE(d.dialog.FileName, QStringLiteral("old.exe"));
+
+    QCOMPARE(w->ArchiveFolder, path("out"));
+    QCOMPARE(w->ArchiveName, QStringLiteral("Setup.EXE"));
+    QVERIFY(!w->Changed());
+    ProfileFile back;
+    back.setFileName(packList);
+    QCOMPARE(back.ReadValue("PACK", "NAME"), QStringLiteral("Setup.EXE"));
+    QCOMPARE(back.ReadValue("PACK", "PATH"), path("out"));
+
+    const QString L = path("out/Setup.lzh");
+    QCOMPARE(fake->commands(), (QStringList{"u -+ -a1 -c1 -jp1 " + L + " " + path("out/$") + " " + path("out/!") + " "
+                                                + path("src/a.exe") + " " + path("src/b.txt") + " ",
+                                            "n " + L + " b.txt -grdoc\\b.txt", "s -gwj4 " + L + " -d "}));
+    QCOMPARE(fake->sizes(), (QList<int>{160, 80, 160}));
+    // Off the user-interface thread, behind a modal progress window.
+    for (const FakeCall& c : fake->calls())
+        QVERIFY2(c.worker, qPrintable(c.command));
+    QCOMPARE(watch.progressShown, 1);
+    QVERIFY(watch.progressWasModal);
+
+    QCOMPARE(watch.results, QStringList{QStringLiteral("added\npath\r\nsfxLHAファイルが残されています")});
+    QCOMPARE(watch.resultFrame, QRect(w->frameGeometry().topLeft(), w->size()));
+    QVERIFY(QFileInfo::exists(L));
+    QVERIFY(!QFileInfo::exists(path("out/!")));
+    QVERIFY(!QFileInfo::exists(path("out/$")));
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_BuildArchive::cancelledDialogChangesNothing()
+{
+    frmQuorin* w = makeWindow();
+    dialogs.cancelFile();
+    const QByteArray before = Bytes(packList);
+    WindowWatcher watch(w);
+
+    w->BuildArchive();
+
+    QCOMPARE(dialogs.fileDialogs.size(), 1);
+    QCOMPARE(w->ArchiveFolder, path("old"));
+    QCOMPARE(w->ArchiveName, QStringLiteral("old.exe"));
+    QCOMPARE(Bytes(packList), before);
+    QVERIFY(fake->calls().isEmpty());
+    QVERIFY(watch.results.isEmpty());
+    QCOMPARE(watch.progressShown, 0);
+    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(QDir(path("out")).isEmpty());
+}
+
+void tst_BuildArchive::controlFileFailureIsOneMessage()
+{
+    frmQuorin* w = makeWindow();
+    QVERIFY(QDir(path("out")).mkdir("$"));
+    dialogs.answerFile(path("out/setup.exe"));
+    WindowWatcher watch(w);
+
+    w->BuildArchive();
+
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].style, 16);
+    QVERIFY2(dialogs.messages[0].text.contains(path("out/$")), qPrintable(dialogs.messages[0].text));
+    QVERIFY(fake->calls().isEmpty());
+    QVERIFY(watch.results.isEmpty());
+    QVERIFY(!QFileInfo::exists(path("out/!")));
+    // The archive's place is still recorded.
+    QCOMPARE(w->ArchiveName, QStringLiteral("setup.exe"));
+}
+
+void tst_BuildArchive::libraryFailureIsOneMessage()
+{
+    Touch(path("bad/libunlha32.so"));
+    UnlhaLibrary bad(path("bad/libunlha32.so"));
+    frmQuorin* w = makeWindow(&bad);
+    dialogs.answerFile(path("out/setup.exe"));
+    WindowWatcher watch(w);
+
+    w->BuildArchive();
+
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].style, 16);
+    QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("UNLHA32.DLLを読み込めません")));
+    QVERIFY(watch.results.isEmpty());
+    QVERIFY(!QFileInfo::exists(path("out/!")));
+    QVERIFY(!QFileInfo::exists(path("out/$")));
+    window.reset();  // before `bad` goes
+}
+
+QTEST_MAIN(tst_BuildArchive)
+#include "tst_buildarchive.moc"

@@ -1,0 +1,199 @@
+// The control files "!" and "$" as made from a pack list on disk.
+#include "build/ControlFiles.h"
+#include "outside/ProfileFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Entry {
+    QString section, key, value;
+};
+using Entries = QList<Entry>;
+
+// Absent file: a null QByteArray; an empty file: QByteArray("").
+QByteArray Absent() { return {}; }
+
+QByteArray ReadIfThere(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");  // present but empty
+    return bytes;
+}
+
+void WritePackList(const QString& path, const Entries& entries)
+{
+    ProfileFile out;
+    out.setFileName(path, ProfileFile::Start::Empty);
+    for (const Entry& e : entries)
+        out.WriteValue(e.section, e.key, e.value);
+    QString error;
+    QVERIFY2(out.Flush(&error), qPrintable(error));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Entries)
+
+class tst_ControlFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void lines_data();
+    void lines();
+    void neverSavedDocumentWritesNothing();
+    void stampsBothFiles();
+    void failureLeavesNothingBehind();
+    void missingFolderNamesTheFile();
+};
+
+void tst_ControlFiles::lines_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QByteArray>("notice");
+    QTest::addColumn<QByteArray>("setup");
+
+    const QString S = QStringLiteral("SET"), C = QStringLiteral("CLASS"), G = QStringLiteral("GROUP"),
+                  T = QStringLiteral("TELOP"), F = QStringLiteral("FILE"), P = QStringLiteral("PACK");
+
+    // The example document: every kind of line, sections in the saved order.
+    QTest::newRow("full document")
+        << Entries{{F, "/w/viewer.exe", "viewer.exe"},
+                   {S, "$WindowTitle", "Viewer Setup"},
+                   {S, "$InstallTitle", "Viewer 1.0"},
+                   {S, "$InstallDir", "%ProgramFiles%\\Viewer"},
+                   {S, "$Flag", "2561"},
+                   {S, "$ClassTitle", "Viewer documents"},
+                   {S, "$AskRegist", "1"},
+                   {S, "$Command", "viewer.exe"},
+                   {C, "1$Class", "vwd,Viewer document,viewer.exe,Viewer.Document"},
+                   {S, "$GroupTitle", "Viewer"},
+                   {G, "1$Group", "Viewer,Viewer,viewer.exe"},
+                   {G, "2$Group", "Viewer,Read me,doc\\readme.txt,viewer.exe"},
+                   {T, "0", "Thank you for choosing Viewer."},
+                   {T, "1", ""},
+                   {T, "2", "Press OK to begin."},
+                   {P, "NAME", "viewer_setup.exe"},
+                   {P, "PATH", "/w/out"}}
+        << QByteArray("Thank you for choosing Viewer.\r\n\r\nPress OK to begin.\r\n")
+        << QByteArray("$WindowTitle=Viewer Setup\r\n$InstallTitle=Viewer 1.0\r\n"
+                      "$InstallDir=%ProgramFiles%\\Viewer\r\n$Flag=2561\r\n$ClassTitle=Viewer documents\r\n"
+                      "$AskRegist=1\r\n$Command=viewer.exe\r\n$GroupTitle=Viewer\r\n"
+                      "$Class=vwd,Viewer document,viewer.exe,Viewer.Document\r\n"
+                      "$Group=Viewer,Viewer,viewer.exe\r\n$Group=Viewer,Read me,doc\\readme.txt,viewer.exe\r\n");
+
+    QTest::newRow("empty notice: no notice file")
+        << Entries{{S, "$WindowTitle", "W"}, {P, "NAME", "x.exe"}} << Absent() << QByteArray("$WindowTitle=W\r\n");
+    QTest::newRow("only AskRegist") << Entries{{S, "$AskRegist", "1"}} << Absent() << QByteArray("$AskRegist=1\r\n");
+    QTest::newRow("duplicate associations give duplicate lines")
+        << Entries{{C, "1$Class", "a,b,c,d"}, {C, "2$Class", "a,b,c,d"}} << Absent()
+        << QByteArray("$Class=a,b,c,d\r\n$Class=a,b,c,d\r\n");
+    QTest::newRow("notice splits at its first = only")
+        << Entries{{T, "3", "a=b"}} << QByteArray("a=b\r\n") << Absent();
+    QTest::newRow("hand-made entries: $ in the value counts, none gives no line")
+        << Entries{{S, "Note", "see $here=too"}, {S, "Plain", "text"}, {G, "Menu", "x"}} << Absent()
+        << QByteArray("$here=too\r\n");
+    QTest::newRow("no qualifying entry: empty set-up file; an empty notice line is a line")
+        << Entries{{S, "Plain", "text"}, {T, "0", ""}} << QByteArray("\r\n") << QByteArray("");
+    QTest::newRow("blanks and commas stay as stored")
+        << Entries{{S, "$WindowTitle", " a b "}, {G, "1$Group", ",,,"}} << Absent()
+        << QByteArray("$WindowTitle= a b \r\n$Group=,,,\r\n");
+    QTest::newRow("section order SET, CLASS, GROUP whatever the file order")
+        << Entries{{G, "1$Group", "g"}, {C, "1$Class", "c"}, {S, "$Command", "s"}} << Absent()
+        << QByteArray("$Command=s\r\n$Class=c\r\n$Group=g\r\n");
+    QTest::newRow("Japanese text in the locale's character set (UTF-8)")
+        << Entries{{S, "$WindowTitle", QStringLiteral("ビューア")}, {T, "0", QStringLiteral("ようこそ")}}
+        << QStringLiteral("ようこそ\r\n").toUtf8() << QStringLiteral("$WindowTitle=ビューア\r\n").toUtf8();
+    QTest::newRow("only FILE and PACK: neither file")
+        << Entries{{F, "/w/a", "a"}, {P, "NAME", "a.exe"}, {P, "PATH", "/w"}} << Absent() << Absent();
+}
+
+void tst_ControlFiles::lines()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QByteArray, notice);
+    QFETCH(QByteArray, setup);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString list = dir.filePath(QStringLiteral("list.qrnl"));
+    WritePackList(list, entries);
+
+    ProfileFile profile;
+    profile.setFileName(list);
+    const Build::ControlFileResult r = Build::WriteControlFiles(profile, dir.path(), 1700000000);
+    QVERIFY2(r.ok, qPrintable(r.failedFile + QLatin1String(": ") + r.reason));
+
+    const QByteArray gotNotice = ReadIfThere(dir.filePath(QStringLiteral("!")));
+    const QByteArray gotSetup = ReadIfThere(dir.filePath(QStringLiteral("$")));
+    QCOMPARE(gotNotice.isNull(), notice.isNull());
+    QCOMPARE(gotNotice, notice);
+    QCOMPARE(gotSetup.isNull(), setup.isNull());
+    QCOMPARE(gotSetup, setup);
+}
+
+void tst_ControlFiles::neverSavedDocumentWritesNothing()
+{
+    QTemporaryDir dir;
+    ProfileFile profile;
+    profile.setFileName(QString());
+    QVERIFY(Build::WriteControlFiles(profile, dir.path(), 1700000000).ok);
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+void tst_ControlFiles::stampsBothFiles()
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("list.qrnl"));
+    WritePackList(list, {{QStringLiteral("SET"), QStringLiteral("$Command"), QStringLiteral("x")},
+                         {QStringLiteral("TELOP"), QStringLiteral("0"), QStringLiteral("y")}});
+    ProfileFile profile;
+    profile.setFileName(list);
+    const qint64 stamp = 946684800;  // far from the clock, so a missed stamp shows
+    QVERIFY(Build::WriteControlFiles(profile, dir.path(), stamp).ok);
+    for (const char* name : {"!", "$"})
+        QCOMPARE(QFileInfo(dir.filePath(QLatin1String(name))).lastModified().toSecsSinceEpoch(), stamp);
+}
+
+void tst_ControlFiles::failureLeavesNothingBehind()
+{
+    // "$" cannot be made because a folder holds its name; the "!" written
+    // just before must go again.
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("list.qrnl"));
+    WritePackList(list, {{QStringLiteral("SET"), QStringLiteral("$Command"), QStringLiteral("x")},
+                         {QStringLiteral("TELOP"), QStringLiteral("0"), QStringLiteral("y")}});
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("$")));
+    ProfileFile profile;
+    profile.setFileName(list);
+
+    const Build::ControlFileResult r = Build::WriteControlFiles(profile, dir.path(), 1700000000);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.failedFile, dir.path() + QStringLiteral("/$"));
+    QVERIFY(!r.reason.isEmpty());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("!"))));
+}
+
+void tst_ControlFiles::missingFolderNamesTheFile()
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath(QStringLiteral("list.qrnl"));
+    WritePackList(list, {{QStringLiteral("TELOP"), QStringLiteral("0"), QStringLiteral("y")}});
+    ProfileFile profile;
+    profile.setFileName(list);
+    const QString gone = dir.filePath(QStringLiteral("gone"));
+    const Build::ControlFileResult r = Build::WriteControlFiles(profile, gone, 1700000000);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.failedFile, gone + QStringLiteral("/!"));
+}
+
+QTEST_GUILESS_MAIN(tst_ControlFiles)
+#include "tst_controlfiles.moc"
