@@ -1,0 +1,292 @@
+// Commands of the main window: which are enabled where, the Edit commands
+// and the list events that reach them.
+#include "ScriptedDialogService.h"
+#include "app/frmQuorin.h"
+#include "app/StatusPanels.h"
+#include "files/FileRows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+struct Window {
+    ScriptedDialogService dialogs;
+    std::unique_ptr<frmQuorin> w;
+    Window()
+    {
+        frmQuorin::Services s;
+        s.dialogs = &dialogs;
+        w = std::make_unique<frmQuorin>(s);
+        w->show();
+    }
+    ~Window() { w->setChanged(false); dialogs.messageAnswers = {MsgResult::No, MsgResult::No}; w->close(); }
+
+    QTreeWidget* list(const QString& page) const
+    {
+        return page == "File" ? w->lsvFile : page == "Group" ? w->lsvGroup : page == "Class" ? w->lsvClass : nullptr;
+    }
+    void addRows(QTreeWidget* list, int n) const
+    {
+        for (int i = 0; i < n; ++i) {
+            const QString text = QStringLiteral("row%1").arg(i + 1);
+            if (list == w->lsvFile)
+                FileRows::Add(list, QStringLiteral("/src/") + text, text);
+            else
+                list->addTopLevelItem(new QTreeWidgetItem(QStringList{text, "t", "f", "k"}));
+        }
+    }
+    QStringList texts(QTreeWidget* list) const
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(0);
+        return out;
+    }
+};
+
+// Runs a command that may open a modal window, closes whatever modal window
+// opens, and tells its object name (empty when none opened).
+QString ModalOpenedBy(const std::function<void()>& command)
+{
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            seen = modal->objectName().isEmpty() ? QString::fromLatin1(modal->metaObject()->className()) : modal->objectName();
+            modal->close();
+        }
+    });
+    command();
+    QTest::qWait(0);
+    return seen;
+}
+
+}  // namespace
+
+class tst_Commands : public QObject {
+    Q_OBJECT
+private slots:
+    void enabling_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("rowsOnPage");
+        QTest::addColumn<bool>("selectRow");
+        QTest::addColumn<int>("fileRows");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<bool>("modifyDelete");
+        QTest::addColumn<bool>("pack");
+        QTest::newRow("File, empty") << "File" << 0 << false << 0 << true << false << false;
+        QTest::newRow("File, rows, none selected") << "File" << 2 << false << 0 << true << false << true;
+        QTest::newRow("File, row selected") << "File" << 2 << true << 0 << true << true << true;
+        QTest::newRow("Group, empty, files") << "Group" << 0 << false << 1 << true << false << true;
+        QTest::newRow("Group, row selected") << "Group" << 3 << true << 0 << true << true << false;
+        QTest::newRow("Class, row selected, files") << "Class" << 1 << true << 2 << true << true << true;
+        QTest::newRow("Set, files") << "Set" << 0 << false << 2 << false << false << true;
+        QTest::newRow("Telop, no files") << "Telop" << 0 << false << 0 << false << false << false;
+    }
+    void enabling()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, rowsOnPage);
+        QFETCH(bool, selectRow);
+        QFETCH(int, fileRows);
+        Window win;
+        if (QTreeWidget* l = win.list(page)) {
+            win.addRows(l, rowsOnPage);
+            if (selectRow)
+                l->topLevelItem(0)->setSelected(true);
+        }
+        if (page != "File")
+            win.addRows(win.w->lsvFile, fileRows);
+        win.w->SelectPage(page);
+        QTEST(win.w->buttons["Add"]->isEnabled(), "add");
+        QTEST(win.w->mnuE[0]->isEnabled(), "add");
+        QTEST(win.w->buttons["Modify"]->isEnabled(), "modifyDelete");
+        QTEST(win.w->buttons["Delete"]->isEnabled(), "modifyDelete");
+        QTEST(win.w->mnuE[1]->isEnabled(), "modifyDelete");
+        QTEST(win.w->mnuE[2]->isEnabled(), "modifyDelete");
+        QTEST(win.w->buttons["Pack"]->isEnabled(), "pack");
+        QTEST(win.w->mnuF[3]->isEnabled(), "pack");
+        for (const char* always : {"Open", "Save", "Tree"})
+            QVERIFY(win.w->buttons[always]->isEnabled());
+    }
+
+    void deleteRemovesSelectedRowsInOrder_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("File") << "File";
+        QTest::newRow("Group") << "Group";
+        QTest::newRow("Class") << "Class";
+    }
+    void deleteRemovesSelectedRowsInOrder()
+    {
+        QFETCH(QString, page);
+        Window win;
+        QTreeWidget* l = win.list(page);
+        win.addRows(l, 5);
+        win.w->SelectPage(page);
+        for (int i : {0, 2, 4})
+            l->topLevelItem(i)->setSelected(true);
+        win.w->UpdateCommands();
+        QVERIFY(!win.w->Changed());
+        win.w->tlbUnQuorin_ButtonClick("Delete");
+        QCOMPARE(win.texts(l), (QStringList{"row2", "row4"}));
+        QVERIFY(win.w->Changed());
+        if (l == win.w->lsvFile) {
+            // The key index follows: the removed paths are gone, the kept ones found.
+            QVERIFY(!FileRows::Find(l, "/src/row1"));
+            QCOMPARE(FileRows::Find(l, "/src/row4"), l->topLevelItem(1));
+        }
+    }
+
+    void deleteWithoutSelectionStillMarksChanged()
+    {
+        Window win;
+        win.addRows(win.w->lsvFile, 2);
+        win.w->DeleteSelectedRows(win.w->lsvFile);
+        QCOMPARE(win.texts(win.w->lsvFile).size(), 2);
+        QVERIFY(win.w->Changed());
+    }
+
+    void deleteKeyEditsTheNoticeTextOnTheTelopPage()
+    {
+        Window win;
+        win.addRows(win.w->lsvFile, 1);
+        win.w->lsvFile->topLevelItem(0)->setSelected(true);
+        win.w->SelectPage("Telop");
+        win.w->txtTelop->setPlainText("abc");
+        win.w->activateWindow();
+        win.w->txtTelop->setFocus();
+        QTextCursor c = win.w->txtTelop->textCursor();
+        c.setPosition(0);
+        win.w->txtTelop->setTextCursor(c);
+        QTest::keyClick(win.w->txtTelop, Qt::Key_Delete);
+        QCOMPARE(win.w->txtTelop->toPlainText(), QStringLiteral("bc"));
+        QCOMPARE(win.w->lsvFile->topLevelItemCount(), 1);
+    }
+
+    void enterOpensModifyByListRules_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("File, plain") << "File" << int(Qt::NoModifier) << true;
+        QTest::newRow("File, Shift") << "File" << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Class, Ctrl") << "Class" << int(Qt::ControlModifier) << true;
+        QTest::newRow("Group, plain") << "Group" << int(Qt::NoModifier) << true;
+        QTest::newRow("Group, Shift") << "Group" << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Group, Alt") << "Group" << int(Qt::AltModifier) << false;
+    }
+    void enterOpensModifyByListRules()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        Window win;
+        QTreeWidget* l = win.list(page);
+        win.addRows(l, 2);
+        win.w->SelectPage(page);
+        l->setCurrentItem(l->topLevelItem(1));
+        win.w->UpdateCommands();
+        const QString opened = ModalOpenedBy([&] { QTest::keyClick(l, Qt::Key_Return, Qt::KeyboardModifiers(modifiers)); });
+        QCOMPARE(!opened.isEmpty(), opens);
+    }
+
+    void doubleClickOnAnEmptyListDoesNothing()
+    {
+        Window win;
+        const QString opened = ModalOpenedBy([&] { QTest::mouseDClick(win.w->lsvFile->viewport(), Qt::LeftButton); });
+        QCOMPARE(opened, QString());
+        QVERIFY(!win.w->Changed());
+    }
+
+    void rightButtonPopsUpTheEditItemsAsTheyStand()
+    {
+        Window win;
+        win.addRows(win.w->lsvGroup, 2);
+        win.w->SelectPage("Group");
+        QList<bool> enabled;
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : popup->actions())
+                    captions << a->text(), enabled << a->isEnabled();
+                popup->close();
+            }
+        });
+        const QRect first = win.w->lsvGroup->visualItemRect(win.w->lsvGroup->topLevelItem(0));
+        QTest::mousePress(win.w->lsvGroup->viewport(), Qt::RightButton, {}, first.center());
+        QCOMPARE(captions, (QStringList{"追加(&A)", "変更(&M)", "削除(&D)"}));
+        // The press selected the row under the pointer before the menu opened.
+        QCOMPARE(enabled, (QList<bool>{true, true, true}));
+    }
+
+    void checkBoxesMarkTheDocumentChanged()
+    {
+        Window win;
+        win.w->SelectPage("Set");
+        win.w->chkFlag[0]->setChecked(true);
+        QVERIFY(win.w->Changed());
+        win.w->chkFlag[4]->setChecked(true);
+        QVERIFY(win.w->chkFlag[0]->isChecked() && win.w->chkFlag[4]->isChecked());
+        win.w->ClearChanged();
+        win.w->chkAskRegist->setChecked(true);
+        win.w->chkAskRegist->setChecked(false);
+        QVERIFY(win.w->Changed());
+    }
+
+    void textEditsShowAtThePageSwitchAndNeverClearIt()
+    {
+        Window win;
+        win.w->SelectPage("Set");
+        QTest::keyClicks(win.w->txtWindowTitle, "Setup");
+        QVERIFY(!win.w->Changed());
+        win.w->SelectPage("Group");
+        QVERIFY(win.w->Changed());
+        win.w->SelectPage("File");
+        QVERIFY(win.w->Changed());
+    }
+
+    void keepLhaToggleLeavesTheSavePanel()
+    {
+        Window win;
+        win.w->mnuF_Click(4);
+        QVERIFY(win.w->KeepLha());
+        QVERIFY(!win.w->Changed());
+        win.w->setChanged(true);
+        win.w->mnuF_Click(4);
+        QVERIFY(!win.w->KeepLha());
+        QVERIFY(win.w->Changed());
+    }
+
+    void pathVariablesOnlyOnTheSetPage()
+    {
+        Window win;
+        for (const char* page : {"File", "Set", "Group", "Class", "Telop"}) {
+            win.w->SelectPage(page);
+            emit win.w->mnuPath->aboutToShow();
+            for (QAction* a : win.w->mnuP)
+                QCOMPARE(a->isEnabled(), QString(page) == "Set");
+        }
+    }
+
+    void aboutBoxNamesTheProgram()
+    {
+        Window win;
+        QApplication::setApplicationVersion("1.0.0");
+        win.w->mnuH_Click(0);
+        QCOMPARE(win.dialogs.aboutBoxes, 1);
+        QVERIFY(!win.dialogs.aboutName.isEmpty());
+        QCOMPARE(win.dialogs.aboutVersion, QStringLiteral("1.0.0"));
+    }
+};
+
+QTEST_MAIN(tst_Commands)
+#include "tst_Commands.moc"
