@@ -10,8 +10,8 @@
 // Windows does; blank lines are skipped; a line without "=" is kept as it
 // stands, so ReadSection shows it and the readers skip it; lines before the
 // first section are kept and written back. NUL characters are dropped, since
-// ReadSection uses NUL to separate entries. A file larger than kMaxFileBytes
-// counts as unreadable instead of exhausting memory.
+// ReadSection uses NUL to separate entries, and so are stray BOMs. A file
+// larger than kMaxFileBytes counts as unreadable instead of exhausting memory.
 #include "outside/ProfileFile.h"
 
 #include <QFile>
@@ -129,9 +129,10 @@ struct ProfileFile::Data {
     void parse(QString text)
     {
         text.remove(QChar(u'\0'));
+        // A stray BOM inside the text would become the file's BOM when it
+        // is written first, and then read differently.
+        text.remove(QChar(0xFEFF));
         qsizetype pos = 0;
-        while (pos < text.size() && text.at(pos) == QChar(0xFEFF))
-            ++pos;
         Section* current = nullptr;
         const QStringView all(text);
         while (pos < all.size()) {

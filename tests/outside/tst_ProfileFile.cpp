@@ -307,6 +307,9 @@ void tst_ProfileFile::badInput_data()
     QTest::newRow("keys without =") << QByteArray("[SET]\nbare\n\n   \n$Command=c\n") << "SET" << 2 << "$Command"
                                     << "c";
     QTest::newRow("entries before any section") << QByteArray("x=1\n[SET]\nx=2\n") << "SET" << 1 << "x" << "2";
+    // Found by the fuzzer: the BOM came first on writing and was then taken
+    // for the file's own.
+    QTest::newRow("BOM after a line break") << QByteArray("\n\xEF\xBB\xBF[[STEE") << "[STEE" << 0 << "x" << "";
     QTest::newRow("header without ]") << QByteArray("[SET\nx=2\n") << "SET" << 1 << "x" << "2";
 }
 
