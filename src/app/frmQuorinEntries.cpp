@@ -1,4 +1,10 @@
-// Placeholder until the entry dialog lands; replaced whole by its owner.
+// Start-menu and association entries: a fresh entry dialog for every call.
 #include "frmQuorin.h"
 
-bool frmQuorin::ShowInput(int) { return false; }
+#include "entries/frmInput.h"
+
+bool frmQuorin::ShowInput(int mode)
+{
+    frmInput dialog({this, SelectedPageKey(), lsvGroup, lsvClass, &dialogs()});
+    return dialog.ShowEx(mode);
+}

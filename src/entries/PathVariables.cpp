@@ -1,0 +1,20 @@
+#include "PathVariables.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace PathVariables {
+
+void AppendTo(QWidget* control, const QString& text)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        line->setText(line->text() + text);
+        line->setCursorPosition(int(line->text().size()));
+        line->deselect();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        plain->setPlainText(plain->toPlainText() + text);
+        plain->moveCursor(QTextCursor::End);
+    }
+}
+
+}  // namespace PathVariables

@@ -1,0 +1,267 @@
+#include "frmInput.h"
+
+#include "PathVariables.h"
+#include "outside/DialogService.h"
+#include "outside/PathTools.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The designed measures are twips (1/1440 inch).
+int Px(const QWidget* w, int twips) { return qRound(twips * w->logicalDpiX() / 1440.0); }
+int PxY(const QWidget* w, int twips) { return qRound(twips * w->logicalDpiY() / 1440.0); }
+int Twips(const QWidget* w, int px) { return qRound(px * 1440.0 / w->logicalDpiX()); }
+int TwipsY(const QWidget* w, int px) { return qRound(px * 1440.0 / w->logicalDpiY()); }
+
+constexpr int ClientWidth = 7890;
+constexpr int ClientHeight = 2220;
+constexpr int FieldTop[4] = {75, 450, 825, 1200};
+
+struct KindTexts {
+    const char16_t* caption;
+    const char16_t* labels[4];
+};
+constexpr KindTexts GroupTexts{u"メニュー登録", {u"メニュー(Group)", u"タイトル(Title)", u"ファイル(name)", u"アイコン(name2)"}};
+constexpr KindTexts ClassTexts{u"関連付け", {u"拡張子(ext)", u"説明(title)", u"ファイル(name)", u"登録キー(key)"}};
+
+// Only the space character is trimmed; tabs and other blanks are kept as typed.
+QString TrimSpaces(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+}  // namespace
+
+frmInput::frmInput(const Context& context)
+    : QDialog(context.owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      context_(context)
+{
+    Q_ASSERT(context_.dialogs);
+    setObjectName(QStringLiteral("frmInput"));
+    setModal(true);
+    CreateControls();
+}
+
+frmInput::~frmInput() = default;
+
+void frmInput::CreateControls()
+{
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("mnuBar"));
+    mnuPath = menuBar->addMenu(QStringLiteral("パス変数(&P)"));
+    mnuPath->setObjectName(QStringLiteral("mnuPath"));
+    for (int i = 0; i < int(mnuP.size()); ++i) {
+        QAction* a = mnuPath->addAction(PathVariables::Name(i));
+        a->setObjectName(QStringLiteral("mnuP%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuP_Click(i); });
+        mnuP[size_t(i)] = a;
+    }
+
+    // The designed client area lies below the menu bar.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    const int menuHeight = menuBar->sizeHint().height();
+    const int width = Px(this, ClientWidth);
+    menuBar->setGeometry(0, 0, width, menuHeight);
+    client->setGeometry(0, menuHeight, width, PxY(this, ClientHeight));
+    setFixedSize(width, menuHeight + PxY(this, ClientHeight));
+
+    auto place = [this](QWidget* w, int x, int y, int wTwips, int hTwips) {
+        w->setGeometry(Px(this, x), PxY(this, y), Px(this, wTwips), PxY(this, hTwips));
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        auto* label = new QLabel(client);
+        label->setObjectName(QStringLiteral("lblField%1").arg(i));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFrameShape(QFrame::Box);
+        label->setContentsMargins(0, 0, 3, 0);
+        place(label, 225, FieldTop[i], 1365, 315);
+        lblField[i] = label;
+
+        auto* box = new QLineEdit(client);
+        box->setObjectName(QStringLiteral("txtField%1").arg(i));
+        place(box, 1650, FieldTop[i], 6090, 315);
+        box->installEventFilter(this);
+        label->setBuddy(box);
+        txtField[i] = box;
+    }
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), client);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    place(cmdOK, 5025, 1725, 1300, 360);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+
+    cmdCancel = new QPushButton(QStringLiteral("キャンセル"), client);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    place(cmdCancel, 6450, 1725, 1300, 360);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    for (size_t i = 0; i + 1 < 4; ++i)
+        QWidget::setTabOrder(txtField[i], txtField[i + 1]);
+    QWidget::setTabOrder(txtField[3], cmdOK);
+    QWidget::setTabOrder(cmdOK, cmdCancel);
+}
+
+bool frmInput::ShowEx(int mode)
+{
+    Prepare(mode);
+    exec();
+    return !Cancelled;
+}
+
+void frmInput::Prepare(int mode)
+{
+    Mode = mode;
+    if (context_.owner)
+        setWindowIcon(context_.owner->windowIcon());
+    CentreOnOwner();
+    Kind = context_.pageKey;
+
+    const KindTexts* texts = Kind == QLatin1String("Group")   ? &GroupTexts
+                             : Kind == QLatin1String("Class") ? &ClassTexts
+                                                              : nullptr;
+    if (texts) {
+        setWindowTitle(QString::fromUtf16(texts->caption));
+        for (size_t i = 0; i < 4; ++i) {
+            lblField[i]->setText(QString::fromUtf16(texts->labels[i]));
+            txtField[i]->setAccessibleName(lblField[i]->text());
+        }
+    }
+
+    QTreeWidgetItem* row = SelectedRow(TargetList());
+    for (int i = 0; i < 4; ++i)
+        txtField[size_t(i)]->setText(Mode == 1 && row ? row->text(i) : QString());
+    Cancelled = true;
+}
+
+void frmInput::CentreOnOwner()
+{
+    if (!context_.owner)
+        return;
+    // The differences are taken in whole twips and halved with the fraction
+    // dropped, so the dialog lands on the same pixel at any resolution.
+    const QRect owner = context_.owner->frameGeometry();
+    const QSize own = frameGeometry().size();
+    const int dx = Twips(this, owner.width() - own.width()) / 2;
+    const int dy = TwipsY(this, owner.height() - own.height()) / 2;
+    move(owner.left() + Px(this, dx), owner.top() + PxY(this, dy));
+}
+
+QTreeWidget* frmInput::TargetList() const
+{
+    if (Kind == QLatin1String("Group"))
+        return context_.lsvGroup;
+    if (Kind == QLatin1String("Class"))
+        return context_.lsvClass;
+    return nullptr;
+}
+
+QTreeWidgetItem* frmInput::SelectedRow(QTreeWidget* list)
+{
+    if (!list)
+        return nullptr;
+    if (QTreeWidgetItem* current = list->currentItem(); current && current->isSelected())
+        return current;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+int frmInput::FirstMissing() const
+{
+    // Every Class field is required; a Start-menu entry may go without an icon.
+    const size_t required = Kind == QLatin1String("Class") ? 4 : 3;
+    for (size_t i = 0; i < required; ++i)
+        if (txtField[i]->text().isEmpty())
+            return int(i);
+    return -1;
+}
+
+int frmInput::FirstWithComma() const
+{
+    // The pack list and the installer's set-up join an entry's four fields
+    // with ",", so a comma inside a field would split the entry when read back.
+    for (size_t i = 0; i < 4; ++i)
+        if (txtField[i]->text().contains(u','))
+            return int(i);
+    return -1;
+}
+
+void frmInput::Refuse(int box, const QString& message)
+{
+    context_.dialogs->MessageBox(this, message, MsgStyle::OkExclamation, QString());
+    txtField[size_t(box)]->setFocus(Qt::OtherFocusReason);
+    // The box may already have had the focus, which sends no focus event.
+    PathTools::SelectAll(txtField[size_t(box)]);
+}
+
+void frmInput::cmdOK_Click()
+{
+    cmdOK->setFocus(Qt::OtherFocusReason);
+    for (QLineEdit* box : txtField)
+        box->setText(TrimSpaces(box->text()));
+
+    if (const int missing = FirstMissing(); missing >= 0) {
+        Refuse(missing, QStringLiteral("入力が足りません"));
+        return;
+    }
+    if (const int comma = FirstWithComma(); comma >= 0) {
+        Refuse(comma, QStringLiteral("「,」(カンマ)は入力できません"));
+        return;
+    }
+
+    QTreeWidget* list = TargetList();
+    if (!list)
+        return;
+    QTreeWidgetItem* row = nullptr;
+    if (Mode == 0) {
+        row = new QTreeWidgetItem;
+        list->addTopLevelItem(row);
+    } else {
+        row = SelectedRow(list);
+        if (!row)
+            return;
+    }
+    for (int i = 0; i < 4; ++i)
+        row->setText(i, txtField[size_t(i)]->text());
+
+    Cancelled = false;
+    accept();
+}
+
+void frmInput::cmdCancel_Click()
+{
+    Cancelled = true;
+    reject();
+}
+
+void frmInput::mnuP_Click(int index)
+{
+    // The dialog's own focused child, so the menu acts on this dialog's box
+    // even while the application's focus is elsewhere.
+    PathVariables::AppendTo(focusWidget(), mnuP[size_t(index)]->text());
+}
+
+bool frmInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            PathTools::SelectAll(box);
+    return QDialog::eventFilter(watched, event);
+}
