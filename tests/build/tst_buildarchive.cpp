@@ -178,7 +178,7 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     QCOMPARE(watch.progressShown, 1);
     QVERIFY(watch.progressWasModal);
 
-    QCOMPARE(watch.results, QStringList{QStringLiteral("added\npath\r\nsfxLHAファイルが残されています")});
+    QCOMPARE(watch.results, QStringList{QStringLiteral("added\npath\nsfxLHAファイルが残されています")});
     QCOMPARE(watch.resultFrame, QRect(w->frameGeometry().topLeft(), w->size()));
     QVERIFY(QFileInfo::exists(L));
     QVERIFY(!QFileInfo::exists(path("out/!")));

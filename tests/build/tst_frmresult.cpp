@@ -41,6 +41,8 @@ void tst_frmResult::text_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("empty report: empty box") << QString() << QString();
     QTest::newRow("CR LF lines") << "a\r\nb\r\n" << "a\nb\n";
+    // What the report makes of an answer's own CR LF; one line break on screen.
+    QTest::newRow("CR CR LF") << "a\r\r\nb" << "a\nb";
     QTest::newRow("keep notice glued on") << QStringLiteral("ok\r\nLHAファイルが残されています")
                                           << QStringLiteral("ok\nLHAファイルが残されています");
 }
