@@ -1,10 +1,84 @@
-// Placeholder until the file list lands; replaced whole by its owner.
+// The file list's commands on the main window: thin glue over src/files.
 #include "frmQuorin.h"
 
-void frmQuorin::AddFilesByDialog() {}
-void frmQuorin::RefreshFileRow(QTreeWidgetItem*) {}
-void frmQuorin::CheckFreshness() {}
-bool frmQuorin::DropOnFileList(const QMimeData*) { return false; }
-void frmQuorin::lsvFile_ColumnClick(int) {}
-bool frmQuorin::ShowMeltPath() { return false; }
-void frmQuorin::ShowMeltView() {}
+#include "StatusPanels.h"
+#include "files/FileAdding.h"
+#include "files/FileIconList.h"
+#include "files/FileRefresh.h"
+#include "files/FileSort.h"
+#include "files/Freshness.h"
+#include "files/frmMeltPath.h"
+#include "files/frmMeltView.h"
+#include "outside/DialogService.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int AddFilesFlags = OfnFlag::HideReadOnly | OfnFlag::AllowMultiSelect | OfnFlag::PathMustExist |
+                              OfnFlag::FileMustExist | OfnFlag::Explorer | OfnFlag::LongNames;
+static_assert(AddFilesFlags == 2628100);
+
+}  // namespace
+
+void frmQuorin::AddFilesByDialog()
+{
+    CommonDialog dlgQuorin;
+    dlgQuorin.Flags = AddFilesFlags;
+    dlgQuorin.Filter = QStringLiteral("全てのファイル(*.*) | *.*");
+    dlgQuorin.DialogTitle = QStringLiteral("対象ファイルの追加");
+    dlgQuorin.InitDir = FileFolder;
+    dlgQuorin.MaxFileSize = 16384;
+    dlgQuorin.FileName = QString();
+    if (!dialogs().FileDialog(this, dlgQuorin, 0))
+        return;
+    const FileAdding::DialogChoice choice = FileAdding::ParseDialogResult(dlgQuorin.FileName, dlgQuorin.FileTitle);
+    FileFolder = choice.folder;
+    const QStringList refused = FileAdding::AddOrRefresh(lsvFile, *imlIcon, choice.files);
+    if (!refused.isEmpty())
+        dialogs().MessageBox(this, FileAdding::RefusedMessage(refused), MsgStyle::OkExclamation, QString());
+    setChanged(true);
+}
+
+void frmQuorin::RefreshFileRow(QTreeWidgetItem* row)
+{
+    FileRefresh::RefreshFileRow(row, *imlIcon);
+}
+
+void frmQuorin::CheckFreshness()
+{
+    Freshness::CheckFreshness(lsvFile, ArchiveFolder, ArchiveName,
+                              {stbExe->Panel(QStringLiteral("ExeName")), stbExe->Panel(QStringLiteral("ExeDate")),
+                               stbQuorin->Panel(QStringLiteral("Info"))});
+}
+
+bool frmQuorin::DropOnFileList(const QMimeData* mimeData)
+{
+    const auto files = FileAdding::DroppedFiles(mimeData);
+    if (!files)
+        return false;
+    const QStringList refused = FileAdding::AddOrRefresh(lsvFile, *imlIcon, *files);
+    if (!refused.isEmpty())
+        dialogs().MessageBox(this, FileAdding::RefusedMessage(refused), MsgStyle::OkExclamation, QString());
+    CheckFreshness();
+    setChanged(true);
+    return true;
+}
+
+void frmQuorin::lsvFile_ColumnClick(int column)
+{
+    FileSort::ColumnClick(lsvFile, column);
+}
+
+bool frmQuorin::ShowMeltPath()
+{
+    frmMeltPath dialog(this, lsvFile, dialogs());
+    return dialog.ShowEx();
+}
+
+void frmQuorin::ShowMeltView()
+{
+    frmMeltView view(this, lsvFile, txtInstallDir->text());
+    view.ShowEx();
+}

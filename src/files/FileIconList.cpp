@@ -28,16 +28,26 @@ QPixmap FileIconList::MissingPicture()
 
 int FileIconList::Add(const QPixmap& picture)
 {
+    const qint64 cacheKey = picture.cacheKey();
+    if (const auto same = byCacheKey_.constFind(cacheKey); same != byCacheKey_.cend())
+        return same.value();
     const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
     const QByteArray key = QCryptographicHash::hash(
         QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()),
         QCryptographicHash::Sha1) + QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height());
     const auto found = byContent_.constFind(key);
-    if (found != byContent_.cend())
+    // Pixmaps made afresh for every file never come back; keep the shortcut
+    // table small so it cannot grow with the number of refreshes.
+    if (byCacheKey_.size() >= 4096)
+        byCacheKey_.clear();
+    if (found != byContent_.cend()) {
+        byCacheKey_.insert(cacheKey, found.value());
         return found.value();
+    }
     icons_ << QIcon(picture);
     const int index = int(icons_.size());
     byContent_.insert(key, index);
+    byCacheKey_.insert(cacheKey, index);
     return index;
 }
 

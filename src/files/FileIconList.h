@@ -23,4 +23,7 @@ public:
 private:
     QList<QIcon> icons_;          // icons_[0] is picture 1
     QHash<QByteArray, int> byContent_;
+    // The same pixmap handed in again (a picture cached by file type) is
+    // found without converting and hashing its pixels.
+    QHash<qint64, int> byCacheKey_;
 };

@@ -31,6 +31,16 @@ QString ExtractPath(const QTreeWidgetItem* row) { return row->text(ColExtractPat
 void SetExtractPath(QTreeWidgetItem* row, const QString& path) { row->setText(ColExtractPath, path); }
 int IconIndex(const QTreeWidgetItem* row) { return row->data(ColName, IconRole).toInt(); }
 void SetIconIndex(QTreeWidgetItem* row, int index) { row->setData(ColName, IconRole, index); }
+QString NewerMark(const QTreeWidgetItem* row) { return row->text(ColNewer); }
+QString Modified(const QTreeWidgetItem* row) { return row->text(ColModified); }
+
+void SetNewerMark(QTreeWidgetItem* row, bool newer)
+{
+    const QString mark = newer ? QStringLiteral("*") : QString();
+    // An unchanged text emits no change, so a large list re-checks quietly.
+    if (row->text(ColNewer) != mark)
+        row->setText(ColNewer, mark);
+}
 
 QTreeWidgetItem* Find(QTreeWidget* list, const QString& sourcePath)
 {

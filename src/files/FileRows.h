@@ -31,6 +31,11 @@ QString ExtractPath(const QTreeWidgetItem* row);
 void SetExtractPath(QTreeWidgetItem* row, const QString& path);
 int IconIndex(const QTreeWidgetItem* row);
 void SetIconIndex(QTreeWidgetItem* row, int index);
+// "*" when the file is newer than the built executable, else empty.
+QString NewerMark(const QTreeWidgetItem* row);
+void SetNewerMark(QTreeWidgetItem* row, bool newer);
+// The last-write time as the row shows it; empty for a missing file.
+QString Modified(const QTreeWidgetItem* row);
 
 // The row with that key, or nullptr.
 QTreeWidgetItem* Find(QTreeWidget* list, const QString& sourcePath);

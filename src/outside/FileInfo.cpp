@@ -2,7 +2,48 @@
 
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
+
+namespace {
+
+struct KindFacts {
+    QString typeName;
+    QPixmap icon;
+};
+
+KindFacts FindKindFacts(const QFileInfo& fi)
+{
+    static const QMimeDatabase mimes;
+    static const QFileIconProvider provider;
+    const QMimeType type = mimes.mimeTypeForFile(fi);
+    KindFacts facts;
+    facts.typeName = type.comment().isEmpty() ? type.name() : type.comment();
+    facts.icon = provider.icon(fi).pixmap(16, 16);
+    if (facts.icon.isNull()) {
+        facts.icon = QPixmap(16, 16);
+        facts.icon.fill(Qt::transparent);
+    }
+    return facts;
+}
+
+// The type name and the picture depend on the kind of file only, and finding
+// them (MIME database, icon theme) costs far more than the file's own facts;
+// a list of thousands of files would spend seconds on them. So they are kept
+// per name suffix. A file without a suffix is judged by its content each time.
+KindFacts KindFactsOf(const QFileInfo& fi)
+{
+    const QString suffix = fi.suffix();
+    if (suffix.isEmpty())
+        return FindKindFacts(fi);
+    static QHash<QString, KindFacts> bySuffix;
+    auto found = bySuffix.constFind(suffix);
+    if (found == bySuffix.cend())
+        found = bySuffix.insert(suffix, FindKindFacts(fi));
+    return found.value();
+}
+
+}  // namespace
 
 void FileInfo::Locate(const QString& path)
 {
@@ -13,13 +54,12 @@ void FileInfo::Locate(const QString& path)
 
 void FileInfo::Load(const QString& path)
 {
-    Locate(path);
+    path_ = path;
     const QFileInfo fi(path);
+    exists_ = fi.exists() && fi.isFile();
     folder_ = fi.absolutePath();
     size_ = fi.size();
-    static const QMimeDatabase mimes;
-    const QMimeType type = mimes.mimeTypeForFile(fi);
-    typeName_ = type.comment().isEmpty() ? type.name() : type.comment();
+    typeName_ = KindFactsOf(fi).typeName;
     modified_ = fi.lastModified();
     // Not every file system records a birth time; the last status change is
     // the nearest stand-in that is never later than now.
@@ -30,12 +70,5 @@ void FileInfo::Load(const QString& path)
 
 QPixmap FileInfo::Icon() const
 {
-    static const QFileIconProvider provider;
-    const QIcon icon = provider.icon(QFileInfo(path_));
-    QPixmap pixmap = icon.pixmap(16, 16);
-    if (pixmap.isNull()) {
-        pixmap = QPixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-    }
-    return pixmap;
+    return KindFactsOf(QFileInfo(path_)).icon;
 }

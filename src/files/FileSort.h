@@ -1,0 +1,15 @@
+// Sorting the file list by a click on a column header.
+#pragma once
+
+class QTreeWidget;
+
+namespace FileSort {
+
+// Every click flips the order, whichever column is clicked, and sorts by the
+// clicked column; the list stays in sorted mode from then on. The order
+// before the first click counts as ascending, so the first click sorts
+// descending. Columns compare as plain text (code units): sizes and dates
+// order rightly because of their fixed-width texts.
+void ColumnClick(QTreeWidget* list, int column);
+
+}  // namespace FileSort

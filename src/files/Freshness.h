@@ -1,0 +1,27 @@
+// Which listed files are newer than the executable last built.
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QTreeWidget;
+
+namespace Freshness {
+
+// The status panels the check writes.
+struct Panels {
+    QLabel* exeName = nullptr;
+    QLabel* exeDate = nullptr;
+    QLabel* info = nullptr;
+};
+
+inline const QString NewerNotice = QStringLiteral("自己解凍ファイルよりも新しいファイルがあります");
+
+// With no archive name only the notice is cleared. When the executable is
+// not there (or is a folder or hidden) its path is shown and the old date
+// and marks stay. Otherwise a row is newer when its modified text is larger
+// than the executable's date text: both are fixed-width, year to second, so
+// text order is time order. Reads no file per row.
+void CheckFreshness(QTreeWidget* list, const QString& archiveFolder, const QString& archiveName, const Panels& panels);
+
+}  // namespace Freshness

@@ -1,0 +1,143 @@
+#include "frmMeltPath.h"
+
+#include "FileRows.h"
+#include "app/Twips.h"
+#include "outside/DialogService.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTreeWidget>
+
+frmMeltPath::frmMeltPath(QWidget* owner, QTreeWidget* lsvFile, DialogService& dialogs)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      owner_(owner), lsvFile_(lsvFile), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("frmMeltPath"));
+    setWindowTitle(QStringLiteral("配置パス"));
+    setFixedSize(TwipsToPixels(this, 4500), TwipsToPixelsY(this, 1755));
+
+    const auto place = [this](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(TwipsToPixels(this, x), TwipsToPixelsY(this, y), TwipsToPixels(this, width),
+                       TwipsToPixelsY(this, height));
+    };
+    Label1 = new QLabel(QStringLiteral("ルートフォルダ以下のパスを入力して下さい\n(例：MyApp\\Doc)"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    place(Label1, 150, 150, 4290, 465);
+    lblPath = new QLabel(QStringLiteral("展開先パス"), this);
+    lblPath->setObjectName(QStringLiteral("lblPath"));
+    lblPath->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(lblPath, 75, 750, 990, 315);
+    cboPath = new QComboBox(this);
+    cboPath->setObjectName(QStringLiteral("cboPath"));
+    cboPath->setEditable(true);
+    // The typed text is taken as typed: no completion that could change its
+    // letter case, and Enter must not add it to the list.
+    cboPath->setCompleter(nullptr);
+    cboPath->setInsertPolicy(QComboBox::NoInsert);
+    place(cboPath, 1200, 750, 3165, 315);
+    lblPath->setBuddy(cboPath);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    place(cmdOK, 1725, 1275, 1300, 315);
+    cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    place(cmdCancel, 3075, 1275, 1300, 315);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmMeltPath::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMeltPath::cmdCancel_Click);
+}
+
+bool frmMeltPath::ShowEx()
+{
+    Prepare();
+    exec();
+    return !cancelled_;
+}
+
+void frmMeltPath::Prepare()
+{
+    if (owner_) {
+        setWindowIcon(owner_->windowIcon());
+        const QRect o = owner_->frameGeometry();
+        const QRect d = frameGeometry();
+        move(o.left() + (o.width() - d.width()) / 2, o.top() + (o.height() - d.height()) / 2);
+    }
+
+    QTreeWidgetItem* selected = lsvFile_->currentItem();
+    if (!selected || !selected->isSelected()) {
+        const QList<QTreeWidgetItem*> rows = lsvFile_->selectedItems();
+        selected = rows.isEmpty() ? nullptr : rows.front();
+    }
+
+    // Each distinct path once, in the order of its first row.
+    cboPath->clear();
+    QSet<QString> listed;
+    for (int i = 0, n = lsvFile_->topLevelItemCount(); i < n; ++i) {
+        const QString path = FileRows::ExtractPath(lsvFile_->topLevelItem(i));
+        if (path.isEmpty() || listed.contains(path))
+            continue;
+        listed.insert(path);
+        cboPath->addItem(path);
+    }
+    cboPath->setEditText(selected ? FileRows::ExtractPath(selected) : QString());
+    cancelled_ = true;
+}
+
+bool frmMeltPath::ContainsBadChars(const QString& text)
+{
+    static const QString bad = QStringLiteral("/:,;?\"<>|");
+    for (QChar c : text) {
+        if (bad.contains(c))
+            return true;
+    }
+    return false;
+}
+
+QString frmMeltPath::TrimSpaces(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+void frmMeltPath::Refuse(const QString& message)
+{
+    dialogs_.MessageBox(this, message, MsgStyle::OkExclamation, QString());
+    cboPath->setFocus();
+}
+
+void frmMeltPath::cmdOK_Click()
+{
+    cmdOK->setFocus();
+    const QString path = TrimSpaces(cboPath->currentText());
+    if (ContainsBadChars(path)) {
+        Refuse(QStringLiteral("不正な文字が含まれています"));
+        return;
+    }
+    if (path.startsWith(u'\\') || path.startsWith(u'.')) {
+        Refuse(QStringLiteral("パスの入力が不正です"));
+        return;
+    }
+    for (int i = 0, n = lsvFile_->topLevelItemCount(); i < n; ++i) {
+        QTreeWidgetItem* row = lsvFile_->topLevelItem(i);
+        if (row->isSelected())
+            FileRows::SetExtractPath(row, path);
+    }
+    cancelled_ = false;
+    accept();
+}
+
+void frmMeltPath::cmdCancel_Click()
+{
+    cancelled_ = true;
+    reject();
+}
