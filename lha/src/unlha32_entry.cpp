@@ -1,19 +1,37 @@
+// The exported entry point. Nothing escapes it: every exception becomes a
+// failure with a message, and the report is copied within the caller's size.
 #include "lha/unlha32.h"
 
-#include <algorithm>
-#include <cstring>
+#include "core/command.h"
 
-// Placeholder until the archiver lands: every command fails honestly.
+#include <exception>
+#include <new>
+#include <string>
+
 extern "C" __attribute__((visibility("default")))
-int32_t Unlha(uintptr_t, const char* command, char* output, int32_t size)
+int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
 {
-    static const char message[] = "This archiver does not support commands yet.\n";
-    if (output && size > 0) {
-        const size_t n = std::min<size_t>(static_cast<size_t>(size), sizeof message - 1);
-        std::memcpy(output, message, n);
-        if (n < static_cast<size_t>(size))
-            output[n] = '\0';
+    (void)owner;
+    int rc = lha::kFailed;
+    try {
+        lha::Report report;
+        if (!command)
+            report.error("no command given");
+        else
+            rc = lha::run_command_line(command, report);
+        lha::copy_report(report.text(), output, size);
+    } catch (const std::bad_alloc&) {
+        lha::copy_report("error: out of memory\n", output, size);
+        rc = lha::kFailed;
+    } catch (const std::exception& e) {
+        try {
+            lha::copy_report(std::string("error: ") + e.what() + "\n", output, size);
+        } catch (...) {
+        }
+        rc = lha::kFailed;
+    } catch (...) {
+        lha::copy_report("error: internal failure\n", output, size);
+        rc = lha::kFailed;
     }
-    (void)command;
-    return 1;
+    return rc;
 }

@@ -1,0 +1,302 @@
+// Commands that write the archive: a, u, d, n.
+#include "command_impl.h"
+#include "header_write.h"
+#include "names.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+
+namespace lha {
+namespace {
+
+struct NewFile {
+    std::string file;     // host path
+    std::string member;   // '/' separated
+    FileInfo info;
+};
+
+// Member name of a host path given on the command line.
+bool member_name_for(const std::string& arg, bool flat, std::string& member, std::string& why)
+{
+    std::string p = arg;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    if (flat) {
+        member = base_name(p);
+        if (member.empty() || member == "." || member == "..") {
+            why = "no file name in " + arg;
+            return false;
+        }
+        return true;
+    }
+    size_t k = 0;
+    while (k < p.size() && p[k] == '/')   // stored without the root, as other tools do
+        ++k;
+    return safe_relative(p.substr(k), member, why);
+}
+
+bool collect(const std::string& path, const std::string& member, bool flat, std::vector<NewFile>& out,
+             Report& r)
+{
+    FileInfo fi = stat_path(path);
+    if (!fi.exists) {
+        r.error("cannot find " + path);
+        return false;
+    }
+    if (fi.is_dir) {
+        DIR* d = ::opendir(path.c_str());
+        if (!d) {
+            r.error("cannot read folder " + path + ": " + errno_text());
+            return false;
+        }
+        std::vector<std::string> names;
+        while (dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        ::closedir(d);
+        std::sort(names.begin(), names.end());   // the order must not depend on the file system
+        bool ok = true;
+        for (const std::string& n : names)
+            ok = collect(path + "/" + n, flat ? n : member + "/" + n, flat, out, r) && ok;
+        return ok;
+    }
+    if (!fi.is_regular) {
+        r.error("not a regular file: " + path);
+        return false;
+    }
+    out.push_back(NewFile{path, member, fi});
+    return true;
+}
+
+}  // namespace
+
+int commit_archive(const std::string& target, ArchiveIndex* old, const std::vector<PackItem>& items,
+                   const Command& c, Report& r, bool report_kept)
+{
+    TempFile tmp;
+    std::string err;
+    if (!tmp.create(target, err)) {
+        r.error(err);
+        return kFailed;
+    }
+    PackOptions opt;
+    opt.method = c.method;
+    opt.threads = c.threads;
+    opt.store_attributes = c.attributes;
+    std::vector<PackedMember> done;
+    if (!write_archive(old ? &old->file : nullptr, items, opt, tmp, done, err)) {
+        r.error(err);
+        r.line("archive not changed");
+        return kFailed;
+    }
+    if (!tmp.commit(err)) {
+        r.error(err);
+        return kFailed;
+    }
+    for (const PackedMember& m : done) {
+        const bool is_new = m.method_id[0] != 0;
+        if (!is_new && !report_kept)
+            continue;
+        char tail[64];
+        if (m.method_id[0])
+            std::snprintf(tail, sizeof tail, " %" PRIu64 " -> %" PRIu64 " %s %s", m.original, m.packed,
+                          ratio_text(m.original, m.packed).c_str(), m.method_id);
+        else
+            tail[0] = 0;
+        char head[16];
+        std::snprintf(head, sizeof head, "%-8s", m.action);
+        r.member(head, display_name(m.member), tail);
+    }
+    return kOk;
+}
+
+int cmd_add(const Command& c, Report& r)
+{
+    if (c.args.empty()) {
+        r.error("no files named");
+        return kUsage;
+    }
+    std::vector<NewFile> files;
+    bool ok = true;
+    for (const std::string& a : c.args) {
+        std::string member, why;
+        if (!member_name_for(a, c.flat, member, why)) {
+            r.error("cannot store " + a + ": " + why);
+            ok = false;
+            continue;
+        }
+        ok = collect(a, member, c.flat, files, r) && ok;
+    }
+    if (!ok) {
+        r.line("archive not changed");
+        return kFailed;
+    }
+    // Two files under one member name would overwrite each other.
+    std::map<std::string, size_t> by_name;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string key = display_name(files[i].member);
+        for (char& ch : key)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        auto [it, fresh] = by_name.emplace(key, i);
+        if (!fresh) {
+            r.error("both " + files[it->second].file + " and " + files[i].file + " would be stored as " +
+                    display_name(files[i].member));
+            ok = false;
+        }
+    }
+    if (!ok) {
+        r.line("archive not changed");
+        return kFailed;
+    }
+
+    ArchiveIndex old;
+    const bool have_old = stat_path(c.archive).exists;
+    std::string err;
+    if (have_old && !load_archive(c.archive, old, err)) {
+        r.error(err);
+        r.line("archive not changed");
+        return kFailed;
+    }
+    std::vector<PackItem> items;
+    std::vector<bool> placed(files.size(), false);
+    for (const ArchiveMember& m : old.members) {
+        size_t hit = SIZE_MAX;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (same_member(files[i].member, m.path)) { hit = i; break; }
+        PackItem it;
+        if (hit != SIZE_MAX && placed[hit])
+            continue;   // a second old member of that name: replaced too
+        const bool newer = hit != SIZE_MAX && (c.verb == 'a' || c.no_compare || files[hit].info.mtime > m.h->mtime);
+        if (hit != SIZE_MAX && newer) {
+            it.kind = PackItem::NewFile;
+            it.member = display_name(files[hit].member);
+            it.file = files[hit].file;
+            it.info = files[hit].info;
+            it.replaced = true;
+            placed[hit] = true;
+        } else {
+            if (hit != SIZE_MAX)
+                placed[hit] = true;   // kept: the file is not newer
+            it.kind = PackItem::Copy;
+            it.member = m.path;
+            it.offset = m.begin;
+            it.length = m.end - m.begin;
+        }
+        items.push_back(std::move(it));
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (placed[i])
+            continue;
+        PackItem it;
+        it.kind = PackItem::NewFile;
+        it.member = display_name(files[i].member);
+        it.file = files[i].file;
+        it.info = files[i].info;
+        items.push_back(std::move(it));
+    }
+    return commit_archive(c.archive, have_old ? &old : nullptr, items, c, r, false);
+}
+
+int cmd_delete(const Command& c, Report& r)
+{
+    if (c.args.empty()) {
+        r.error("no members named");
+        return kUsage;
+    }
+    ArchiveIndex old;
+    std::string err;
+    if (!load_archive(c.archive, old, err)) {
+        r.error(err);
+        return kFailed;
+    }
+    std::vector<bool> used(c.args.size(), false);
+    std::vector<PackItem> items;
+    std::vector<std::string> gone;
+    for (const ArchiveMember& m : old.members) {
+        bool del = false;
+        for (size_t i = 0; i < c.args.size(); ++i)
+            if (member_matches(c.args[i], m.path)) { del = true; used[i] = true; }
+        if (del) {
+            gone.push_back(m.path);
+            continue;
+        }
+        PackItem it;
+        it.member = m.path;
+        it.offset = m.begin;
+        it.length = m.end - m.begin;
+        items.push_back(std::move(it));
+    }
+    for (size_t i = 0; i < c.args.size(); ++i)
+        if (!used[i]) {
+            r.error("no member matches " + c.args[i]);
+            r.line("archive not changed");
+            return kFailed;
+        }
+    const int rc = commit_archive(c.archive, &old, items, c, r, false);
+    if (rc == kOk)
+        for (const std::string& g : gone)
+            r.member("deleted  ", display_name(g));
+    return rc;
+}
+
+int cmd_rename(const Command& c, Report& r)
+{
+    if (c.args.size() != 1 || !c.have_rename) {
+        r.error("usage: n ARCHIVE NAME -grPATH");
+        return kUsage;
+    }
+    std::string clean, why;
+    if (!safe_relative(c.rename_to, clean, why)) {
+        r.error("cannot rename to " + c.rename_to + ": " + why);
+        return kFailed;
+    }
+    ArchiveIndex old;
+    std::string err;
+    if (!load_archive(c.archive, old, err)) {
+        r.error(err);
+        return kFailed;
+    }
+    size_t from = SIZE_MAX;
+    for (size_t i = 0; i < old.members.size() && from == SIZE_MAX; ++i)
+        if (same_member(old.members[i].path, c.args[0]))
+            from = i;
+    if (from == SIZE_MAX) {
+        r.error("no member named " + c.args[0]);
+        return kFailed;
+    }
+    std::vector<PackItem> items;
+    for (size_t i = 0; i < old.members.size(); ++i) {
+        const ArchiveMember& m = old.members[i];
+        PackItem it;
+        it.member = m.path;
+        if (i == from) {
+            it.kind = PackItem::Rewrite;
+            it.member = clean;
+            it.header = build_level2_header(fields_of(*m.h), encode_member_name(clean));
+            if (it.header.empty()) {
+                r.error("name too long: " + c.rename_to);
+                return kFailed;
+            }
+            it.offset = m.h->data_offset;
+            it.length = m.h->packed_size;
+        } else if (same_member(m.path, clean)) {
+            continue;   // renaming onto a member replaces it
+        } else {
+            it.offset = m.begin;
+            it.length = m.end - m.begin;
+        }
+        items.push_back(std::move(it));
+    }
+    const int rc = commit_archive(c.archive, &old, items, c, r, false);
+    if (rc == kOk)
+        r.member("renamed  ", display_name(old.members[from].path) + " -> " + display_name(clean));
+    return rc;
+}
+
+}  // namespace lha

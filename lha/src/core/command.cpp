@@ -1,0 +1,145 @@
+// Parsing the command line and dispatching to the commands.
+#include "command_impl.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace lha {
+
+std::vector<std::string> split_command_line(std::string_view line)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    bool in_word = false, quoted = false;
+    for (char ch : line) {
+        if (ch == '"') {
+            quoted = !quoted;
+            in_word = true;
+            continue;
+        }
+        if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')) {
+            if (in_word)
+                out.push_back(cur);
+            cur.clear();
+            in_word = false;
+            continue;
+        }
+        cur += ch;
+        in_word = true;
+    }
+    if (in_word)
+        out.push_back(cur);
+    return out;
+}
+
+namespace {
+
+bool parse_switch(const std::string& s, Command& c, std::string& err)
+{
+    const std::string v = s.substr(1);
+    auto is = [&](const char* x) { return v == x; };
+    if (is("+")) return true;
+    if (is("a") || is("a1")) { c.attributes = true; return true; }
+    if (is("a0")) { c.attributes = false; return true; }
+    if (is("c") || is("c1")) { c.no_compare = true; return true; }
+    if (is("c0")) { c.no_compare = false; return true; }
+    if (is("jp") || is("jp1")) { c.flat = true; return true; }
+    if (is("jp0")) { c.flat = false; return true; }
+    if (v.size() == 3 && v.compare(0, 2, "jm") == 0) {
+        switch (v[2]) {
+        case '0': c.method = Method::Lh0; return true;
+        case '5': c.method = Method::Lh5; return true;
+        case '6': c.method = Method::Lh6; return true;
+        case '7': c.method = Method::Lh7; return true;
+        default: break;
+        }
+    }
+    if (v.size() > 2 && v.compare(0, 2, "jt") == 0) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(v.c_str() + 2, &end, 10);
+        if (end && *end == 0 && n >= 1 && n <= 64) {
+            c.threads = static_cast<unsigned>(n);
+            return true;
+        }
+    }
+    if (v.size() > 2 && v.compare(0, 2, "gr") == 0) {
+        c.have_rename = true;
+        c.rename_to = v.substr(2);
+        return true;
+    }
+    if (v.size() >= 2 && v.compare(0, 2, "gw") == 0) return true;
+    if (is("d")) return true;
+    if (!v.empty() && (v[0] == 'n' || v[0] == 'r') && (v.size() == 1 || (v.size() == 2 && v[1] >= '0' && v[1] <= '2')))
+        return true;
+    err = "unknown switch " + s;
+    return false;
+}
+
+}  // namespace
+
+int run_command(const std::vector<std::string>& words, Report& r)
+{
+    if (words.empty()) {
+        r.error("no command given");
+        return kUsage;
+    }
+    Command c;
+    const std::string& verb = words[0];
+    if (verb.size() != 1 || !std::strchr("auvdnlt xes", verb[0]) || verb[0] == ' ') {
+        r.error("unknown command " + verb);
+        return kUsage;
+    }
+    c.verb = verb[0];
+    bool switches = true;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (switches && w == "--") {
+            switches = false;
+            continue;
+        }
+        if (switches && w.size() >= 2 && w[0] == '-') {
+            std::string err;
+            if (!parse_switch(w, c, err)) {
+                r.error(err);
+                return kUsage;
+            }
+            continue;
+        }
+        if (c.archive.empty())
+            c.archive = w;
+        else
+            c.args.push_back(w);
+    }
+    if (c.archive.empty()) {
+        r.error("no archive named");
+        return kUsage;
+    }
+    // Like other LHA tools, a name without an extension means NAME.lzh.
+    {
+        const std::string base = base_name(c.archive);
+        if (base.find('.') == std::string::npos && !stat_path(c.archive).exists)
+            c.archive += ".lzh";
+    }
+    switch (c.verb) {
+    case 'a':
+    case 'u': return cmd_add(c, r);
+    case 'd': return cmd_delete(c, r);
+    case 'n': return cmd_rename(c, r);
+    case 'l':
+    case 'v': return cmd_list(c, r);
+    case 't': return cmd_test(c, r);
+    case 'x':
+    case 'e': return cmd_extract(c, r);
+    case 's': return cmd_sfx(c, r);
+    default: break;
+    }
+    r.error("unknown command " + verb);
+    return kUsage;
+}
+
+int run_command_line(std::string_view line, Report& r)
+{
+    return run_command(split_command_line(line), r);
+}
+
+}  // namespace lha

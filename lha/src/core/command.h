@@ -1,0 +1,50 @@
+// The command language shared by Unlha() and quorin-lha.
+//
+//   a ARCHIVE FILES...        add (replacing members of the same name)
+//   u ARCHIVE FILES...        update: add new files, replace a member only
+//                             when the file is newer (always with -c1)
+//   d ARCHIVE NAMES...        delete members
+//   n ARCHIVE NAME -grPATH    rename member NAME to PATH (folder\name)
+//   l | v ARCHIVE [NAMES...]  list
+//   t ARCHIVE [NAMES...]      test (decode and check every CRC)
+//   x ARCHIVE [FOLDER/] [NAMES...]  extract with folders into FOLDER
+//   e ARCHIVE [FOLDER/] [NAMES...]  extract without folders
+//   s ARCHIVE                 write ARCHIVE.exe: the installer stub + archive
+//
+// Switches (anywhere after the command letter):
+//   -+        ignore defaults from the environment (there are none to ignore)
+//   -a, -a1   store the MS-DOS attributes (read-only); -a0 do not
+//   -c, -c1   replace without comparing timestamps; -c0 compare
+//   -jp, -jp1 store files under their names without folders; -jp0 keep them
+//   -jm0 | -jm5 | -jm6 | -jm7   method: -lh0- (store), -lh5-, -lh6-, -lh7-
+//             (default -lh7-)
+//   -jtN      compression threads (default: QUORIN_THREADS, else all cores)
+//   -grPATH   new path for n
+//   -gw...    s: a Windows installer (the only kind); -d  s: write it next
+//             to the archive (the only place)
+//   -n, -nN, -r, -rN   accepted; no progress display, folders are always
+//             recursed
+// Arguments may be double-quoted; "--" ends the switches.
+#pragma once
+
+#include "report.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lha {
+
+// Result codes.
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// Splits a command line: blanks separate, double quotes group.
+std::vector<std::string> split_command_line(std::string_view line);
+
+// Runs one command; the report receives one line per member and the errors.
+int run_command(const std::vector<std::string>& words, Report& report);
+int run_command_line(std::string_view line, Report& report);
+
+}  // namespace lha

@@ -1,0 +1,64 @@
+// One block of the -lh5/6/7- stream: its code tables and its exact cost.
+#pragma once
+
+#include "lha/decode.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lha::enc {
+
+constexpr unsigned kNC = 510;     // literals 0-255, lengths 3-256
+constexpr unsigned kNT = 19;
+constexpr unsigned kMaxNP = 17;
+
+struct Token {
+    uint16_t len;    // 0: literal
+    uint16_t val;    // literal byte, or distance - 1
+};
+
+// Position slot of distance value d (bytes back minus one): its bit length.
+inline unsigned pos_slot(unsigned d) { return d == 0 ? 0 : 32u - static_cast<unsigned>(__builtin_clz(d)); }
+
+struct BlockFreq {
+    uint32_t c[kNC] = {};
+    uint32_t p[kMaxNP] = {};
+    uint32_t symbols = 0;
+    void add(const Token& t)
+    {
+        ++symbols;
+        if (t.len == 0) {
+            c[t.val]++;
+        } else {
+            c[256 + t.len - 3]++;
+            p[pos_slot(t.val)]++;
+        }
+    }
+    void add(const BlockFreq& o)
+    {
+        for (unsigned i = 0; i < kNC; ++i) c[i] += o.c[i];
+        for (unsigned i = 0; i < kMaxNP; ++i) p[i] += o.p[i];
+        symbols += o.symbols;
+    }
+};
+
+// Code tables of a block, chosen from its frequencies.
+struct BlockPlan {
+    uint8_t c_len[kNC];
+    uint8_t p_len[kMaxNP];
+    uint8_t t_len[kNT];
+    unsigned n_c = 0;             // C lengths sent (trailing zeros dropped)
+    int single_t = -1;            // >= 0: the T table is that one value
+    int single_p = -1;            // >= 0: the P table is that one value
+    uint64_t bits = 0;            // exact size of the whole block
+};
+
+// Chooses the tables for `f` (with np position slots) and computes the exact
+// bit count of the block: header, tables, symbols and extra bits.
+void plan_block(const BlockFreq& f, unsigned np, BlockPlan& plan);
+
+// Writes one block: header, tables, then `tokens`.
+class BitWriter;
+void write_block(const BlockPlan& plan, unsigned np, unsigned pbit, const Token* tokens, size_t n, BitWriter& bw);
+
+}  // namespace lha::enc

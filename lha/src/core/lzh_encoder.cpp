@@ -1,0 +1,244 @@
+// The parse: near-optimal, by prices.
+//
+// 1. The match finder runs once over the segment and its matches are kept
+//    (for each position, the nearest match of every length it reaches).
+// 2. A shortest-path pass over the positions finds the cheapest token
+//    sequence under the current prices: from each position, a literal or
+//    any length 3..L of each match. Long matches (>= nice) are taken as they
+//    are, and the positions they cover are not expanded, which bounds the
+//    work on runs.
+// 3. The tokens are cut into blocks by exact cost (small pieces merged
+//    while merging is cheaper) and each block's Huffman lengths become the
+//    prices of the next pass over that block's positions.
+// The first pass uses generic prices (8-bit literals, slot-sized distances).
+// Memory per segment: about 16 bytes per position plus the matches.
+#include "lzh_encoder.h"
+
+#include "bit_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lha::enc {
+namespace {
+
+constexpr unsigned kPiece = 1024;        // tokens per initial block piece
+constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
+constexpr uint32_t kInf = 0xFFFFFFFFu;
+
+}  // namespace
+
+void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice)
+{
+    cost_.assign(n + 1, kInf);
+    from_.assign(n + 1, 0);
+    cost_[0] = 0;
+    size_t b = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t base = cost_[i];
+        if (base == kInf)
+            continue;
+        while (b + 1 < block_end.size() && i >= block_end[b])
+            ++b;
+        const Prices& pr = block_prices[b];
+        const uint32_t lit = base + pr.c[data_[i]];
+        if (lit < cost_[i + 1]) {
+            cost_[i + 1] = lit;
+            from_[i + 1] = data_[i];
+        }
+        const uint32_t m0 = match_at_[i], m1 = match_at_[i + 1];
+        if (m0 == m1)
+            continue;
+        const Match& longest = matches_[m1 - 1];
+        if (longest.len >= nice) {
+            const uint32_t c = base + pr.c[256 + longest.len - 3] + pr.p[pos_slot(longest.dist)];
+            const size_t j = i + longest.len;
+            if (c < cost_[j]) {
+                cost_[j] = c;
+                from_[j] = (uint32_t{longest.len} << 16) | longest.dist;
+            }
+            // Positions inside the long match are not expanded.
+            for (size_t k = i + 1; k < j; ++k)
+                if (cost_[k] != kInf && cost_[k] > c)
+                    cost_[k] = kInf;
+            continue;
+        }
+        unsigned l = kMinMatch;
+        for (uint32_t m = m0; m < m1; ++m) {
+            const Match& mt = matches_[m];
+            const uint32_t dcost = base + pr.p[pos_slot(mt.dist)];
+            for (; l <= mt.len; ++l) {
+                const uint32_t c = dcost + pr.c[256 + l - 3];
+                if (c < cost_[i + l]) {
+                    cost_[i + l] = c;
+                    from_[i + l] = (uint32_t{l} << 16) | mt.dist;
+                }
+            }
+        }
+    }
+    // Walk back from the end.
+    tokens_.clear();
+    token_pos_.clear();
+    for (size_t j = n; j > 0;) {
+        const uint32_t f = from_[j];
+        const unsigned len = f >> 16;
+        if (len == 0) {
+            tokens_.push_back(Token{0, static_cast<uint16_t>(f & 0xFF)});
+            --j;
+        } else {
+            tokens_.push_back(Token{static_cast<uint16_t>(len), static_cast<uint16_t>(f & 0xFFFF)});
+            j -= len;
+        }
+        token_pos_.push_back(static_cast<uint32_t>(j));
+    }
+    std::reverse(tokens_.begin(), tokens_.end());
+    std::reverse(token_pos_.begin(), token_pos_.end());
+}
+
+void SegmentEncoder::split_blocks(unsigned np)
+{
+    // Pieces of kPiece tokens, merged best-gain-first while that saves bits.
+    struct Piece {
+        size_t begin, end;
+        BlockFreq f;
+        uint64_t bits;
+    };
+    std::vector<Piece> pieces;
+    BlockPlan plan;
+    for (size_t s = 0; s < tokens_.size(); s += kPiece) {
+        Piece p;
+        p.begin = s;
+        p.end = std::min(tokens_.size(), s + kPiece);
+        for (size_t i = p.begin; i < p.end; ++i)
+            p.f.add(tokens_[i]);
+        plan_block(p.f, np, plan);
+        p.bits = plan.bits;
+        pieces.push_back(p);
+    }
+    // gain[i]: bits saved by merging pieces i and i+1 (negative: none).
+    std::vector<int64_t> gain(pieces.size(), -1);
+    BlockFreq merged;
+    auto compute_gain = [&](size_t i) {
+        if (i + 1 >= pieces.size()) return int64_t{-1};
+        if (pieces[i].f.symbols + pieces[i + 1].f.symbols > kMaxBlock) return int64_t{-1};
+        merged = pieces[i].f;
+        merged.add(pieces[i + 1].f);
+        plan_block(merged, np, plan);
+        return static_cast<int64_t>(pieces[i].bits + pieces[i + 1].bits) - static_cast<int64_t>(plan.bits);
+    };
+    for (size_t i = 0; i + 1 < pieces.size(); ++i)
+        gain[i] = compute_gain(i);
+    for (;;) {
+        size_t best = 0;
+        int64_t g = 0;
+        for (size_t i = 0; i + 1 < pieces.size(); ++i)
+            if (gain[i] > g) { g = gain[i]; best = i; }
+        if (g <= 0)
+            break;
+        Piece& a = pieces[best];
+        a.f.add(pieces[best + 1].f);
+        a.end = pieces[best + 1].end;
+        plan_block(a.f, np, plan);
+        a.bits = plan.bits;
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+        gain.erase(gain.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+        gain[best] = compute_gain(best);
+        if (best > 0)
+            gain[best - 1] = compute_gain(best - 1);
+    }
+    blocks_.clear();
+    for (const Piece& p : pieces)
+        blocks_.push_back(static_cast<uint32_t>(p.end));
+}
+
+void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist,
+                            size_t end, EncodedSegment& out)
+{
+    const size_t n = end - hist;
+    data_ = buf + hist;
+    const unsigned np = mp.np;
+    const unsigned nice = std::min(level.nice, kMaxMatch);
+
+    // 1. Matches.
+    mf_.reset(mp.dict_bits, level.depth);
+    for (size_t i = 0; i < hist; ++i)
+        mf_.skip(buf, i, end);
+    matches_.clear();
+    match_at_.assign(n + 1, 0);
+    Match found[kMaxMatch];
+    for (size_t i = 0; i < n;) {
+        match_at_[i] = static_cast<uint32_t>(matches_.size());
+        const unsigned k = mf_.find(buf, hist + i, end, found);
+        matches_.insert(matches_.end(), found, found + k);
+        if (k && found[k - 1].len >= nice) {
+            // The parse takes this match whole: skip the covered positions.
+            const size_t stop = i + found[k - 1].len;
+            for (size_t j = i + 1; j < stop; ++j) {
+                match_at_[j] = static_cast<uint32_t>(matches_.size());
+                mf_.skip(buf, hist + j, end);
+            }
+            i = stop;
+            continue;
+        }
+        ++i;
+    }
+    match_at_[n] = static_cast<uint32_t>(matches_.size());
+
+    // 2-3. Passes.
+    std::vector<Prices> prices(1);
+    std::vector<uint32_t> block_end_pos{static_cast<uint32_t>(n)};
+    for (unsigned i = 0; i < kNC; ++i)
+        prices[0].c[i] = i < 256 ? 8 * 16 / 16 + 1 : 4 + (i - 256 < 8 ? 0 : 2);
+    for (unsigned s = 0; s < np; ++s)
+        prices[0].p[s] = 3 + (s >= 2 ? s - 1 : 0);
+    for (unsigned i = 0; i < 256; ++i)
+        prices[0].c[i] = 9;
+    BlockPlan plan;
+    for (unsigned pass = 0;; ++pass) {
+        parse(prices.data(), block_end_pos, n, nice);
+        split_blocks(np);
+        if (pass + 1 >= level.passes)
+            break;
+        // Prices of the next pass: this pass's block code lengths.
+        prices.assign(blocks_.size(), Prices{});
+        block_end_pos.clear();
+        size_t t0 = 0;
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            BlockFreq f;
+            for (size_t t = t0; t < blocks_[b]; ++t)
+                f.add(tokens_[t]);
+            plan_block(f, np, plan);
+            unsigned worst = 0;
+            for (unsigned i = 0; i < kNC; ++i) worst = std::max<unsigned>(worst, plan.c_len[i]);
+            for (unsigned i = 0; i < kNC; ++i)
+                prices[b].c[i] = plan.c_len[i] ? plan.c_len[i] : worst + 2;
+            unsigned pworst = 1;
+            for (unsigned s = 0; s < np; ++s) pworst = std::max<unsigned>(pworst, plan.p_len[s]);
+            for (unsigned s = 0; s < np; ++s) {
+                const unsigned code = plan.single_p >= 0 ? (static_cast<int>(s) == plan.single_p ? 0 : 3)
+                                                         : (plan.p_len[s] ? plan.p_len[s] : pworst + 2);
+                prices[b].p[s] = code + (s >= 2 ? s - 1 : 0);
+            }
+            block_end_pos.push_back(blocks_[b] < tokens_.size() ? token_pos_[blocks_[b]] : static_cast<uint32_t>(n));
+            t0 = blocks_[b];
+        }
+    }
+
+    // 4. Emit.
+    out.bytes.clear();
+    out.bytes.reserve(n / 2 + 64);
+    BitWriter bw(out.bytes);
+    size_t t0 = 0;
+    for (uint32_t be : blocks_) {
+        BlockFreq f;
+        for (size_t t = t0; t < be; ++t)
+            f.add(tokens_[t]);
+        plan_block(f, np, plan);
+        write_block(plan, np, mp.pbit, tokens_.data() + t0, be - t0, bw);
+        t0 = be;
+    }
+    out.bits = bw.bits();
+    bw.flush();
+}
+
+}  // namespace lha::enc

@@ -1,0 +1,62 @@
+// Encoder of the -lh5/6/7- methods for one segment of a member.
+//
+// A member is cut into segments of kSegmentBytes; each segment is encoded
+// on its own (in parallel) into a bit string of whole blocks, with up to one
+// window of the preceding bytes as history, so matches cross segment
+// boundaries. The segments' bit strings are concatenated by the writer and
+// padded once at the end. The cut points depend only on the member's size,
+// so the output never depends on the number of threads.
+#pragma once
+
+#include "lha/decode.h"
+#include "lzh_block.h"
+#include "match_finder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace lha::enc {
+
+constexpr size_t kSegmentBytes = size_t{1} << 19;
+
+// A row per encoder effort: match-finder depth, the length at which a match
+// is taken without looking further, and the number of parse passes (each
+// pass re-prices symbols by the code lengths of the previous pass's blocks).
+struct EncoderLevel {
+    unsigned depth;
+    unsigned nice;
+    unsigned passes;
+};
+
+struct EncodedSegment {
+    std::vector<uint8_t> bytes;   // the bits, MSB-first, last byte zero-padded
+    uint64_t bits = 0;
+};
+
+class SegmentEncoder {
+public:
+    // Encodes buf[hist, end) with buf[0, hist) as history.
+    void encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist, size_t end,
+                EncodedSegment& out);
+
+private:
+    struct Prices {
+        uint32_t c[kNC];
+        uint32_t p[kMaxNP];   // including the extra bits
+    };
+    void parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice);
+    void split_blocks(unsigned np);
+
+    MatchFinder mf_;
+    std::vector<Match> matches_;        // all matches of the segment
+    std::vector<uint32_t> match_at_;    // index into matches_ per position (n + 1 entries)
+    std::vector<uint32_t> cost_;
+    std::vector<uint32_t> from_;        // arrival: len << 16 | dist (len 0 = literal)
+    std::vector<Token> tokens_;
+    std::vector<uint32_t> token_pos_;   // segment position of each token
+    std::vector<uint32_t> blocks_;      // end token index of each block
+    const uint8_t* data_ = nullptr;     // start of the region to encode
+};
+
+}  // namespace lha::enc

@@ -1,0 +1,348 @@
+#include "pack.h"
+
+#include "lzh_encoder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace lha {
+namespace {
+
+// Encoder effort per method: {match-finder depth, nice length, passes}.
+struct LevelRow {
+    Method method;
+    enc::EncoderLevel level;
+};
+constexpr LevelRow kLevels[] = {
+    {Method::Lh4, {32, 128, 2}},
+    {Method::Lh5, {32, 128, 2}},
+    {Method::Lh6, {32, 128, 2}},
+    {Method::Lh7, {32, 128, 2}},
+};
+
+const enc::EncoderLevel& level_for(Method m)
+{
+    for (const LevelRow& r : kLevels)
+        if (r.method == m)
+            return r.level;
+    return kLevels[3].level;
+}
+
+// Appends bit strings of any length to a file, buffering whole bytes.
+class BitJoiner {
+public:
+    explicit BitJoiner(TempFile& f) : f_(f) {}
+    void append(const std::vector<uint8_t>& bytes, uint64_t bits)
+    {
+        const size_t whole = static_cast<size_t>(bits / 8);
+        const unsigned rest = static_cast<unsigned>(bits % 8);
+        if (n_ == 0) {
+            buf_.insert(buf_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole));
+        } else {
+            for (size_t i = 0; i < whole; ++i) {
+                const unsigned b = bytes[i];
+                buf_.push_back(static_cast<uint8_t>(acc_ | (b >> n_)));
+                acc_ = static_cast<uint8_t>(b << (8 - n_));
+            }
+        }
+        if (rest) {
+            const unsigned b = bytes[whole] & (0xFF00u >> rest);
+            const unsigned total = n_ + rest;
+            if (total >= 8) {
+                buf_.push_back(static_cast<uint8_t>(acc_ | (b >> n_)));
+                acc_ = static_cast<uint8_t>(b << (8 - n_));
+                n_ = total - 8;
+            } else {
+                acc_ = static_cast<uint8_t>(acc_ | (b >> n_));
+                n_ = total;
+            }
+        }
+        written_bits_ += bits;
+    }
+    bool drain()
+    {
+        if (buf_.empty())
+            return true;
+        const bool ok = f_.write(buf_.data(), buf_.size());
+        buf_.clear();
+        return ok;
+    }
+    bool finish()
+    {
+        if (n_)
+            buf_.push_back(acc_);
+        n_ = 0;
+        acc_ = 0;
+        return drain();
+    }
+    uint64_t bytes() const { return (written_bits_ + 7) / 8; }
+
+private:
+    TempFile& f_;
+    std::vector<uint8_t> buf_;
+    uint8_t acc_ = 0;
+    unsigned n_ = 0;
+    uint64_t written_bits_ = 0;
+};
+
+uint16_t crc_shift(uint16_t crc, uint64_t zeros)
+{
+    static const uint8_t kZero[4096] = {};
+    while (zeros > 0) {
+        const size_t k = zeros < sizeof kZero ? static_cast<size_t>(zeros) : sizeof kZero;
+        crc = crc16_update(crc, kZero, k);
+        zeros -= k;
+    }
+    return crc;
+}
+
+struct Job {
+    size_t item;
+    uint64_t start, end;      // segment of the file
+    enc::EncodedSegment out;
+    uint16_t crc = 0;
+    bool failed = false;
+    bool done = false;
+};
+
+bool copy_range(ByteSource& src, uint64_t offset, uint64_t n, TempFile& out, uint16_t* crc)
+{
+    std::vector<uint8_t> buf(1u << 17);
+    while (n > 0) {
+        const size_t k = n < buf.size() ? static_cast<size_t>(n) : buf.size();
+        const int64_t got = src.read_at(offset, buf.data(), k);
+        if (got != static_cast<int64_t>(k))
+            return false;
+        if (crc)
+            *crc = crc16_update(*crc, buf.data(), k);
+        if (!out.write(buf.data(), k))
+            return false;
+        offset += k;
+        n -= k;
+    }
+    return true;
+}
+
+}  // namespace
+
+unsigned thread_count(unsigned requested)
+{
+    if (requested == 0) {
+        if (const char* e = std::getenv("QUORIN_THREADS"))
+            requested = static_cast<unsigned>(std::strtoul(e, nullptr, 10));
+    }
+    if (requested == 0)
+        requested = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(requested, 64u);
+}
+
+bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const PackOptions& opt, TempFile& out,
+                   std::vector<PackedMember>& done, std::string& err)
+{
+    const MethodParams* mp = method_params(opt.method);
+    const enc::EncoderLevel& level = level_for(opt.method);
+    const uint64_t window = mp ? uint64_t{1} << mp->dict_bits : 0;
+
+    // Jobs: segments of the new files that get compressed.
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::vector<size_t> first_job(items.size(), 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        first_job[i] = jobs.size();
+        const PackItem& it = items[i];
+        if (it.kind != PackItem::NewFile || !mp || it.info.size == 0)
+            continue;
+        for (uint64_t s = 0; s < it.info.size; s += enc::kSegmentBytes) {
+            auto j = std::make_unique<Job>();
+            j->item = i;
+            j->start = s;
+            j->end = std::min<uint64_t>(it.info.size, s + enc::kSegmentBytes);
+            jobs.push_back(std::move(j));
+        }
+    }
+
+    const unsigned nthreads = jobs.empty() ? 0 : std::min<unsigned>(thread_count(opt.threads), static_cast<unsigned>(jobs.size()));
+    const size_t inflight = size_t{2} * nthreads + 2;
+    std::mutex mu;
+    std::condition_variable cv_work, cv_done;
+    size_t consumed = 0;           // jobs the writer has taken
+    std::atomic<size_t> next{0};
+    std::atomic<bool> abort{false};
+
+    auto worker = [&]() {
+        enc::SegmentEncoder encoder;
+        std::vector<uint8_t> buf;
+        FileSource src;
+        size_t open_item = SIZE_MAX;
+        for (;;) {
+            const size_t j = next.fetch_add(1);
+            if (j >= jobs.size())
+                return;
+            {
+                std::unique_lock<std::mutex> lk(mu);
+                cv_work.wait(lk, [&] { return j < consumed + inflight || abort.load(); });
+            }
+            if (abort.load())
+                return;
+            Job& job = *jobs[j];
+            const PackItem& it = items[job.item];
+            bool ok = true;
+            if (open_item != job.item) {
+                src.~FileSource();
+                new (&src) FileSource();
+                ok = src.open(it.file);
+                open_item = job.item;
+            }
+            const uint64_t hist = std::min<uint64_t>(job.start, window);
+            const size_t n = static_cast<size_t>(job.end - job.start + hist);
+            buf.resize(n);
+            if (ok)
+                ok = src.read_at(job.start - hist, buf.data(), n) == static_cast<int64_t>(n);
+            if (ok) {
+                job.crc = crc16_update(0, buf.data() + hist, n - static_cast<size_t>(hist));
+                encoder.encode(*mp, level, buf.data(), static_cast<size_t>(hist), n, job.out);
+            }
+            {
+                std::lock_guard<std::mutex> lk(mu);
+                job.failed = !ok;
+                job.done = true;
+            }
+            cv_done.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < nthreads; ++t)
+        pool.emplace_back(worker);
+    auto stop = [&]() {
+        abort = true;
+        cv_work.notify_all();
+        for (std::thread& t : pool)
+            t.join();
+        pool.clear();
+    };
+
+    bool ok = true;
+    for (size_t i = 0; i < items.size() && ok; ++i) {
+        const PackItem& it = items[i];
+        PackedMember pm;
+        pm.member = it.member;
+        if (it.kind == PackItem::Copy || it.kind == PackItem::Rewrite) {
+            pm.action = it.kind == PackItem::Copy ? "kept" : "renamed";
+            if (it.kind == PackItem::Rewrite && !out.write(it.header.data(), it.header.size())) {
+                err = "cannot write the archive: " + errno_text();
+                ok = false;
+                break;
+            }
+            if (!old || !copy_range(*old, it.offset, it.length, out, nullptr)) {
+                err = "cannot copy member " + it.member + " from the old archive";
+                ok = false;
+                break;
+            }
+            done.push_back(pm);
+            continue;
+        }
+        // A new file.
+        pm.action = it.replaced ? "updated" : "added";
+        EncodedName en = encode_member_name(it.member);
+        HeaderFields hf;
+        hf.original_size = it.info.size;
+        hf.mtime = it.info.mtime;
+        hf.large = it.info.size > 0xFFFFFFFFu;
+        hf.attributes = opt.store_attributes && it.info.read_only ? kAttrArchive | kAttrReadOnly : kAttrArchive;
+        std::string header = build_level2_header(hf, en);
+        if (header.empty()) {
+            err = "name too long: " + it.member;
+            ok = false;
+            break;
+        }
+        const uint64_t header_at = out.size();
+        const uint64_t data_at = header_at + header.size();
+        if (!out.write(header.data(), header.size())) {
+            err = "cannot write the archive: " + errno_text();
+            ok = false;
+            break;
+        }
+        uint16_t crc = 0;
+        uint64_t packed = 0;
+        bool stored = !mp || it.info.size == 0;
+        if (!stored) {
+            BitJoiner bj(out);
+            for (size_t j = first_job[i]; j < jobs.size() && jobs[j]->item == i; ++j) {
+                Job& job = *jobs[j];
+                {
+                    std::unique_lock<std::mutex> lk(mu);
+                    cv_done.wait(lk, [&] { return job.done; });
+                    ++consumed;
+                }
+                cv_work.notify_all();
+                if (job.failed) {
+                    err = "cannot read " + it.file + ": " + errno_text();
+                    ok = false;
+                    break;
+                }
+                crc = static_cast<uint16_t>(crc_shift(crc, job.end - job.start) ^ job.crc);
+                bj.append(job.out.bytes, job.out.bits);
+                job.out.bytes = std::vector<uint8_t>();
+                if (!bj.drain()) {
+                    err = "cannot write the archive: " + errno_text();
+                    ok = false;
+                    break;
+                }
+            }
+            if (!ok)
+                break;
+            if (!bj.finish()) {
+                err = "cannot write the archive: " + errno_text();
+                ok = false;
+                break;
+            }
+            packed = bj.bytes();
+            if (packed >= it.info.size) {   // not smaller: store instead
+                stored = true;
+                out.truncate_at(data_at);
+            }
+        }
+        if (stored) {
+            FileSource src;
+            crc = 0;
+            if (it.info.size > 0 && (!src.open(it.file) || !copy_range(src, 0, it.info.size, out, &crc))) {
+                err = "cannot read " + it.file + ": " + errno_text();
+                ok = false;
+                break;
+            }
+            packed = it.info.size;
+            std::memcpy(hf.method_id, "-lh0-", 6);
+        } else {
+            std::memcpy(hf.method_id, mp->id, 6);
+        }
+        hf.packed_size = packed;
+        hf.crc = crc;
+        const std::string final_header = build_level2_header(hf, en);
+        if (final_header.size() != header.size() || !out.pwrite_at(header_at, final_header.data(), final_header.size())) {
+            err = "cannot write the archive: " + errno_text();
+            ok = false;
+            break;
+        }
+        std::memcpy(pm.method_id, hf.method_id, 6);
+        pm.original = it.info.size;
+        pm.packed = packed;
+        pm.crc = crc;
+        done.push_back(pm);
+    }
+    stop();
+    if (!ok)
+        return false;
+    const char end_marker = 0;
+    if (!out.write(&end_marker, 1)) {
+        err = "cannot write the archive: " + errno_text();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lha

@@ -1,0 +1,53 @@
+// Writing an archive: members kept from an old archive are copied byte for
+// byte, renamed ones get a new header over their old data, and new files are
+// compressed by a pool of threads, segment by segment, while this thread
+// writes the results in archive order. In-flight segments are bounded, so
+// memory stays flat however large the files are.
+#pragma once
+
+#include "file_io.h"
+#include "header_write.h"
+#include "lha/decode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lha {
+
+struct PackItem {
+    enum Kind { Copy, Rewrite, NewFile } kind = Copy;
+    std::string member;          // UTF-8 member path ('\' separated), for the report
+    // Copy: bytes [offset, offset + length) of the old archive.
+    // Rewrite: header `header` + old data bytes [offset, offset + length).
+    uint64_t offset = 0, length = 0;
+    std::string header;
+    // NewFile:
+    std::string file;            // host path to read
+    FileInfo info;
+    bool replaced = false;       // for the report: "updated" vs "added"
+};
+
+struct PackOptions {
+    Method method = Method::Lh7;
+    unsigned threads = 0;        // 0: QUORIN_THREADS or the number of cores
+    bool store_attributes = false;
+};
+
+struct PackedMember {
+    std::string member;
+    const char* action;          // "added", "updated", "kept", "renamed"
+    uint64_t original = 0, packed = 0;
+    char method_id[6] = "";
+    uint16_t crc = 0;
+};
+
+// Writes the members to `out` (positioned at its current end) and an end
+// marker. `old` may be null when no item copies from it.
+bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const PackOptions& opt, TempFile& out,
+                   std::vector<PackedMember>& done, std::string& err);
+
+// The number of compression threads for `requested` (0 = automatic).
+unsigned thread_count(unsigned requested);
+
+}  // namespace lha

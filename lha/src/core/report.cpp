@@ -1,0 +1,85 @@
+#include "report.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace lha {
+namespace {
+
+// Largest k <= n that does not split a UTF-8 sequence of s.
+size_t utf8_floor(std::string_view s, size_t n)
+{
+    if (n >= s.size())
+        return s.size();
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
+
+size_t utf8_ceil(std::string_view s, size_t n)
+{
+    while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        ++n;
+    return n;
+}
+
+std::string one_line(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c == '\n' || c == '\r' || (static_cast<unsigned char>(c) < 0x20 && c != '\t'))
+            c = '?';
+    return out;
+}
+
+}  // namespace
+
+void Report::member(std::string_view prefix, std::string_view name_in, std::string_view suffix)
+{
+    const std::string name = one_line(name_in);
+    const size_t fixed = prefix.size() + suffix.size();
+    std::string shown = name;
+    if (fixed + name.size() > kReportWidth) {
+        const size_t room = kReportWidth > fixed + 3 ? kReportWidth - fixed - 3 : 0;
+        const size_t head = utf8_floor(name, room / 2);
+        const size_t tail = utf8_ceil(name, name.size() - (room - room / 2));
+        shown = name.substr(0, head) + "..." + name.substr(tail);
+    }
+    line(std::string(prefix) + shown + std::string(suffix));
+}
+
+void Report::line(std::string_view text)
+{
+    const std::string t = one_line(text);
+    text_.append(t, 0, utf8_floor(t, kReportWidth));
+    text_ += '\n';
+}
+
+void copy_report(const std::string& text, char* out, int32_t size)
+{
+    if (!out || size <= 0)
+        return;
+    const size_t room = static_cast<size_t>(size) - 1;   // keep one byte for the NUL
+    size_t n = text.size();
+    if (n > room) {
+        const size_t lf = text.rfind('\n', room - (room > 0 ? 1 : 0));
+        if (lf != std::string::npos && lf < room)
+            n = lf + 1;
+        else
+            n = utf8_floor(text, room);
+    }
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+std::string ratio_text(uint64_t original, uint64_t packed)
+{
+    char buf[32];
+    if (original == 0)
+        std::snprintf(buf, sizeof buf, "0.0%%");
+    else
+        std::snprintf(buf, sizeof buf, "%.1f%%", 100.0 * static_cast<double>(packed) / static_cast<double>(original));
+    return buf;
+}
+
+}  // namespace lha

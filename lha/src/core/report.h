@@ -1,0 +1,34 @@
+// The report a command writes: lines of at most 79 bytes, UTF-8, LF ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lha {
+
+constexpr size_t kReportWidth = 79;
+
+class Report {
+public:
+    // A line "prefix name suffix", the name shortened in the middle (at
+    // UTF-8 boundaries, with "...") so the line fits the width.
+    void member(std::string_view prefix, std::string_view name, std::string_view suffix = {});
+    // A free line, cut to the width at a UTF-8 boundary.
+    void line(std::string_view text);
+    void error(std::string_view text) { line("error: " + std::string(text)); }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Copies `text` into out[0..size) as the entry point promises: at most
+// `size` bytes written, NUL-terminated within them, cut at a line end when
+// it does not fit (or at a UTF-8 boundary when no line end fits).
+void copy_report(const std::string& text, char* out, int32_t size);
+
+// "12.3%": packed as a share of original ("0.0%" for empty members).
+std::string ratio_text(uint64_t original, uint64_t packed);
+
+}  // namespace lha

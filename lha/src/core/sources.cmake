@@ -1,0 +1,15 @@
+set(LHA_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/huffman.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/match_finder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lzh_block.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lzh_encoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/header_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/archive_index.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_sfx.cpp)

@@ -1,0 +1,29 @@
+// quorin-lha: the archiver's command language from a shell.
+//   quorin-lha u -jp1 setup.lzh a.exe b.txt
+// Each argument is one word of the command (no re-splitting), the report
+// goes to standard output, and the exit code is the command's result.
+#include "core/command.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.empty()) {
+        std::fputs("usage: quorin-lha COMMAND [SWITCHES] ARCHIVE [FILES...]\n"
+                   "commands: a u d n l v t x e s (see lha/src/core/command.h)\n", stderr);
+        return lha::kUsage;
+    }
+    try {
+        lha::Report report;
+        const int rc = lha::run_command(words, report);
+        std::fputs(report.text().c_str(), stdout);
+        return rc;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return lha::kFailed;
+    }
+}
