@@ -6,6 +6,7 @@
 #include "Twips.h"
 #include "files/FileIconList.h"
 #include "files/FileRows.h"
+#include "entries/PathVariables.h"
 #include "outside/DialogService.h"
 #include "outside/RecentFileList.h"
 #include "outside/SettingsStore.h"
@@ -341,9 +342,8 @@ void frmQuorin::CreateMenus()
 
     mnuPath = bar->addMenu(QStringLiteral("パス変数(&P)"));
     mnuPath->setObjectName(QStringLiteral("mnuPath"));
-    const char* variables[6] = {"%WORK%", "%WinDir%", "%SystemDir%", "%WinRoot%", "%ProgramFiles%", "%Search%"};
     for (int i = 0; i < 6; ++i) {
-        QAction* a = mnuPath->addAction(QString::fromLatin1(variables[i]));
+        QAction* a = mnuPath->addAction(PathVariables::Name(i));
         a->setObjectName(QStringLiteral("mnuP%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { mnuP_Click(i); });
         mnuP[size_t(i)] = a;
@@ -616,18 +616,7 @@ void frmQuorin::mnuE_Click(int index)
 
 void frmQuorin::mnuP_Click(int index)
 {
-    // The variable goes to the end of the focused box's text, whatever the
-    // caret and selection; a focused control without text is left alone.
-    QWidget* focused = QApplication::focusWidget();
-    const QString variable = mnuP[size_t(index)]->text();
-    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
-        line->setText(line->text() + variable);
-        line->setCursorPosition(int(line->text().size()));
-        line->deselect();
-    } else if (auto* text = qobject_cast<QPlainTextEdit*>(focused)) {
-        text->setPlainText(text->toPlainText() + variable);
-        text->moveCursor(QTextCursor::End);
-    }
+    PathVariables::AppendTo(QApplication::focusWidget(), mnuP[size_t(index)]->text());
     UpdateCommands();
 }
 
