@@ -53,7 +53,7 @@ CmdLine parse_command_line(std::string_view line) {
         const std::string& t = toks[k];
         if (t.size() < 2 || (t[0] != '/' && t[0] != '-')) {
             c.ok = false;
-            c.error = "unexpected argument: " + t;
+            c.error = cat({"unexpected argument: ", t});
             return c;
         }
         std::string_view o = std::string_view(t).substr(1);
@@ -79,12 +79,12 @@ CmdLine parse_command_line(std::string_view line) {
         else if (o == "?" || iequals(o, "H") || iequals(o, "HELP")) c.help = true;
         else {
             c.ok = false;
-            c.error = "unknown option: " + t;
+            c.error = cat({"unknown option: ", t});
             return c;
         }
         if ((istarts_with(o, "DIR=") && v.empty()) || (istarts_with(o, "LOG=") && v.empty())) {
             c.ok = false;
-            c.error = "option needs a value: " + t;
+            c.error = cat({"option needs a value: ", t});
             return c;
         }
     }

@@ -48,11 +48,11 @@ Control parse_control(std::string_view text) {
         else if (key == "$AskRegist") c.ask_regist = true;
         else if (key == "$Flag") {
             if (parse_word(value, c.flag)) c.has_flag = true;
-            else c.warnings.push_back("bad $Flag value: " + v);
+            else c.warnings.push_back(cat({"bad $Flag value: ", v}));
         } else if (key == "$Class") {
             auto f = split(value, ',');
             if (f.size() != 4 || trim(f[0]).empty() || trim(f[3]).empty()) {
-                c.warnings.push_back("bad $Class line: " + v);
+                c.warnings.push_back(cat({"bad $Class line: ", v}));
                 continue;
             }
             ClassEntry e{std::string(trim(f[0])), std::string(trim(f[1])), std::string(trim(f[2])),
@@ -62,7 +62,7 @@ Control parse_control(std::string_view text) {
         } else if (key == "$Group") {
             auto f = split(value, ',');
             if (f.size() < 3 || f.size() > 4 || trim(f[1]).empty() || trim(f[2]).empty()) {
-                c.warnings.push_back("bad $Group line: " + v);
+                c.warnings.push_back(cat({"bad $Group line: ", v}));
                 continue;
             }
             c.groups.push_back({std::string(trim(f[0])), std::string(trim(f[1])),

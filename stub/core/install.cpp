@@ -11,7 +11,7 @@ Plan make_plan(const Payload& p, const std::string& install_dir) {
         std::string rel;
         PathVerdict v = check_member_path(e.name, rel);
         if (v != PathVerdict::Ok) {
-            plan.refused.push_back(e.name + ": " + verdict_text(v));
+            plan.refused.push_back(cat({e.name, ": ", verdict_text(v)}));
             continue;
         }
         (e.is_dir ? plan.dirs : plan.files).push_back({&e, rel, join_path(install_dir, rel)});
@@ -68,21 +68,21 @@ std::string relative_to(const std::string& path, const std::string& root) {
 InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string& install_dir,
                        const Options& opt, Platform& fs, Log& log) {
     InstallResult r;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](std::string_view why) {
         log.add("error: ", why);
         log.last_error = why;
         r.code = 2;
         return r;
     };
-    if (!plan.refused.empty()) return fail("unsafe member path " + plan.refused.front());
+    if (!plan.refused.empty()) return fail(cat({"unsafe member path ", plan.refused.front()}));
 
     std::vector<std::string> made;
-    if (!make_dirs(fs, install_dir, &made)) return fail("cannot create folder " + install_dir);
+    if (!make_dirs(fs, install_dir, &made)) return fail(cat({"cannot create folder ", install_dir}));
     for (const PlanItem& d : plan.dirs)
-        if (!make_dirs(fs, d.target, &made)) return fail("cannot create folder " + d.target);
+        if (!make_dirs(fs, d.target, &made)) return fail(cat({"cannot create folder ", d.target}));
     for (const PlanItem& f : plan.files)
         if (!make_dirs(fs, std::string(parent_path(f.target)), &made))
-            return fail("cannot create folder for " + f.target);
+            return fail(cat({"cannot create folder for ", f.target}));
     for (const std::string& m : made) {
         log.add("folder: ", m);
         if (m.size() > install_dir.size()) r.dirs.push_back(relative_to(m, install_dir));
@@ -95,7 +95,7 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
         int64_t mtime = e.mtime_is_local ? fs.local_to_utc(e.mtime) : e.mtime;
         FileInfo fi;
         fs.stat(f.target, fi);
-        if (fi.exists && fi.is_dir) return fail("a folder is in the way of " + f.target);
+        if (fi.exists && fi.is_dir) return fail(cat({"a folder is in the way of ", f.target}));
         if (fi.exists) {
             // DOS times have a 2-second grain; within it the files count as equal.
             if (opt.keep_newer && fi.mtime > mtime + 1) {
@@ -119,7 +119,7 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
         }
         std::string temp;
         lha::ByteSink* out = fs.begin_file(f.target, temp);
-        if (!out) return fail("cannot create " + f.target);
+        if (!out) return fail(cat({"cannot create ", f.target}));
         ProgressSink ps(*out, fs, done, total);
         lha::Status s = extract_entry(src, e, ps);
         bool ok = s == lha::Status::Ok;
@@ -134,11 +134,11 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
                 r.code = 1;
                 return r;
             }
-            return fail(f.target + ": " + lha::status_text(s));
+            return fail(cat({f.target, ": ", lha::status_text(s)}));
         }
         if (!fs.replace(temp, f.target)) {
             fs.remove(temp);
-            return fail("cannot replace " + f.target);
+            return fail(cat({"cannot replace ", f.target}));
         }
         if (opt.restore_attributes && (e.attributes & 0x07))
             fs.set_attributes(f.target, e.attributes & 0x27);

@@ -1,6 +1,11 @@
 #include "log.h"
 
+#include "text.h"
+
 namespace qsfx {
+
+void Log::add(std::string_view line) { lines_.emplace_back(line); }
+void Log::add(std::string_view a, std::string_view b) { lines_.push_back(cat({a, b})); }
 
 std::string Log::text() const {
     std::string out;

@@ -101,7 +101,7 @@ lha::Status open_payload(lha::ByteSource& src, NameDecoder decode, Payload& out,
         s = reader.next(h);
         if (s == lha::Status::EndOfArchive) break;
         if (s != lha::Status::Ok) {
-            error = std::string("damaged archive: ") + lha::status_text(s);
+            error = cat({"damaged archive: ", lha::status_text(s)});
             return s;
         }
         std::string name = member_name(h, decode);
@@ -112,7 +112,7 @@ lha::Status open_payload(lha::ByteSource& src, NameDecoder decode, Payload& out,
             StringSink sink(text);
             lha::Status x = reader.extract(h, sink, shared_decoder());
             if (x != lha::Status::Ok) {
-                error = std::string("control file ") + name + ": " + lha::status_text(x);
+                error = cat({"control file ", name, ": ", lha::status_text(x)});
                 return x;
             }
             (name == "$" ? out.has_dollar : out.has_notice) = true;

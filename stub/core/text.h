@@ -1,11 +1,15 @@
 // Small string helpers shared by the stub's core (UTF-8 everywhere).
 #pragma once
 #include <stdint.h>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qsfx {
+
+// Concatenation in one call: keeps the stub small (no temporaries).
+std::string cat(std::initializer_list<std::string_view> parts);
 
 bool iequals(std::string_view a, std::string_view b);        // ASCII case-insensitive
 bool istarts_with(std::string_view s, std::string_view prefix);

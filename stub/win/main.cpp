@@ -71,11 +71,19 @@ std::string ansi_name(std::string_view raw, uint32_t codepage) {
     return U(w);
 }
 
+// Everything run() needs lives here, so its many early returns destroy
+// nothing (each destruction would be inlined again: size).
 struct App {
     CmdLine cl;
     Log log;
     InstallerWindow win;
     bool window = false;
+    std::string self, err, dir, failed, fallback;
+    Payload payload;
+    Control ctl;
+    PathVars vars;
+    Plan plan;
+    Manifest m;
 
     int finish(int code) {
         if (code == kFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
@@ -97,7 +105,7 @@ PathVars system_vars() {
     wchar_t buf[MAX_PATH];
     if (GetWindowsDirectoryW(buf, MAX_PATH)) v.win_dir = U(buf);
     if (GetSystemDirectoryW(buf, MAX_PATH)) v.system_dir = U(buf);
-    v.win_root = v.win_dir.size() >= 2 ? v.win_dir.substr(0, 2) + "\\" : std::string("C:\\");
+    v.win_root = v.win_dir.size() >= 2 ? cat({std::string_view(v.win_dir).substr(0, 2), "\\"}) : std::string("C:\\");
     v.program_files = known_folder(CSIDL_PROGRAM_FILES);
     return v;
 }
@@ -111,7 +119,7 @@ bool run_command(const std::string& command, const std::string& dir, Log& log) {
     std::string program = resolve_in(dir, toks[0]);
     if (GetFileAttributesW(W(program).c_str()) == INVALID_FILE_ATTRIBUTES) program = toks[0];
     size_t rest = toks.size() > 1 ? starts[1] : command.size();
-    std::wstring line = L"\"" + W(program) + L"\" " + W(command.substr(rest));
+    std::wstring line = W(cat({"\"", program, "\" ", std::string_view(command).substr(rest)}));
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -142,9 +150,9 @@ int start_uninstall(App& app) {
         wsprintfA(name, "quorin-uninstall-%lu.exe", GetCurrentProcessId());
         std::string copy = join_path(U(tmp), name);
         if (CopyFileW(W(self).c_str(), W(copy).c_str(), FALSE)) {
-            std::wstring line = L"\"" + W(copy) + L"\" /UNINSTALL /DIR=\"" + W(dir) + L"\"";
+            std::wstring line = W(cat({"\"", copy, "\" /UNINSTALL /DIR=\"", dir, "\""}));
             if (app.cl.ui != UiMode::Full) line += L" /S";
-            if (!app.cl.log.empty()) line += L" /LOG=\"" + W(app.cl.log) + L"\"";
+            if (!app.cl.log.empty()) line += W(cat({" /LOG=\"", app.cl.log, "\""}));
             STARTUPINFOW si = {};
             si.cb = sizeof si;
             PROCESS_INFORMATION pi = {};
@@ -162,11 +170,12 @@ int start_uninstall(App& app) {
 }
 
 int run(App& app) {
-    std::string line = U(GetCommandLineW());
+    std::string& line = app.err;
+    line = U(GetCommandLineW());
     app.cl = parse_command_line(line);
     CmdLine& cl = app.cl;
     if (!cl.ok) {
-        std::string text = cl.error + "\r\n" + usage_text();
+        std::string text = cat({cl.error, "\r\n", usage_text()});
         console_write(text);
         if (cl.ui == UiMode::Full) show_error(nullptr, text);
         return kBadCommandLine;
@@ -179,44 +188,50 @@ int run(App& app) {
     }
     if (cl.uninstall) return start_uninstall(app);
 
-    std::string self = self_path();
+    std::string& self = app.self;
+    self = self_path();
     FileSource src(W(self));
-    if (!src.ok()) return app.fail("cannot read " + self);
-    Payload payload;
-    std::string err;
+    if (!src.ok()) return app.fail(cat({"cannot read ", self}));
+    Payload& payload = app.payload;
+    std::string& err = app.err;
     if (open_payload(src, ansi_name, payload, err) != lha::Status::Ok) return app.fail(err);
-    Control ctl = parse_control(payload.dollar);
+    Control& ctl = app.ctl;
+    ctl = parse_control(payload.dollar);
     for (const std::string& w : ctl.warnings) app.log.add("warning: ", w);
     Options opt = resolve_flags(ctl.flag);
     app.log.add("archive at offset ", std::to_string(payload.archive_offset));
 
-    PathVars vars = system_vars();
-    std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA),
-                                     "Programs\\" + (ctl.install_title.empty() ? std::string("Quorin") : ctl.install_title));
+    PathVars& vars = app.vars;
+    vars = system_vars();
+    std::string& fallback = app.fallback;
+    fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA),
+                                     cat({"Programs\\", ctl.install_title.empty() ? std::string_view("Quorin") : std::string_view(ctl.install_title)}));
     vars.search = previous_install(ctl.install_title);
     if (vars.search.empty()) vars.search = fallback;
     vars.work = {};
-    std::string dir = cl.has_dir ? cl.dir : ctl.install_dir.empty() ? fallback : expand_vars(ctl.install_dir, vars);
+    std::string& dir = app.dir;
+    dir = cl.has_dir ? cl.dir : ctl.install_dir.empty() ? fallback : expand_vars(ctl.install_dir, vars);
     dir = to_backslashes(dir);
     while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
 
     if (cl.verify) {
-        std::string failed;
-        lha::Status s = verify_payload(src, payload, failed);
+        lha::Status s = verify_payload(src, payload, app.failed);
         std::string msg = s == lha::Status::Ok
-                              ? "OK: " + std::to_string(payload.entries.size()) + " members verified"
-                              : "FAILED: " + failed + ": " + lha::status_text(s);
-        console_write(msg + "\r\n");
+                              ? cat({"OK: ", std::to_string(payload.entries.size()), " members verified"})
+                              : cat({"FAILED: ", app.failed, ": ", lha::status_text(s)});
+        console_write(cat({msg, "\r\n"}));
         app.log.add(msg);
         if (s != lha::Status::Ok) app.log.last_error = msg;
         return app.finish(s == lha::Status::Ok ? kOk : kFailed);
     }
     if (cl.list) {
-        Plan plan = make_plan(payload, dir);
-        std::string out;
-        for (const PlanItem& i : plan.dirs) out += i.entry->name + "\t" + i.target + "\\\r\n";
-        for (const PlanItem& i : plan.files) out += i.entry->name + "\t" + i.target + "\r\n";
-        for (const std::string& r : plan.refused) out += "REFUSED\t" + r + "\r\n";
+        Plan& plan = app.plan;
+        plan = make_plan(payload, dir);
+        std::string& out = app.err;
+        out.clear();
+        for (const PlanItem& i : plan.dirs) out += cat({i.entry->name, "\t", i.target, "\\\r\n"});
+        for (const PlanItem& i : plan.files) out += cat({i.entry->name, "\t", i.target, "\r\n"});
+        for (const std::string& r : plan.refused) out += cat({"REFUSED\t", r, "\r\n"});
         console_write(out);
         app.log.add(out);
         return app.finish(kOk);
@@ -238,31 +253,32 @@ int run(App& app) {
             hooks.ctx = &app.win;
         }
     }
-    if (dir.empty() || !is_absolute_win(dir)) return app.fail("install folder must be a full path: " + dir);
+    if (dir.empty() || !is_absolute_win(dir)) return app.fail(cat({"install folder must be a full path: ", dir}));
     vars.work = dir;
     app.log.add("install folder: ", dir);
 
     // Every CRC before the first byte is written.
     if (app.window) app.win.set_status("確認中...");
-    std::string failed;
+    std::string& failed = app.failed;
     lha::Status vs = verify_payload(src, payload, failed, app.window ? verify_progress : nullptr, &app.win);
     if (vs == lha::Status::WriteError) return app.finish(kCancelled);
-    if (vs != lha::Status::Ok) return app.fail("damaged archive: " + failed + ": " + lha::status_text(vs));
+    if (vs != lha::Status::Ok) return app.fail(cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
 
-    Plan plan = make_plan(payload, dir);
+    Plan& plan = app.plan;
+    plan = make_plan(payload, dir);
     for (const std::string& r : plan.refused) app.log.add("refused: ", r);
-    if (!plan.refused.empty()) return app.fail("unsafe path in archive: " + plan.refused.front());
+    if (!plan.refused.empty()) return app.fail(cat({"unsafe path in archive: ", plan.refused.front()}));
 
     if (app.window) app.win.set_status("インストール中...");
     WinPlatform fs(hooks);
     InstallResult res = run_plan(src, plan, dir, opt, fs, app.log);
     if (res.code != kOk) return app.finish(res.code);
 
-    Manifest m;
-    m.files = res.files;
-    m.dirs = res.dirs;
+    Manifest& m = app.m;
+    m.files = std::move(res.files);
+    m.dirs = std::move(res.dirs);
     // Entries' fields may use the variables too.
-    Control c2 = ctl;
+    Control& c2 = ctl;
     for (GroupEntry& g : c2.groups) {
         g.file = expand_vars(g.file, vars);
         g.icon = expand_vars(g.icon, vars);
@@ -298,7 +314,7 @@ int run(App& app) {
 
 // Our own entry point instead of the C runtime's start-up code, which would
 // cost several KiB; nothing here needs constructors run before main.
-extern "C" void qsfx_entry() {
+extern "C" __attribute__((externally_visible)) void qsfx_entry() {
     // Load system DLLs only from System32, never from the download folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     int code;

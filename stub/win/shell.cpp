@@ -17,8 +17,8 @@ static const GUID kClsidShellLink = {0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 
 static const GUID kIidShellLinkW = {0x000214F9, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 static const GUID kIidPersistFile = {0x0000010B, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
-static const wchar_t kRecordRoot[] = L"Software\\Quorin\\Installs\\";
-static const wchar_t kUninstallRoot[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+static const char kRecordRoot[] = "Software\\Quorin\\Installs\\";
+static const char kUninstallRoot[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 std::string known_folder(int csidl) {
     wchar_t buf[MAX_PATH];
@@ -31,7 +31,8 @@ static bool set_string(HKEY key, const wchar_t* name, const std::wstring& v) {
                           DWORD((v.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-static HKEY create_key(const std::wstring& sub) {
+static HKEY create_key(const std::string& s) {
+    std::wstring sub = W(s);
     HKEY k = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, sub.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
         ERROR_SUCCESS)
@@ -43,7 +44,7 @@ std::string previous_install(const std::string& title) {
     if (title.empty()) return {};
     wchar_t buf[MAX_PATH * 2];
     DWORD size = sizeof buf;
-    std::wstring sub = kRecordRoot + W(title);
+    std::wstring sub = W(cat({kRecordRoot, title}));
     if (RegGetValueW(HKEY_CURRENT_USER, sub.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, buf, &size) !=
         ERROR_SUCCESS)
         return {};
@@ -82,7 +83,7 @@ bool make_shortcuts(const Control& c, const std::string& dir, Manifest& m, Log& 
         }
         std::string target = resolve_in(dir, g.file);
         std::string icon = g.icon.empty() ? target : resolve_in(dir, g.icon);
-        std::string lnk = join_path(folder, g.title + ".lnk");
+        std::string lnk = join_path(folder, cat({g.title, ".lnk"}));
         IShellLinkW* link = nullptr;
         bool ok = SUCCEEDED(CoCreateInstance(kClsidShellLink, nullptr, CLSCTX_INPROC_SERVER, kIidShellLinkW,
                                              reinterpret_cast<void**>(&link)));
@@ -109,27 +110,27 @@ bool make_shortcuts(const Control& c, const std::string& dir, Manifest& m, Log& 
 bool register_classes(const Control& c, const std::string& dir, Manifest& m, Log& log) {
     bool all = true;
     for (const ClassEntry& e : c.classes) {
-        std::wstring classes = L"Software\\Classes\\";
+        const std::string_view classes = "Software\\Classes\\";
         std::string file = resolve_in(dir, e.file);
-        std::wstring prog = classes + W(e.regkey);
-        HKEY k = create_key(classes + W(e.extension));
+        std::string prog = cat({classes, e.regkey});
+        HKEY k = create_key(cat({classes, e.extension}));
         bool ok = k && set_string(k, nullptr, W(e.regkey));
         if (k) RegCloseKey(k);
         if ((k = create_key(prog))) {
             ok = set_string(k, nullptr, W(e.title)) && ok;
             RegCloseKey(k);
         } else ok = false;
-        if ((k = create_key(prog + L"\\DefaultIcon"))) {
-            ok = set_string(k, nullptr, L"\"" + W(file) + L"\",0") && ok;
+        if ((k = create_key(cat({prog, "\\DefaultIcon"})))) {
+            ok = set_string(k, nullptr, W(cat({"\"", file, "\",0"}))) && ok;
             RegCloseKey(k);
         } else ok = false;
-        if ((k = create_key(prog + L"\\shell\\open\\command"))) {
-            ok = set_string(k, nullptr, L"\"" + W(file) + L"\" \"%1\"") && ok;
+        if ((k = create_key(cat({prog, "\\shell\\open\\command"})))) {
+            ok = set_string(k, nullptr, W(cat({"\"", file, "\" \"%1\""}))) && ok;
             RegCloseKey(k);
         } else ok = false;
-        log.add(ok ? "association: " : "error: cannot register ", e.extension + " -> " + e.regkey);
-        m.keys.push_back("Software\\Classes\\" + e.extension);
-        m.keys.push_back("Software\\Classes\\" + e.regkey);
+        log.add(ok ? "association: " : "error: cannot register ", cat({e.extension, " -> ", e.regkey}));
+        m.keys.push_back(cat({classes, e.extension}));
+        m.keys.push_back(prog);
         all = all && ok;
     }
     if (!c.classes.empty()) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
@@ -154,19 +155,19 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
     std::string title = c.install_title.empty() ? std::string("Quorin installation") : c.install_title;
     m.title = title;
     m.install_dir = dir;
-    std::wstring rec = kRecordRoot + W(title);
-    std::wstring unk = kUninstallRoot + W("Quorin." + title);
-    m.keys.push_back(U(rec));
-    m.keys.push_back(U(unk));
+    std::string rec = cat({kRecordRoot, title});
+    std::string unk = cat({kUninstallRoot, "Quorin.", title});
+    m.keys.push_back(rec);
+    m.keys.push_back(unk);
     if (HKEY k = create_key(rec)) {
         ok = set_string(k, L"InstallDir", W(dir)) && ok;
         RegCloseKey(k);
     } else ok = false;
     if (HKEY k = create_key(unk)) {
-        std::wstring cmd = L"\"" + W(uninst) + L"\" /UNINSTALL";
+        std::wstring cmd = W(cat({"\"", uninst, "\" /UNINSTALL"}));
         ok = set_string(k, L"DisplayName", W(title)) && ok;
         ok = set_string(k, L"UninstallString", cmd) && ok;
-        ok = set_string(k, L"QuietUninstallString", cmd + L" /S") && ok;
+        ok = set_string(k, L"QuietUninstallString", W(cat({"\"", uninst, "\" /UNINSTALL /S"}))) && ok;
         ok = set_string(k, L"InstallLocation", W(dir)) && ok;
         ok = set_string(k, L"DisplayIcon", W(uninst)) && ok;
         DWORD one = 1;
@@ -174,7 +175,7 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
         RegSetValueExW(k, L"NoRepair", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), sizeof one);
         RegCloseKey(k);
     } else ok = false;
-    log.add("install record: HKCU\\", U(unk));
+    log.add("install record: HKCU\\", unk);
     m.files.push_back(kUninstallerName);
     m.files.push_back(kManifestName);
     ok = write_whole_file(W(join_path(dir, kManifestName)), write_manifest(m)) && ok;
@@ -185,12 +186,12 @@ int uninstall(const std::string& dir, bool silent, Log& log) {
     std::string text;
     Manifest m;
     if (!read_whole_file(W(join_path(dir, kManifestName)), text) || !read_manifest(text, m)) {
-        log.last_error = "no install record in " + dir;
+        log.last_error = cat({"no install record in ", dir});
         log.add("error: ", log.last_error);
         return 2;
     }
     if (!silent) {
-        std::wstring q = W(m.title) + L" をアンインストールしますか?";
+        std::wstring q = W(cat({m.title, " をアンインストールしますか?"}));
         if (MessageBoxW(nullptr, q.c_str(), L"アンインストール", MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
     }
     m.install_dir = dir;   // the folder we were started for, not a stored claim
@@ -209,12 +210,12 @@ int uninstall(const std::string& dir, bool silent, Log& log) {
     for (const std::string& d : r.dirs) RemoveDirectoryW(W(d).c_str());
     std::string programs = known_folder(CSIDL_PROGRAMS);
     for (const std::string& l : m.links)
-        if (!programs.empty() && istarts_with(l, programs + "\\")) {
+        if (!programs.empty() && istarts_with(l, cat({programs, "\\"}))) {
             DeleteFileW(W(l).c_str());
             log.add("removed: ", l);
         }
     for (size_t i = m.link_dirs.size(); i-- > 0;)
-        if (!programs.empty() && istarts_with(m.link_dirs[i], programs + "\\"))
+        if (!programs.empty() && istarts_with(m.link_dirs[i], cat({programs, "\\"})))
             RemoveDirectoryW(W(m.link_dirs[i]).c_str());
     for (const std::string& k : m.keys) {
         if (!istarts_with(k, "Software\\Classes\\") && !istarts_with(k, "Software\\Quorin\\Installs\\") &&

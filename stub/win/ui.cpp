@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control.h"
+#include "text.h"
 #include "wstr.h"
 
 namespace qsfx {
@@ -246,7 +247,7 @@ bool InstallerWindow::progress(uint64_t done, uint64_t total) {
 }
 
 Answer InstallerWindow::ask_overwrite(const std::string& path) {
-    std::wstring q = W(path) + L"\r\nは既にあります。上書きしますか?";
+    std::wstring q = W(cat({path, "\r\nは既にあります。上書きしますか?"}));
     switch (MessageBoxW(g.wnd, q.c_str(), L"上書きの確認", MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return Answer::Yes;
     case IDNO: return Answer::No;
@@ -261,7 +262,7 @@ void InstallerWindow::close() {
 }
 
 void show_error(void* owner, const std::string& text) {
-    std::wstring w = L"インストールできませんでした。\r\n\r\n" + W(text);
+    std::wstring w = W(cat({"インストールできませんでした。\r\n\r\n", text}));
     MessageBoxW(static_cast<HWND>(owner), w.c_str(), L"エラー", MB_OK | MB_ICONERROR);
 }
 
