@@ -1,9 +1,248 @@
-// Placeholder until the document glue lands; replaced whole by its owner.
+// The pack list document on the main window: change tracking, the save
+// question, saving and loading. The document's values live in the controls;
+// this file moves them to and from the plain PackList of src/document, which
+// does the file format.
 #include "frmQuorin.h"
 
-bool frmQuorin::ConfirmSave() { return true; }
-bool frmQuorin::TextsChanged() const { return false; }
-void frmQuorin::ClearChanged() { setChanged(false); }
-bool frmQuorin::SavePackList() { return false; }
-void frmQuorin::OpenPackListDialog() {}
-void frmQuorin::LoadPackList(const QString&) {}
+#include "StatusPanels.h"
+#include "document/FlagWord.h"
+#include "document/LoadTarget.h"
+#include "document/PackList.h"
+#include "document/PackListReader.h"
+#include "document/PackListWriter.h"
+#include "files/FileRows.h"
+#include "outside/DialogService.h"
+#include "outside/PathTools.h"
+#include "outside/ProfileFile.h"
+#include "outside/RecentFileList.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int SaveDialogFlags =
+    OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::CreatePrompt | OfnFlag::NoReadOnlyReturn;
+static_assert(SaveDialogFlags == 43012);
+constexpr int OpenDialogFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::FileMustExist;
+static_assert(OpenDialogFlags == 6148);
+
+const QString kFilter = QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl");
+
+// The notice box separates lines with LF; the document with CR LF.
+QString TelopOf(const QPlainTextEdit* box)
+{
+    return box->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+}
+
+void SetTelop(QPlainTextEdit* box, QString telop)
+{
+    box->setPlainText(telop.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+QStringList RowTexts(const QTreeWidgetItem* row)
+{
+    QStringList texts;
+    for (int i = 0; i < 4; ++i)
+        texts << row->text(i);
+    return texts;
+}
+
+void AddEntryRow(QTreeWidget* list, const QStringList& texts)
+{
+    auto* row = new QTreeWidgetItem;
+    for (int i = 0; i < texts.size(); ++i)
+        row->setText(i, texts[i]);
+    list->addTopLevelItem(row);
+}
+
+PackList DocumentOf(const frmQuorin& w)
+{
+    PackList doc;
+    for (int i = 0; i < w.lsvFile->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = w.lsvFile->topLevelItem(i);
+        doc.Files.append({FileRows::SourcePath(row), FileRows::Name(row), FileRows::ExtractPath(row)});
+    }
+    doc.WindowTitle = w.txtWindowTitle->text();
+    doc.InstallTitle = w.txtInstallTitle->text();
+    doc.InstallDir = w.txtInstallDir->text();
+    std::array<bool, FlagWord::kBoxes> checked{};
+    for (size_t i = 0; i < checked.size(); ++i)
+        checked[i] = w.chkFlag[i]->checkState() == Qt::Checked;  // a grey box does not count
+    doc.Flag = FlagWord::Pack(checked);
+    doc.ClassTitle = w.txtClassTitle->text();
+    doc.AskRegist = w.chkAskRegist->checkState() != Qt::Unchecked;
+    doc.GroupTitle = w.txtGroupTitle->text();
+    doc.Command = w.txtCommand->text();
+    for (int i = 0; i < w.lsvClass->topLevelItemCount(); ++i) {
+        const QStringList t = RowTexts(w.lsvClass->topLevelItem(i));
+        doc.Classes.append({t[0], t[1], t[2], t[3]});
+    }
+    for (int i = 0; i < w.lsvGroup->topLevelItemCount(); ++i) {
+        const QStringList t = RowTexts(w.lsvGroup->topLevelItem(i));
+        doc.Groups.append({t[0], t[1], t[2], t[3]});
+    }
+    doc.Telop = TelopOf(w.txtTelop);
+    doc.ArchiveName = w.ArchiveName;
+    doc.ArchiveFolder = w.ArchiveFolder;
+    return doc;
+}
+
+} // namespace
+
+// ---- change tracking -----------------------------------------------------------
+
+bool frmQuorin::TextsChanged() const
+{
+    for (QWidget* box : TextBoxes()) {
+        if (DataChanged(box))
+            return true;
+    }
+    return false;
+}
+
+void frmQuorin::ClearChanged()
+{
+    for (QWidget* box : TextBoxes())
+        setDataChanged(box, false);
+    setChanged(false);
+}
+
+bool frmQuorin::ConfirmSave()
+{
+    setChanged(Changed() || TextsChanged());
+    if (!Changed())
+        return true;
+    switch (dialogs().MessageBox(this, QStringLiteral("パックリストを保存しますか？"), MsgStyle::YesNoCancelInfo, QString())) {
+    case MsgResult::Yes:
+        return SavePackList();
+    case MsgResult::No:
+        setChanged(false);  // the edited flags stay set
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- saving --------------------------------------------------------------------
+
+bool frmQuorin::SavePackList()
+{
+    CommonDialog dlgQuorin;
+    dlgQuorin.Flags = SaveDialogFlags;
+    dlgQuorin.Filter = kFilter;
+    dlgQuorin.DialogTitle = QStringLiteral("設定ファイル保存");
+    dlgQuorin.InitDir = ListFolder;
+    dlgQuorin.FileName = PackListPath();
+    if (!dialogs().FileDialog(this, dlgQuorin, 1))
+        return false;
+
+    // The notice text loses one trailing line break in the box as well.
+    const QString telop = TelopOf(txtTelop);
+    if (const QString saved = PackListWriter::TelopForSave(telop); saved != telop)
+        SetTelop(txtTelop, saved);
+
+    // A fresh file replaces the old one only once it is completely written,
+    // so a failed save leaves the old pack list as it was.
+    ProfileFile file;
+    file.setFileName(dlgQuorin.FileName, ProfileFile::Start::Empty);
+    PackListWriter::Write(DocumentOf(*this), file);
+    QString reason;
+    if (!file.Flush(&reason)) {
+        dialogs().MessageBox(this,
+                             QStringLiteral("パックリストを保存できませんでした(%1)\n%2").arg(file.fileName(), reason),
+                             MsgStyle::OkStop, appName());
+        setChanged(true);
+        return false;
+    }
+
+    const QString path = file.fileName();
+    recent().AddFile(path);
+    setPackListPath(path);
+    ListFolder = PathTools::FolderOf(path);
+    ClearChanged();
+    return true;
+}
+
+// ---- loading -------------------------------------------------------------------
+
+void frmQuorin::OpenPackListDialog()
+{
+    CommonDialog dlgQuorin;
+    dlgQuorin.Flags = OpenDialogFlags;
+    dlgQuorin.Filter = kFilter;
+    dlgQuorin.DialogTitle = QStringLiteral("設定ファイル読込み");
+    dlgQuorin.InitDir = ListFolder;
+    dlgQuorin.FileName = PackListPath();
+    if (dialogs().FileDialog(this, dlgQuorin, 0))
+        LoadPackList(dlgQuorin.FileName);
+}
+
+void frmQuorin::LoadPackList(const QString& given)
+{
+    const QString path = LoadTarget::Unquoted(given);
+    if (!LoadTarget::IsPlainFile(path)) {
+        dialogs().MessageBox(this, QStringLiteral("ファイルが有りません(") + path + u')', MsgStyle::OkExclamation, appName());
+        return;
+    }
+
+    // Clear the document; the archive's name and folder stay.
+    FileRows::Clear(lsvFile);
+    lsvClass->clear();
+    lsvGroup->clear();
+    for (QLineEdit* box : {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand})
+        box->clear();
+    txtTelop->clear();
+    for (QCheckBox* box : chkFlag)
+        box->setChecked(false);
+    chkAskRegist->setChecked(false);
+
+    ProfileFile file;
+    file.setFileName(path);
+    PackList doc;
+    doc.ArchiveName = ArchiveName;
+    doc.ArchiveFolder = ArchiveFolder;
+    PackListReader::Read(file, doc);
+
+    for (const PackFile& f : doc.Files) {
+        QTreeWidgetItem* row = FileRows::Find(lsvFile, f.SourcePath);
+        if (!row) {
+            row = FileRows::Add(lsvFile, f.SourcePath, f.Name);
+            FileRows::SetExtractPath(row, f.ExtractPath);
+        }
+        RefreshFileRow(row);
+    }
+    txtWindowTitle->setText(doc.WindowTitle);
+    txtInstallTitle->setText(doc.InstallTitle);
+    txtInstallDir->setText(doc.InstallDir);
+    const auto checked = FlagWord::Unpack(doc.Flag);
+    for (size_t i = 0; i < checked.size(); ++i) {
+        if (checked[i])
+            chkFlag[i]->setChecked(true);
+    }
+    txtClassTitle->setText(doc.ClassTitle);
+    if (doc.AskRegist)
+        chkAskRegist->setChecked(true);
+    txtGroupTitle->setText(doc.GroupTitle);
+    txtCommand->setText(doc.Command);
+    for (const ClassEntry& e : doc.Classes)
+        AddEntryRow(lsvClass, {e.Extension, e.Title, e.File, e.RegKey});
+    for (const GroupEntry& e : doc.Groups)
+        AddEntryRow(lsvGroup, {e.Menu, e.Title, e.File, e.IconFile});
+    SetTelop(txtTelop, doc.Telop);
+    ArchiveName = doc.ArchiveName;
+    ArchiveFolder = doc.ArchiveFolder;
+
+    CheckFreshness();
+    // The recent list and the next dialogs need a full path, also when the
+    // command line gave a relative one.
+    const QString full = QFileInfo(path).absoluteFilePath();
+    recent().AddFile(full);
+    setPackListPath(full);
+    ListFolder = PathTools::FolderOf(full);
+    SelectPage(QStringLiteral("File"));
+    ClearChanged();
+}
