@@ -23,6 +23,10 @@ int TwipsY(const QWidget* w, int px) { return qRound(px * 1440.0 / w->logicalDpi
 constexpr int ClientWidth = 7890;
 constexpr int ClientHeight = 2220;
 constexpr int FieldTop[4] = {75, 450, 825, 1200};
+constexpr int LabelLeft = 225;
+constexpr int LabelWidth = 1365;
+constexpr int LabelIndent = 4;                     // pixels between caption and right border
+constexpr int LabelPadding = 2 * LabelIndent + 2;  // indent on both sides and the border
 
 struct KindTexts {
     const char16_t* caption;
@@ -77,20 +81,31 @@ void frmInput::CreateControls()
     client->setObjectName(QStringLiteral("client"));
     const int menuHeight = menuBar->sizeHint().height();
     const int width = Px(this, ClientWidth);
-    menuBar->setGeometry(0, 0, width, menuHeight);
-    client->setGeometry(0, menuHeight, width, PxY(this, ClientHeight));
-    setFixedSize(width, menuHeight + PxY(this, ClientHeight));
 
-    auto place = [this](QWidget* w, int x, int y, int wTwips, int hTwips) {
-        w->setGeometry(Px(this, x), PxY(this, y), Px(this, wTwips), PxY(this, hTwips));
+    // The label column is 1365 twips as designed. A font whose captions (of
+    // either kind) are wider widens the column and moves everything right of
+    // it along, so no caption is clipped and the dialog keeps one width.
+    int widest = 0;
+    for (const KindTexts* texts : {&GroupTexts, &ClassTexts})
+        for (const char16_t* caption : texts->labels)
+            widest = qMax(widest, client->fontMetrics().horizontalAdvance(QString::fromUtf16(caption)) + LabelPadding);
+    const int shift = qMax(0, widest - Px(this, LabelWidth));
+    auto place = [this, shift](QWidget* w, int x, int y, int wTwips, int hTwips) {
+        const int moved = x > LabelLeft ? shift : 0;
+        const int widened = x == LabelLeft ? shift : 0;
+        w->setGeometry(Px(this, x) + moved, PxY(this, y), Px(this, wTwips) + widened, PxY(this, hTwips));
     };
+    menuBar->setGeometry(0, 0, width + shift, menuHeight);
+    client->setGeometry(0, menuHeight, width + shift, PxY(this, ClientHeight));
+    setFixedSize(width + shift, menuHeight + PxY(this, ClientHeight));
+
     for (size_t i = 0; i < 4; ++i) {
         auto* label = new QLabel(client);
         label->setObjectName(QStringLiteral("lblField%1").arg(i));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setFrameShape(QFrame::Box);
-        label->setContentsMargins(0, 0, 3, 0);
-        place(label, 225, FieldTop[i], 1365, 315);
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setIndent(LabelIndent);
+        place(label, LabelLeft, FieldTop[i], LabelWidth, 315);
         lblField[i] = label;
 
         auto* box = new QLineEdit(client);

@@ -68,8 +68,15 @@ void tst_frmInput::kinds()
     dialog->Prepare(0);
     QCOMPARE(dialog->Kind, page);
     QCOMPARE(dialog->windowTitle(), caption);
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblField%1").arg(i))->text(), labels[i]);
+    for (int i = 0; i < 4; ++i) {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblField%1").arg(i));
+        QCOMPARE(label->text(), labels[i]);
+        // Whatever the font, the caption fits and its box sits beside it.
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        const QRect box = dialog->txtField[size_t(i)]->geometry();
+        QVERIFY(box.left() > label->geometry().right());
+        QCOMPARE(box.top(), label->geometry().top());
+    }
     QCOMPARE(dialog->TargetList(), w.List(page));
     QVERIFY(dialog->Cancelled);
 }
