@@ -7,6 +7,7 @@
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -53,6 +54,23 @@ QString Report(QString report, bool keepLha)
     if (keepLha)
         report += KeptLhaNotice();
     return report;
+}
+
+// The archiver names the executable after the LHA file, so a name chosen
+// as "Setup.EXE" comes out as "Setup.exe". Windows would see one file; here
+// the file is given the chosen spelling, where the rest of the program looks.
+void MatchChosenCase(const QString& exePath)
+{
+    const QFileInfo chosen(exePath);
+    if (chosen.exists())
+        return;
+    const QStringList names = chosen.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.compare(chosen.fileName(), Qt::CaseInsensitive) == 0) {
+            QFile::rename(chosen.dir().filePath(name), exePath);
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -125,6 +143,8 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
         answer = commands.Send(SelfExtractorCommand(lhaPath), ListBufferBytes(rows));
         answers += QString::fromLocal8Bit(answer.text);
         outcome.result = answer.result;
+        if (outcome.result == 0)
+            MatchChosenCase(job.ExePath);
     }
 
     CleanUp(job, lhaPath);

@@ -8,7 +8,8 @@
 //   2. write PACK/NAME and PACK/PATH to the pack list (unless told not to);
 //   3. write the control files from the pack list's set-up sections;
 //   4. load the archiver; add command; path commands; self-extractor command,
-//      each only while the results so far are 0;
+//      each only while the results so far are 0; an executable the archiver
+//      wrote under another case of the chosen name gets the chosen name;
 //   5. delete "!" and "$", and the LHA file unless it is kept - always;
 //   6. the report: the answers in order, LF -> CR LF, then the keep notice.
 // A control file that cannot be made, or an archiver that cannot be loaded,

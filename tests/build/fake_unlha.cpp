@@ -14,7 +14,9 @@
 //                      deleting the log.
 //
 // An add command ("u ...") creates the LHA file it names, if missing, so
-// tests can see whether the build deleted or kept it.
+// tests can see whether the build deleted or kept it; a self-extractor
+// command ("s ...") that succeeds writes "FAKE SFX" to the archive's name
+// with its extension made ".exe", unless FAKE_UNLHA_NO_SFX is set.
 #include "lha/unlha32.h"
 
 #include <algorithm>
@@ -124,6 +126,16 @@ int32_t Unlha(uintptr_t, const char* command, char* output, int32_t size)
 
     std::string text;
     const int32_t result = Answer(index, &text);
+    if (result == 0 && words.size() > 2 && words[0] == "s" && !std::getenv("FAKE_UNLHA_NO_SFX")) {
+        std::string exe = words[2];
+        const size_t slash = exe.rfind('/'), dot = exe.rfind('.');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            exe.erase(dot);
+        if (std::FILE* f = std::fopen((exe + ".exe").c_str(), "wb")) {
+            std::fputs("FAKE SFX", f);
+            std::fclose(f);
+        }
+    }
     std::memcpy(output, text.data(), std::min<size_t>(text.size(), static_cast<size_t>(size)));
     return result;
 }

@@ -181,6 +181,8 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     QCOMPARE(watch.results, QStringList{QStringLiteral("added\npath\nsfxLHAファイルが残されています")});
     QCOMPARE(watch.resultFrame, QRect(w->frameGeometry().topLeft(), w->size()));
     QVERIFY(QFileInfo::exists(L));
+    QVERIFY(QFileInfo::exists(path("out/Setup.EXE")));  // as chosen, not as the archiver spells it
+    QVERIFY(!QFileInfo::exists(path("out/Setup.exe")));
     QVERIFY(!QFileInfo::exists(path("out/!")));
     QVERIFY(!QFileInfo::exists(path("out/$")));
     QVERIFY(dialogs.messages.isEmpty());

@@ -1,0 +1,31 @@
+// quorin-build's work: parse the command line, read the pack list, run the
+// same engine as the window's build command, and say how it went.
+//
+// Exit codes (documented in --help):
+//   0 built;  1 the archiver reported a failure;  2 bad command line;
+//   3 pack list missing or unreadable;  4 no usable output path;
+//   5 source files missing;  6 a control file could not be made;
+//   7 the archiver library could not be loaded.
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace Headless {
+
+enum Exit {
+    Built = 0,
+    ArchiverFailed = 1,
+    Usage = 2,
+    PackListUnreadable = 3,
+    NoOutput = 4,
+    SourcesMissing = 5,
+    ControlFileFailed = 6,
+    LibraryFailed = 7,
+};
+
+// arguments: without the program's name.
+int Run(const QStringList& arguments, std::FILE* out, std::FILE* err);
+
+}  // namespace Headless
