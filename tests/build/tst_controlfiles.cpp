@@ -1,5 +1,6 @@
 // The control files "!" and "$" as made from a pack list on disk.
 #include "build/ControlFiles.h"
+#include "build/SourceDate.h"
 #include "outside/ProfileFile.h"
 
 #include <QDateTime>
@@ -53,6 +54,8 @@ private slots:
     void stampsBothFiles();
     void failureLeavesNothingBehind();
     void missingFolderNamesTheFile();
+    void controlFileTime_data();
+    void controlFileTime();
 };
 
 void tst_ControlFiles::lines_data()
@@ -193,6 +196,57 @@ void tst_ControlFiles::missingFolderNamesTheFile()
     const Build::ControlFileResult r = Build::WriteControlFiles(profile, gone, 1700000000);
     QVERIFY(!r.ok);
     QCOMPARE(r.failedFile, gone + QStringLiteral("/!"));
+}
+
+void tst_ControlFiles::controlFileTime_data()
+{
+    QTest::addColumn<QByteArray>("sourceDateEpoch");  // null: unset
+    QTest::addColumn<QList<qint64>>("mtimes");         // of the files that exist
+    QTest::addColumn<bool>("withMissingFile");
+    QTest::addColumn<qint64>("expected");
+
+    QTest::newRow("SOURCE_DATE_EPOCH wins") << QByteArray("1234567890") << QList<qint64>{1600000000} << false
+                                            << qint64(1234567890);
+    QTest::newRow("newest source file") << QByteArray() << QList<qint64>{1500000000, 1600000000, 1550000000} << true
+                                        << qint64(1600000000);
+    QTest::newRow("no file: fixed epoch") << QByteArray() << QList<qint64>{} << true << Build::FixedEpoch;
+    QTest::newRow("files older than the fixed epoch") << QByteArray() << QList<qint64>{86400} << false
+                                                      << Build::FixedEpoch;
+    QTest::newRow("unusable SOURCE_DATE_EPOCH is ignored") << QByteArray("soon") << QList<qint64>{1600000000}
+                                                           << false << qint64(1600000000);
+}
+
+void tst_ControlFiles::controlFileTime()
+{
+    QFETCH(QByteArray, sourceDateEpoch);
+    QFETCH(QList<qint64>, mtimes);
+    QFETCH(bool, withMissingFile);
+    QFETCH(qint64, expected);
+
+    QTemporaryDir dir;
+    QStringList files;
+    for (qsizetype i = 0; i < mtimes.size(); ++i) {
+        const QString path = dir.filePath(QString::number(i));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.setFileTime(QDateTime::fromSecsSinceEpoch(mtimes[i]), QFileDevice::FileModificationTime));
+        files << path;
+    }
+    if (withMissingFile)
+        files << dir.filePath(QStringLiteral("missing"));
+
+    const QByteArray saved = qgetenv("SOURCE_DATE_EPOCH");
+    const bool wasSet = qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH");
+    if (sourceDateEpoch.isNull())
+        qunsetenv("SOURCE_DATE_EPOCH");
+    else
+        qputenv("SOURCE_DATE_EPOCH", sourceDateEpoch);
+    const qint64 got = Build::ControlFileTime(files);
+    if (wasSet)
+        qputenv("SOURCE_DATE_EPOCH", saved);
+    else
+        qunsetenv("SOURCE_DATE_EPOCH");
+    QCOMPARE(got, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_ControlFiles)
