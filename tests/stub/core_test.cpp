@@ -1,0 +1,498 @@
+// Host tests of the stub's portable core.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "cmdline.h"
+#include "control.h"
+#include "flags.h"
+#include "install.h"
+#include "lzh_builder.h"
+#include "manifest.h"
+#include "pathsafe.h"
+#include "pathvars.h"
+#include "payload.h"
+
+using namespace qsfx;
+using qsfx_test::Member;
+
+// ------------------------------------------------------------ control --
+
+TEST(Control, ParsesEveryKeyWithBomAndCrLf) {
+    Control c = parse_control(
+        "\xEF\xBB\xBF$WindowTitle=セットアップ\r\n$InstallTitle=Demo App\r\n$InstallDir=%ProgramFiles%\\Demo\r\n"
+        "$Flag=2305\r\n$ClassTitle=関連付けますか\r\n$AskRegist\r\n$Command=%WORK%\\demo.exe /first\r\n"
+        "$GroupTitle=Demo\r\n$Class=dmo,Demo file,demo.exe,Demo.File\r\n$Class=.dm2,Other,bin\\d2.exe,Demo.Two\r\n"
+        "$Group=,Demo,demo.exe\r\n$Group=Tools,Help,doc\\help.txt,demo.ico\r\n$Unknown=whatever\r\n");
+    EXPECT_EQ(c.window_title, "セットアップ");
+    EXPECT_EQ(c.install_title, "Demo App");
+    EXPECT_EQ(c.install_dir, "%ProgramFiles%\\Demo");
+    EXPECT_TRUE(c.has_flag);
+    EXPECT_EQ(c.flag, 2305);
+    EXPECT_EQ(c.class_title, "関連付けますか");
+    EXPECT_TRUE(c.ask_regist);
+    EXPECT_EQ(c.command, "%WORK%\\demo.exe /first");
+    EXPECT_EQ(c.group_title, "Demo");
+    ASSERT_EQ(c.classes.size(), 2u);
+    EXPECT_EQ(c.classes[0].extension, ".dmo");   // dot added
+    EXPECT_EQ(c.classes[0].regkey, "Demo.File");
+    EXPECT_EQ(c.classes[1].extension, ".dm2");
+    EXPECT_EQ(c.classes[1].file, "bin\\d2.exe");
+    ASSERT_EQ(c.groups.size(), 2u);
+    EXPECT_EQ(c.groups[0].menu, "");
+    EXPECT_EQ(c.groups[0].icon, "");
+    EXPECT_EQ(c.groups[1].menu, "Tools");
+    EXPECT_EQ(c.groups[1].icon, "demo.ico");
+    EXPECT_TRUE(c.warnings.empty());
+}
+
+TEST(Control, LfOnlyCaseSensitiveKeysAndBadLines) {
+    Control c = parse_control("$windowtitle=lower\n$InstallTitle=T\n$Flag=70000\n$Class=a,b\n$Group=x\n$AskRegist=0\n");
+    EXPECT_EQ(c.window_title, "");         // keys are exact-case
+    EXPECT_EQ(c.install_title, "T");       // LF-only lines
+    EXPECT_FALSE(c.has_flag);              // out of 16-bit range
+    EXPECT_TRUE(c.classes.empty());
+    EXPECT_TRUE(c.groups.empty());
+    EXPECT_TRUE(c.ask_regist);             // presence is what counts
+    EXPECT_EQ(c.warnings.size(), 3u);
+}
+
+TEST(Control, EmptyFileAndNoticeLines) {
+    Control c = parse_control("");
+    EXPECT_FALSE(c.has_flag);
+    EXPECT_FALSE(c.ask_regist);
+    auto lines = text_lines("\xEF\xBB\xBFone\r\ntwo\n\r\nfour");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "one");
+    EXPECT_EQ(lines[1], "two");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "four");
+}
+
+// -------------------------------------------------------------- flags --
+
+TEST(Flags, EachPairNeitherYesNoBoth) {
+    struct Row { uint16_t flag; bool run, ask, keep_newer, attrs; };
+    const Row rows[] = {
+        {0x0000, true, true, true, true},        // neither bit: defaults
+        {0x0001, true, true, true, true},
+        {0x0100, false, true, true, true},
+        {0x0101, false, true, true, true},       // both: do not run
+        {0x0002, true, false, true, true},
+        {0x0200, true, true, true, true},
+        {0x0202, true, true, true, true},        // both: ask
+        {0x0008, true, true, false, true},
+        {0x0800, true, true, true, true},
+        {0x0808, true, true, true, true},        // both: keep the newer file
+        {0x0010, true, true, true, true},
+        {0x1000, true, true, true, false},
+        {0x1010, true, true, true, false},       // both: leave attributes alone
+        {0x000B, true, false, false, true},      // pairs are independent
+        {0x1F1B, false, true, true, false},
+    };
+    for (const Row& r : rows) {
+        Options o = resolve_flags(r.flag);
+        SCOPED_TRACE(r.flag);
+        EXPECT_EQ(o.run_command, r.run);
+        EXPECT_EQ(o.ask_overwrite, r.ask);
+        EXPECT_EQ(o.keep_newer, r.keep_newer);
+        EXPECT_EQ(o.restore_attributes, r.attrs);
+    }
+}
+
+// ---------------------------------------------------------- path vars --
+
+TEST(PathVars, ExpandsKnownNamesAnyCase) {
+    PathVars v{"D:\\Apps\\Demo", "C:\\windows", "C:\\windows\\system32", "C:\\", "C:\\Program Files",
+               "E:\\Old\\Demo"};
+    struct Row { const char* in; const char* out; };
+    const Row rows[] = {
+        {"%WORK%\\a.exe", "D:\\Apps\\Demo\\a.exe"},
+        {"%work%\\a.exe", "D:\\Apps\\Demo\\a.exe"},
+        {"%WinDir%\\notepad.exe", "C:\\windows\\notepad.exe"},
+        {"%SystemDir%", "C:\\windows\\system32"},
+        {"%WinRoot%\\Tools", "C:\\Tools"},          // no doubled backslash
+        {"%WinRoot%Tools", "C:\\Tools"},
+        {"%ProgramFiles%\\Demo", "C:\\Program Files\\Demo"},
+        {"%Search%", "E:\\Old\\Demo"},
+        {"%Nope%\\x", "%Nope%\\x"},                  // unknown names stay
+        {"100% sure", "100% sure"},
+        {"%WORK% and %WORK%", "D:\\Apps\\Demo and D:\\Apps\\Demo"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(expand_vars(r.in, v), r.out) << r.in;
+}
+
+// ----------------------------------------------------------- cmd line --
+
+TEST(CmdLine, Table) {
+    struct Row {
+        const char* line;
+        bool ok;
+        UiMode ui;
+        const char* dir;   // null: none given
+        const char* log;
+        bool verify, list, help, norun;
+    };
+    const Row rows[] = {
+        {"setup.exe", true, UiMode::Full, nullptr, "", false, false, false, false},
+        {"setup.exe /S", true, UiMode::VerySilent, nullptr, "", false, false, false, false},
+        {"setup.exe -verysilent", true, UiMode::VerySilent, nullptr, "", false, false, false, false},
+        {"setup.exe /silent", true, UiMode::Silent, nullptr, "", false, false, false, false},
+        {"setup.exe /VERYSILENT /SILENT", true, UiMode::VerySilent, nullptr, "", false, false, false, false},
+        {"\"C:\\my dl\\setup.exe\" /S /D=C:\\Program Files\\My App", true, UiMode::VerySilent,
+         "C:\\Program Files\\My App", "", false, false, false, false},
+        {"setup.exe /D=C:\\a b  ", true, UiMode::Full, "C:\\a b", "", false, false, false, false},
+        {"setup.exe /DIR=\"C:\\My Apps\\\" /LOG=\"C:\\t\\log file.txt\"", true, UiMode::Full, "C:\\My Apps\\",
+         "C:\\t\\log file.txt", false, false, false, false},
+        {"setup.exe -dir=C:\\x /norun", true, UiMode::Full, "C:\\x", "", false, false, false, true},
+        {"setup.exe /VERIFY", true, UiMode::Full, nullptr, "", true, false, false, false},
+        {"setup.exe /list /s", true, UiMode::VerySilent, nullptr, "", false, true, false, false},
+        {"setup.exe /?", true, UiMode::Full, nullptr, "", false, false, true, false},
+        {"setup.exe /bogus", false, UiMode::Full, nullptr, "", false, false, false, false},
+        {"setup.exe stray", false, UiMode::Full, nullptr, "", false, false, false, false},
+        {"setup.exe /DIR=", false, UiMode::Full, nullptr, "", false, false, false, false},
+        {"setup.exe /LOG=", false, UiMode::Full, nullptr, "", false, false, false, false},
+        {"setup.exe /D=", false, UiMode::Full, nullptr, "", false, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        CmdLine c = parse_command_line(r.line);
+        EXPECT_EQ(c.ok, r.ok) << c.error;
+        if (!r.ok) {
+            EXPECT_FALSE(c.error.empty());
+            continue;
+        }
+        EXPECT_EQ(c.ui, r.ui);
+        EXPECT_EQ(c.has_dir, r.dir != nullptr);
+        if (r.dir) EXPECT_EQ(c.dir, r.dir);
+        EXPECT_EQ(c.log, r.log);
+        EXPECT_EQ(c.verify, r.verify);
+        EXPECT_EQ(c.list, r.list);
+        EXPECT_EQ(c.help, r.help);
+        EXPECT_EQ(c.norun, r.norun);
+    }
+}
+
+// --------------------------------------------------------- path safety --
+
+TEST(PathSafety, Table) {
+    struct Row { const char* in; PathVerdict v; const char* out; };
+    const Row rows[] = {
+        {"readme.txt", PathVerdict::Ok, "readme.txt"},
+        {"doc\\readme.txt", PathVerdict::Ok, "doc\\readme.txt"},
+        {"doc/sub/readme.txt", PathVerdict::Ok, "doc\\sub\\readme.txt"},
+        {"./a//b", PathVerdict::Ok, "a\\b"},
+        {"日本語\\説明.txt", PathVerdict::Ok, "日本語\\説明.txt"},
+        {"a..b\\c.", PathVerdict::Ok, "a..b\\c."},
+        {"..\\evil.exe", PathVerdict::ParentClimb, ""},
+        {"doc/../../evil.exe", PathVerdict::ParentClimb, ""},
+        {"doc\\..", PathVerdict::ParentClimb, ""},
+        {"...\\x", PathVerdict::BadComponent, ""},     // Windows trims it to ".."
+        {".. \\x", PathVerdict::BadComponent, ""},
+        {"\\windows\\evil.dll", PathVerdict::Absolute, ""},
+        {"/etc/passwd", PathVerdict::Absolute, ""},
+        {"\\\\server\\share\\x", PathVerdict::Absolute, ""},
+        {"C:\\evil.exe", PathVerdict::DriveOrStream, ""},
+        {"c:evil.exe", PathVerdict::DriveOrStream, ""},
+        {"file.txt:stream", PathVerdict::DriveOrStream, ""},
+        {"doc\\CON", PathVerdict::ReservedName, ""},
+        {"nul.txt", PathVerdict::ReservedName, ""},
+        {"com1", PathVerdict::ReservedName, ""},
+        {"a\\b?c", PathVerdict::BadChar, ""},
+        {"a\tb", PathVerdict::BadChar, ""},
+        {"", PathVerdict::Empty, ""},
+        {".", PathVerdict::Empty, ""},
+    };
+    for (const Row& r : rows) {
+        std::string out;
+        EXPECT_EQ(check_member_path(r.in, out), r.v) << r.in;
+        if (r.v == PathVerdict::Ok) EXPECT_EQ(out, r.out) << r.in;
+    }
+}
+
+// ------------------------------------------------------------ payload --
+
+namespace {
+
+// A fake PE: "MZ", e_lfanew, "PE\0\0", one section whose raw data ends at
+// `image` bytes; the bytes before contain a decoy method id.
+std::string fake_pe(size_t image) {
+    std::string s(image, '\0');
+    s[0] = 'M';
+    s[1] = 'Z';
+    s[0x3C] = 0x40;
+    s.replace(0x40, 4, std::string("PE\0\0", 4));
+    s[0x40 + 6] = 1;                 // one section
+    s[0x40 + 20] = 0;                // no optional header
+    size_t sec = 0x40 + 24;
+    uint32_t raw_ptr = 0x200, raw_size = uint32_t(image - 0x200);
+    for (int i = 0; i < 4; ++i) {
+        s[sec + 16 + i] = char(raw_size >> (8 * i));
+        s[sec + 20 + i] = char(raw_ptr >> (8 * i));
+    }
+    s.replace(0x300, 30, std::string("\x20\x00-lh5-decoy-decoy-decoy-decoy", 30));
+    return s;
+}
+
+std::string installer(const std::vector<Member>& ms, const std::string& trailer = "") {
+    return fake_pe(0x600) + qsfx_test::archive(ms) + trailer;
+}
+
+const std::vector<Member> kDemo = {
+    {"$", "$InstallTitle=Demo\r\n$Flag=2\r\n"},
+    {"!", "ようこそ\r\n"},
+    {"doc/", ""},
+    {"doc/readme.txt", "hello world\n", 1600000000},
+    {"app.exe", std::string(3000, 'x'), 1600000100, 0x21},
+};
+
+}  // namespace
+
+TEST(Payload, FindsArchiveAfterImageReadsControlFilesAndIgnoresTrailer) {
+    std::string file = installer(kDemo, std::string(512, '\x5A'));   // e.g. a signature
+    lha::MemorySource src(file.data(), file.size());
+    Payload p;
+    std::string err;
+    ASSERT_EQ(open_payload(src, nullptr, p, err), lha::Status::Ok) << err;
+    EXPECT_EQ(p.archive_offset, 0x600u);
+    EXPECT_EQ(pe_overlay_start(src), 0x600u);
+    EXPECT_TRUE(p.has_dollar);
+    EXPECT_EQ(parse_control(p.dollar).install_title, "Demo");
+    EXPECT_EQ(p.notice, "ようこそ\r\n");
+    ASSERT_EQ(p.entries.size(), 3u);   // "$" and "!" are not members to install
+    EXPECT_TRUE(p.entries[0].is_dir);
+    EXPECT_EQ(p.entries[1].name, "doc/readme.txt");
+    EXPECT_EQ(p.entries[1].mtime, 1600000000);
+    EXPECT_EQ(p.entries[2].attributes, 0x21);
+    EXPECT_EQ(p.total_bytes, 12u + 3000u);
+    std::string failed;
+    EXPECT_EQ(verify_payload(src, p, failed), lha::Status::Ok);
+}
+
+TEST(Payload, DamageIsFoundBeforeAnythingIsWritten) {
+    std::string good = installer(kDemo);
+    struct Case { const char* what; std::string file; };
+    std::vector<Case> cases;
+    std::string flipped = good;
+    flipped[flipped.size() - 100] ^= 0x01;   // inside app.exe's data
+    cases.push_back({"data bit flipped", flipped});
+    cases.push_back({"truncated", good.substr(0, good.size() - 1000)});
+    cases.push_back({"no archive", fake_pe(0x600)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lha::MemorySource src(c.file.data(), c.file.size());
+        Payload p;
+        std::string err, failed;
+        lha::Status s = open_payload(src, nullptr, p, err);
+        if (s == lha::Status::Ok) s = verify_payload(src, p, failed);
+        EXPECT_NE(s, lha::Status::Ok);
+    }
+}
+
+// ------------------------------------------------------------ install --
+
+namespace {
+
+struct FakeFile {
+    std::string data;
+    int64_t mtime = 0;
+    uint32_t attrs = 0x20;
+    bool dir = false;
+};
+
+class FakeFs final : public Platform {
+public:
+    std::map<std::string, FakeFile> files;
+    std::vector<std::string> events;
+    Answer answer = Answer::Yes;
+    int asked = 0;
+    uint64_t cancel_after = UINT64_MAX;
+
+    struct Sink final : lha::ByteSink {
+        std::string path, data;
+        bool write(const void* d, size_t n) override {
+            data.append(static_cast<const char*>(d), n);
+            return true;
+        }
+    };
+
+    bool stat(const std::string& p, FileInfo& out) override {
+        auto it = files.find(p);
+        out = FileInfo{};
+        if (it == files.end()) return false;
+        out = {true, it->second.dir, it->second.mtime, it->second.attrs};
+        return true;
+    }
+    bool make_dir(const std::string& p) override {
+        files[p].dir = true;
+        events.push_back("mkdir " + p);
+        return true;
+    }
+    lha::ByteSink* begin_file(const std::string& p, std::string& temp) override {
+        temp = p + ".tmp";
+        auto* s = new Sink;
+        s->path = temp;
+        events.push_back("open " + temp);
+        return s;
+    }
+    bool end_file(lha::ByteSink* f, bool keep, int64_t mtime) override {
+        auto* s = static_cast<Sink*>(f);
+        if (keep) files[s->path] = {s->data, mtime, 0x20, false};
+        delete s;
+        return true;
+    }
+    bool replace(const std::string& temp, const std::string& p) override {
+        events.push_back("replace " + p);
+        files[p] = files[temp];
+        files.erase(temp);
+        return true;
+    }
+    void remove(const std::string& p) override {
+        events.push_back("remove " + p);
+        files.erase(p);
+    }
+    bool set_attributes(const std::string& p, uint32_t a) override {
+        files[p].attrs = a;
+        return true;
+    }
+    int64_t local_to_utc(int64_t t) override { return t; }
+    Answer ask_overwrite(const std::string&) override {
+        ++asked;
+        return answer;
+    }
+    bool progress(uint64_t done, uint64_t) override { return done < cancel_after; }
+};
+
+struct Fixture {
+    std::string file;
+    lha::MemorySource src;
+    Payload p;
+    explicit Fixture(const std::vector<Member>& ms) : file(installer(ms)), src(file.data(), file.size()) {
+        std::string err;
+        EXPECT_EQ(open_payload(src, nullptr, p, err), lha::Status::Ok) << err;
+    }
+};
+
+const std::string kDir = "C:\\Apps\\Demo";
+
+}  // namespace
+
+TEST(Install, WritesViaTemporaryNamesWithTimesAndAttributes) {
+    Fixture f(kDemo);
+    FakeFs fs;
+    Log log;
+    Plan plan = make_plan(f.p, kDir);
+    ASSERT_TRUE(plan.refused.empty());
+    InstallResult r = run_plan(f.src, plan, kDir, resolve_flags(0), fs, log);
+    ASSERT_EQ(r.code, 0) << log.text();
+    const FakeFile& readme = fs.files.at("C:\\Apps\\Demo\\doc\\readme.txt");
+    EXPECT_EQ(readme.data, "hello world\n");
+    EXPECT_EQ(readme.mtime, 1600000000);
+    EXPECT_EQ(fs.files.at("C:\\Apps\\Demo\\app.exe").attrs, 0x21u);   // read-only restored by default
+    EXPECT_EQ(fs.files.count("C:\\Apps\\Demo\\app.exe.tmp"), 0u);
+    // Every file went through a temporary name first.
+    auto open = std::find(fs.events.begin(), fs.events.end(), "open C:\\Apps\\Demo\\app.exe.tmp");
+    auto repl = std::find(fs.events.begin(), fs.events.end(), "replace C:\\Apps\\Demo\\app.exe");
+    EXPECT_LT(open, repl);
+    EXPECT_EQ(r.files, (std::vector<std::string>{"doc\\readme.txt", "app.exe"}));
+    // Folders created by the install are recorded for the uninstaller; the
+    // parents of the install folder are not part of it.
+    EXPECT_EQ(r.dirs, (std::vector<std::string>{"doc"}));
+}
+
+TEST(Install, FlagsDecideAboutExistingFiles) {
+    struct Row {
+        const char* what;
+        uint16_t flag;
+        int64_t existing_mtime;
+        Answer answer;
+        bool overwritten;
+        int asked;
+    };
+    // readme.txt in the archive has mtime 1600000000.
+    const Row rows[] = {
+        {"default keeps a newer file", 0x0000, 1700000000, Answer::Yes, false, 0},
+        {"ignore timestamps, then ask: yes", 0x0008, 1700000000, Answer::Yes, true, 1},
+        {"ignore timestamps, then ask: no", 0x0008, 1700000000, Answer::No, false, 1},
+        {"older file: ask by default", 0x0000, 1500000000, Answer::Yes, true, 1},
+        {"older file, overwrite silently", 0x0002, 1500000000, Answer::No, true, 0},
+        {"both overwrite bits ask", 0x0202, 1500000000, Answer::No, false, 1},
+        {"both timestamp bits keep newer", 0x080A, 1700000000, Answer::Yes, false, 0},
+        {"same time within 2 s is not newer", 0x0002, 1600000001, Answer::Yes, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Fixture f(kDemo);
+        FakeFs fs;
+        fs.answer = r.answer;
+        fs.files["C:\\Apps\\Demo\\doc\\readme.txt"] = {"old", r.existing_mtime, 0x20, false};
+        Log log;
+        InstallResult res = run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(r.flag), fs, log);
+        EXPECT_EQ(res.code, 0);
+        EXPECT_EQ(fs.files.at("C:\\Apps\\Demo\\doc\\readme.txt").data, r.overwritten ? "hello world\n" : "old");
+        EXPECT_EQ(fs.asked, r.asked);
+    }
+}
+
+TEST(Install, AttributesLeftAloneWhenFlagSaysSo) {
+    Fixture f(kDemo);
+    FakeFs fs;
+    Log log;
+    ASSERT_EQ(run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x1000), fs, log).code, 0);
+    EXPECT_EQ(fs.files.at("C:\\Apps\\Demo\\app.exe").attrs, 0x20u);
+}
+
+TEST(Install, CancelLeavesNoTemporaryFile) {
+    Fixture f(kDemo);
+    FakeFs fs;
+    fs.cancel_after = 1000;   // inside app.exe
+    Log log;
+    InstallResult r = run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0), fs, log);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(fs.files.count("C:\\Apps\\Demo\\app.exe"), 0u);
+    EXPECT_EQ(fs.files.count("C:\\Apps\\Demo\\app.exe.tmp"), 0u);
+    Answer a = Answer::Cancel;
+    FakeFs fs2;
+    fs2.answer = a;
+    fs2.files["C:\\Apps\\Demo\\app.exe"] = {"old", 0, 0x20, false};
+    EXPECT_EQ(run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x0008), fs2, log).code, 1);
+}
+
+TEST(Install, UnsafeMemberRefusesWholeInstall) {
+    for (const char* bad : {"../evil.txt", "C:/evil.txt", "/tmp/abs.txt", "doc/../../x"}) {
+        SCOPED_TRACE(bad);
+        std::vector<Member> ms = kDemo;
+        ms.push_back({bad, "evil"});
+        Fixture f(ms);
+        Plan plan = make_plan(f.p, kDir);
+        ASSERT_EQ(plan.refused.size(), 1u);
+        FakeFs fs;
+        Log log;
+        InstallResult r = run_plan(f.src, plan, kDir, resolve_flags(0), fs, log);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(fs.events.empty());   // not even a folder
+        EXPECT_NE(log.last_error.find("unsafe"), std::string::npos);
+    }
+}
+
+// ----------------------------------------------------------- manifest --
+
+TEST(Manifest, RoundTripAndRemovalStaysInside) {
+    Manifest m;
+    m.title = "Demo";
+    m.install_dir = "C:\\Apps\\Demo";
+    m.files = {"app.exe", "doc\\readme.txt", "..\\..\\windows\\system.ini", "C:\\boot.ini"};
+    m.dirs = {"doc", "doc\\sub"};
+    m.links = {"C:\\Users\\u\\Start Menu\\Programs\\Demo\\Demo.lnk"};
+    m.keys = {"Software\\Classes\\.dmo"};
+    Manifest back;
+    ASSERT_TRUE(read_manifest(write_manifest(m), back));
+    EXPECT_EQ(back.title, m.title);
+    EXPECT_EQ(back.files, m.files);
+    EXPECT_EQ(back.links, m.links);
+    EXPECT_EQ(back.keys, m.keys);
+    Removal r = plan_removal(back);
+    EXPECT_EQ(r.files, (std::vector<std::string>{"C:\\Apps\\Demo\\app.exe", "C:\\Apps\\Demo\\doc\\readme.txt"}));
+    EXPECT_EQ(r.dirs, (std::vector<std::string>{"C:\\Apps\\Demo\\doc\\sub", "C:\\Apps\\Demo\\doc"}));
+    EXPECT_FALSE(read_manifest("not a manifest\r\nI\tC:\\x\r\n", back));
+}
