@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Rows = QList<QStringList>;
@@ -31,6 +32,8 @@ private slots:
 
     void editCommand_data();
     void editCommand();
+
+    void savedAndLoadedBack();
 };
 
 void tst_frmInput::initTestCase()
@@ -357,6 +360,50 @@ void tst_frmInput::editCommand()
     QCOMPARE(w.window->Changed(), changedAfter);
     QCOMPARE(AllRows(list), rowsAfter);
     QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+// Entries made in the dialog, including what the path-variable menu put in,
+// come back unchanged from the pack list file and in their order.
+void tst_frmInput::savedAndLoadedBack()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("entries.qrnl"));
+
+    EntryWindow w;
+    const auto enter = [&w](const QString& page, int command, const QStringList& typed, int variableInto) {
+        w.window->SelectPage(page);
+        w.window->UpdateCommands();
+        auto opened = WhenDialogOpens([typed, variableInto](frmInput& dialog) {
+            Fill(dialog, typed);
+            dialog.txtField[size_t(variableInto)]->setFocus(Qt::OtherFocusReason);
+            dialog.mnuP[0]->trigger();
+            dialog.cmdOK->click();
+        });
+        w.window->mnuE_Click(command);
+        QVERIFY(*opened);
+    };
+    enter(QStringLiteral("Group"), 0, {"Quorin", " ビューア ", "viewer.exe", ""}, 2);
+    enter(QStringLiteral("Group"), 0, {"Quorin", "ヘルプ", "help\\index.html", "help.ico"}, 3);
+    w.window->lsvGroup->setCurrentItem(w.window->lsvGroup->topLevelItem(0));
+    enter(QStringLiteral("Group"), 1, {"Quorin ツール", "ビューア", "viewer.exe", ""}, 1);
+    enter(QStringLiteral("Class"), 0, {".qrnl", "パックリスト", "quorin.exe \"%1\"", "Quorin.PackList"}, 0);
+    QVERIFY(w.dialogs.messages.isEmpty());
+    const Rows groups{{"Quorin ツール", "ビューア%WORK%", "viewer.exe", ""},
+                      {"Quorin", "ヘルプ", "help\\index.html", "help.ico%WORK%"}};
+    const Rows classes{{".qrnl%WORK%", "パックリスト", "quorin.exe \"%1\"", "Quorin.PackList"}};
+    QCOMPARE(AllRows(w.window->lsvGroup), groups);
+    QCOMPARE(AllRows(w.window->lsvClass), classes);
+
+    w.dialogs.answerFile(path);
+    QVERIFY(w.window->SavePackList());
+    QVERIFY(!w.window->Changed());
+
+    EntryWindow reopened;
+    reopened.window->LoadPackList(path);
+    QVERIFY(reopened.dialogs.messages.isEmpty());
+    QCOMPARE(AllRows(reopened.window->lsvGroup), groups);
+    QCOMPARE(AllRows(reopened.window->lsvClass), classes);
 }
 
 QTEST_MAIN(tst_frmInput)
