@@ -190,6 +190,9 @@ void frmQuorin::CreateControls()
     ListEvents(lsvFile, false);
     ListEvents(lsvGroup, true);
     ListEvents(lsvClass, false);
+    // A tree view's header takes no clicks until sorting is on; the file
+    // list sorts on the first click.
+    lsvFile->header()->setSectionsClickable(true);
     connect(lsvFile->header(), &QHeaderView::sectionClicked, this, [this](int column) { lsvFile_ColumnClick(column); });
 
     // The designed client area.
