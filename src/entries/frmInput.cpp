@@ -171,7 +171,8 @@ void frmInput::CentreOnOwner()
     if (!context_.owner)
         return;
     // The differences are taken in whole twips and halved with the fraction
-    // dropped, so the dialog lands on the same pixel at any resolution.
+    // dropped. No clamping to the screen: over an owner near an edge the
+    // dialog may reach past it, as it always has.
     const QRect owner = context_.owner->frameGeometry();
     const QSize own = frameGeometry().size();
     const int dx = Twips(this, owner.width() - own.width()) / 2;
