@@ -1,0 +1,131 @@
+// What the end-to-end tests need around the real archiver: where the
+// library and the installer stub are, running programs, and reading an
+// installer back with independent LHA tools (7z, lhasa) as black boxes.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace RealArchiver {
+
+// The stub: QUORIN_SFX_STUB, else the one this build tree made.
+inline QString Stub()
+{
+    const QString fromEnv = qEnvironmentVariable("QUORIN_SFX_STUB");
+    if (!fromEnv.isEmpty())
+        return QFileInfo(fromEnv).isFile() ? fromEnv : QString();
+    const QString built = QStringLiteral(QUORIN_SFX_STUB_BUILT);
+    return !built.isEmpty() && QFileInfo(built).isFile() ? built : QString();
+}
+
+struct Result {
+    int exit = -1;
+    QByteArray out, err;
+};
+
+inline Result Run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                  const QString& workDir = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    Result r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// The environment for quorin-build with the real library and the stub.
+inline QProcessEnvironment BuildEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORIN_UNLHA_LIBRARY"), QStringLiteral(QUORIN_REAL_UNLHA));
+    env.insert(QStringLiteral("QUORIN_SFX_STUB"), Stub());
+    env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+    return env;
+}
+
+inline QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void Write(const QString& path, const QByteArray& bytes, qint64 mtime)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+    f.flush();  // else closing writes the data, and the time, afterwards
+    f.setFileTime(QDateTime::fromSecsSinceEpoch(mtime), QFileDevice::FileModificationTime);
+}
+
+// Member paths and their modification times as 7z sees them (in UTC).
+struct Member {
+    QString path;
+    QString modified;
+};
+
+inline QList<Member> SevenZipMembers(const QString& archive)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    const Result r = Run(QStringLiteral("7z"), {QStringLiteral("l"), QStringLiteral("-slt"), archive}, env);
+    QList<Member> members;
+    bool inList = false;
+    for (const QByteArray& raw : r.out.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1String("----------")))
+            inList = true;
+        else if (inList && line.startsWith(QLatin1String("Path = ")))
+            members.append({line.mid(7), {}});
+        else if (inList && line.startsWith(QLatin1String("Modified = ")) && !members.isEmpty())
+            members.last().modified = line.mid(11);
+    }
+    return members;
+}
+
+inline QStringList Paths(const QList<Member>& members)
+{
+    QStringList out;
+    for (const Member& m : members)
+        out << m.path;
+    return out;
+}
+
+// Member names as lhasa lists them (the last column).
+inline QStringList LhasaNames(const QString& archive)
+{
+    const Result r = Run(QStringLiteral("lhasa"), {QStringLiteral("l"), archive});
+    QStringList names;
+    int rules = 0;
+    for (const QByteArray& raw : r.out.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.startsWith(QLatin1String("----------"))) {
+            ++rules;
+            continue;
+        }
+        if (rules == 1) {
+            const QString name = line.section(QLatin1Char(' '), -1);
+            if (!name.isEmpty())
+                names << name;
+        }
+    }
+    return names;
+}
+
+}  // namespace RealArchiver
