@@ -1,0 +1,99 @@
+// Times the file list with many rows: a drop of every file of a folder, and
+// a load-like refill (clear, one row per file, refresh each, freshness
+// check) done twice to compare the memory each leaves behind.
+//
+//   files_bench FOLDER   (the folder holds the files, nothing else)
+#include "app/frmQuorin.h"
+#include "files/FileRows.h"
+#include "outside/DialogService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+class SilentDialogs final : public DialogService {
+public:
+    int MessageBox(QWidget*, const QString&, int, const QString&) override { return MsgResult::Ok; }
+    void AboutBox(QWidget*, const QString&, const QString&) override {}
+    bool FileDialog(QWidget*, CommonDialog&, int) override { return false; }
+};
+
+long RssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+}
+
+// What loading a pack list does with its file rows.
+void Refill(frmQuorin& w, const QStringList& paths)
+{
+    FileRows::Clear(w.lsvFile);
+    for (const QString& path : paths)
+        w.RefreshFileRow(FileRows::Add(w.lsvFile, path, QFileInfo(path).fileName()));
+    w.CheckFreshness();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: files_bench FOLDER\n");
+        return 2;
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QStringList paths;
+    QList<QUrl> urls;
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        paths << folder.filePath(name);
+        urls << QUrl::fromLocalFile(paths.back());
+    }
+    SilentDialogs dialogs;
+    frmQuorin::Services services;
+    services.dialogs = &dialogs;
+    frmQuorin w(services);
+    w.ArchiveFolder = folder.path();
+    w.ArchiveName = QStringLiteral("setup.exe");
+    w.show();
+    QApplication::processEvents();
+
+    QMimeData data;
+    data.setUrls(urls);
+    QElapsedTimer timer;
+    timer.start();
+    w.DropOnFileList(&data);
+    QApplication::processEvents();
+    std::printf("drop of %lld files: %lld ms, %d rows\n", qlonglong(urls.size()), qlonglong(timer.elapsed()),
+                w.lsvFile->topLevelItemCount());
+
+    // Sorted mode on, as after a header click, for the refills.
+    w.lsvFile_ColumnClick(FileRows::ColSize);
+    long rss[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        timer.restart();
+        Refill(w, paths);
+        QApplication::processEvents();
+        rss[run] = RssKiB();
+        std::printf("load %d of %lld rows: %lld ms, RSS %ld KiB\n", run + 1, qlonglong(paths.size()),
+                    qlonglong(timer.elapsed()), rss[run]);
+    }
+    std::printf("second load memory: %+.1f %% of the first\n", 100.0 * double(rss[1] - rss[0]) / double(rss[0]));
+    return 0;
+}
