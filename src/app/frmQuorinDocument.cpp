@@ -140,16 +140,17 @@ bool frmQuorin::SavePackList()
     if (!dialogs().FileDialog(this, dlgQuorin, 1))
         return false;
 
-    // The notice text loses one trailing line break in the box as well.
-    const QString telop = TelopOf(txtTelop);
-    if (const QString saved = PackListWriter::TelopForSave(telop); saved != telop)
+    // The writer drops one trailing line break of the notice text; the box
+    // loses it as well.
+    const PackList doc = DocumentOf(*this);
+    if (const QString saved = PackListWriter::TelopForSave(doc.Telop); saved != doc.Telop)
         SetTelop(txtTelop, saved);
 
     // A fresh file replaces the old one only once it is completely written,
     // so a failed save leaves the old pack list as it was.
     ProfileFile file;
     file.setFileName(dlgQuorin.FileName, ProfileFile::Start::Empty);
-    PackListWriter::Write(DocumentOf(*this), file);
+    PackListWriter::Write(doc, file);
     QString reason;
     if (!file.Flush(&reason)) {
         dialogs().MessageBox(this,

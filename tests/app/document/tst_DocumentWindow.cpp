@@ -1,0 +1,623 @@
+// The pack list document on the main window: the save question and change
+// tracking, saving, loading, and what a failed save leaves behind.
+#include "ScriptedDialogService.h"
+#include "app/frmQuorin.h"
+#include "files/FileRows.h"
+#include "outside/RecentFileList.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kAsk = QStringLiteral("パックリストを保存しますか？");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Crlf(QByteArray text)
+{
+    return text.replace("\n", "\r\n");
+}
+
+struct Window {
+    ScriptedDialogService dialogs;
+    std::unique_ptr<frmQuorin> w;
+    explicit Window(const QString& commandLine = QString())
+    {
+        frmQuorin::Services s;
+        s.dialogs = &dialogs;
+        s.commandLine = commandLine;
+        w = std::make_unique<frmQuorin>(s);
+        w->show();
+    }
+    ~Window()
+    {
+        w->ClearChanged();
+        w->close();
+    }
+
+    bool save(const QString& path)
+    {
+        dialogs.answerFile(path);
+        return w->SavePackList();
+    }
+    QStringList rowTexts(QTreeWidget* list) const
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << list->topLevelItem(i)->text(c);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    int checkedFlags() const
+    {
+        int bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= w->chkFlag[size_t(i)]->isChecked() ? 1 << i : 0;
+        return bits;
+    }
+    void addRow(QTreeWidget* list, const QStringList& cells) const
+    {
+        list->addTopLevelItem(new QTreeWidgetItem(cells));
+    }
+};
+
+} // namespace
+
+class tst_DocumentWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir settings_;
+
+private slots:
+    void initTestCase();
+
+    void roundTripGivesTheSameBytes();
+    void exampleListComesOutUnchanged();
+    void saveDialogAndWhatASaveRecords();
+
+    void changeTracking_data();
+    void changeTracking();
+    void confirmSaveAnswers_data();
+    void confirmSaveAnswers();
+    void abandonedCommands_data();
+    void abandonedCommands();
+    void noThenCancelledOpen();
+
+    void commandLine_data();
+    void commandLine();
+    void failedLoadLeavesDocumentAlone();
+    void loadAppliesEverySection();
+    void missingPackKeepsArchive();
+    void legacyCp932ListShowsJapanese();
+
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+};
+
+void tst_DocumentWindow::initTestCase()
+{
+    // Settings and the recent list of these runs stay out of the user's.
+    QVERIFY(settings_.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+}
+
+void tst_DocumentWindow::roundTripGivesTheSameBytes()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.qrnl");
+    const QString second = dir.filePath("second.qrnl");
+    {
+        Window win;
+        frmQuorin& w = *win.w;
+        QTreeWidgetItem* row = FileRows::Add(w.lsvFile, QStringLiteral("/src/作業/説明書.txt"), QStringLiteral("説明書.txt"));
+        FileRows::SetExtractPath(row, QStringLiteral("文書\\日本語"));
+        FileRows::Add(w.lsvFile, "/src/a b.exe", "a b.exe");
+        w.txtWindowTitle->setText(QStringLiteral(" セットアップ "));
+        w.txtInstallTitle->setText("   ");
+        w.txtInstallDir->setText("%ProgramFiles%\\Viewer");
+        w.chkFlag[0]->setChecked(true);
+        w.chkFlag[4]->setChecked(true);
+        w.txtClassTitle->setText(QStringLiteral("関連付け"));
+        w.chkAskRegist->setChecked(true);
+        w.txtGroupTitle->setText(QStringLiteral("グループ"));
+        w.txtCommand->setText("viewer.exe /s");
+        win.addRow(w.lsvClass, {"vwd", QStringLiteral("文書"), "viewer.exe", "Viewer.Document"});
+        win.addRow(w.lsvClass, {"x", "", "", ""});
+        win.addRow(w.lsvGroup, {"m", "t", "f", ""});
+        win.addRow(w.lsvGroup, {"m", "t", "f", "icon.ico"});
+        w.txtTelop->setPlainText(QStringLiteral("一行目\n\n三行目 = x\n\n"));
+        w.ArchiveName = "setup.exe";
+        w.ArchiveFolder = "/out";
+        QVERIFY(win.save(first));
+        // One line break went from the box as it went from the file.
+        QCOMPARE(w.txtTelop->toPlainText(), QStringLiteral("一行目\n\n三行目 = x\n"));
+    }
+    const QByteArray bytes = ReadAll(first);
+    QCOMPARE(bytes, Crlf(QStringLiteral("[FILE]\n"
+                                        "/src/作業/説明書.txt=文書\\日本語\\説明書.txt\n"
+                                        "/src/a b.exe=a b.exe\n"
+                                        "[SET]\n"
+                                        "$WindowTitle= セットアップ \n"
+                                        "$InstallDir=%ProgramFiles%\\Viewer\n"
+                                        "$Flag=257\n"
+                                        "$ClassTitle=関連付け\n"
+                                        "$AskRegist=1\n"
+                                        "$Command=viewer.exe /s\n"
+                                        "$GroupTitle=グループ\n"
+                                        "[CLASS]\n"
+                                        "1$Class=vwd,文書,viewer.exe,Viewer.Document\n"
+                                        "2$Class=x,,,\n"
+                                        "[GROUP]\n"
+                                        "1$Group=m,t,f\n"
+                                        "2$Group=m,t,f,icon.ico\n"
+                                        "[TELOP]\n"
+                                        "0=一行目\n"
+                                        "1=\n"
+                                        "2=三行目 = x\n"
+                                        "3=\n"
+                                        "[PACK]\n"
+                                        "NAME=setup.exe\n"
+                                        "PATH=/out\n")
+                             .toUtf8()));
+
+    Window win;
+    win.w->LoadPackList(first);
+    QCOMPARE(win.w->txtWindowTitle->text(), QStringLiteral(" セットアップ "));
+    QCOMPARE(win.checkedFlags(), 0x11);
+    QVERIFY(win.w->chkAskRegist->isChecked());
+    QVERIFY(win.save(second));
+    QCOMPARE(ReadAll(second), bytes);
+}
+
+void tst_DocumentWindow::exampleListComesOutUnchanged()
+{
+    const QByteArray example = Crlf("[FILE]\n"
+                                    "C:\\Work\\Viewer\\viewer.exe=viewer.exe\n"
+                                    "C:\\Work\\Viewer\\readme.txt=doc\\readme.txt\n"
+                                    "[SET]\n"
+                                    "$WindowTitle=Viewer Setup\n"
+                                    "$InstallTitle=Viewer 1.0\n"
+                                    "$InstallDir=%ProgramFiles%\\Viewer\n"
+                                    "$Flag=2561\n"
+                                    "$ClassTitle=Viewer documents\n"
+                                    "$AskRegist=1\n"
+                                    "$Command=viewer.exe\n"
+                                    "$GroupTitle=Viewer\n"
+                                    "[CLASS]\n"
+                                    "1$Class=vwd,Viewer document,viewer.exe,Viewer.Document\n"
+                                    "[GROUP]\n"
+                                    "1$Group=Viewer,Viewer,viewer.exe\n"
+                                    "2$Group=Viewer,Read me,doc\\readme.txt,viewer.exe\n"
+                                    "[TELOP]\n"
+                                    "0=Thank you for choosing Viewer.\n"
+                                    "1=\n"
+                                    "2=Press OK to begin.\n"
+                                    "[PACK]\n"
+                                    "NAME=viewer_setup.exe\n"
+                                    "PATH=C:\\Work\\Out\n");
+    QTemporaryDir dir;
+    QVERIFY(WriteAll(dir.filePath("example.qrnl"), example));
+    Window win;
+    win.w->LoadPackList(dir.filePath("example.qrnl"));
+    QCOMPARE(win.checkedFlags(), 0x61);  // boxes 0, 5 and 6
+    QCOMPARE(FileRows::ExtractPath(win.w->lsvFile->topLevelItem(1)), "doc");
+    QVERIFY(win.save(dir.filePath("again.qrnl")));
+    QCOMPARE(ReadAll(dir.filePath("again.qrnl")), example);
+}
+
+void tst_DocumentWindow::saveDialogAndWhatASaveRecords()
+{
+    QTemporaryDir dir;
+    Window win;
+    frmQuorin& w = *win.w;
+    w.ListFolder = dir.path();
+    w.txtCommand->setText("x");
+    const QString path = dir.filePath("sub name");  // typed without extension
+    QVERIFY(QDir(dir.path()).mkdir("lists"));
+    win.dialogs.answerFile(path);
+    w.mnuF_Click(1);
+
+    QCOMPARE(win.dialogs.fileDialogs.size(), 1);
+    const RecordedFileDialog& d = win.dialogs.fileDialogs[0];
+    QCOMPARE(d.mode, 1);
+    QCOMPARE(d.dialog.Flags, 43012);
+    QCOMPARE(d.dialog.Filter, QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl"));
+    QCOMPARE(d.dialog.DialogTitle, QStringLiteral("設定ファイル保存"));
+    QCOMPARE(d.dialog.InitDir, dir.path());
+    QCOMPARE(d.dialog.FileName, QString());
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(w.PackListPath(), path);
+    QCOMPARE(w.ListFolder, dir.path());
+    QCOMPARE(w.recent().Files().value(0), path);
+    QVERIFY(!w.Changed());
+    QVERIFY(!w.TextsChanged());
+
+    // The next dialogs start from the saved file; opening shows its own set-up.
+    win.dialogs.cancelFile();
+    w.mnuF_Click(0);
+    QCOMPARE(win.dialogs.fileDialogs.size(), 2);
+    const RecordedFileDialog& o = win.dialogs.fileDialogs[1];
+    QCOMPARE(o.mode, 0);
+    QCOMPARE(o.dialog.Flags, 6148);
+    QCOMPARE(o.dialog.Filter, QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl"));
+    QCOMPARE(o.dialog.DialogTitle, QStringLiteral("設定ファイル読込み"));
+    QCOMPARE(o.dialog.InitDir, dir.path());
+    QCOMPARE(o.dialog.FileName, path);
+    QVERIFY(win.dialogs.messages.isEmpty());
+}
+
+void tst_DocumentWindow::changeTracking_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("changedAtOnce");
+    QTest::addColumn<bool>("changedAfterPageSwitch");
+    QTest::newRow("nothing") << "none" << false << false;
+    QTest::newRow("a Set text typed") << "text" << false << true;
+    QTest::newRow("a text edited back to what it was") << "text-back" << false << true;
+    QTest::newRow("the notice text") << "telop" << false << true;
+    QTest::newRow("a flag box checked and unchecked") << "flag-twice" << true << true;
+    QTest::newRow("the association question box") << "ask" << true << true;
+}
+
+void tst_DocumentWindow::changeTracking()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, changedAtOnce);
+    QFETCH(bool, changedAfterPageSwitch);
+    Window win;
+    frmQuorin& w = *win.w;
+    if (edit == "text") {
+        w.txtInstallDir->setText("x");
+    } else if (edit == "text-back") {
+        w.txtInstallDir->setText("x");
+        w.txtInstallDir->setText("");
+    } else if (edit == "telop") {
+        w.txtTelop->setPlainText("x");
+    } else if (edit == "flag-twice") {
+        w.chkFlag[3]->setChecked(true);
+        w.chkFlag[3]->setChecked(false);
+    } else if (edit == "ask") {
+        w.chkAskRegist->setChecked(true);
+    }
+    QCOMPARE(w.Changed(), changedAtOnce);
+    w.SelectPage("Set");
+    QCOMPARE(w.Changed(), changedAfterPageSwitch);
+
+    // Whether switched on yet or not, a change is asked about; Cancel stops.
+    QVERIFY(win.dialogs.messages.isEmpty());
+    win.dialogs.messageAnswers = {MsgResult::Cancel};
+    QCOMPARE(w.ConfirmSave(), !changedAfterPageSwitch);
+    QCOMPARE(win.dialogs.messages.size(), changedAfterPageSwitch ? 1 : 0);
+    if (changedAfterPageSwitch) {
+        QCOMPARE(win.dialogs.messages[0].text, kAsk);
+        QCOMPARE(win.dialogs.messages[0].style, 67);
+        QCOMPARE(win.dialogs.messages[0].title, QString());
+    }
+}
+
+void tst_DocumentWindow::confirmSaveAnswers_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("confirmSaveDialog");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("changedAfter");
+    QTest::addColumn<bool>("textsChangedAfter");
+    QTest::newRow("Yes, saved") << MsgResult::Yes << true << true << false << false;
+    QTest::newRow("Yes, save dialog cancelled") << MsgResult::Yes << false << false << true << true;
+    QTest::newRow("No") << MsgResult::No << false << true << false << true;
+    QTest::newRow("Cancel") << MsgResult::Cancel << false << false << true << true;
+}
+
+void tst_DocumentWindow::confirmSaveAnswers()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, confirmSaveDialog);
+    QFETCH(bool, result);
+    QFETCH(bool, changedAfter);
+    QFETCH(bool, textsChangedAfter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.qrnl");
+    Window win;
+    win.w->txtGroupTitle->setText("g");
+    win.dialogs.messageAnswers = {answer};
+    if (confirmSaveDialog)
+        win.dialogs.answerFile(path);
+    else
+        win.dialogs.cancelFile();
+
+    QCOMPARE(win.w->ConfirmSave(), result);
+    QCOMPARE(win.w->Changed(), changedAfter);
+    QCOMPARE(win.w->TextsChanged(), textsChangedAfter);
+    QCOMPARE(QFile::exists(path), confirmSaveDialog);
+    QCOMPARE(win.w->txtGroupTitle->text(), "g");
+}
+
+void tst_DocumentWindow::abandonedCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("yesThenCancel");  // else Cancel at the question
+    for (const char* command : {"open", "recent", "close"}) {
+        QTest::addRow("%s, Yes then save cancelled", command) << command << true;
+        QTest::addRow("%s, Cancel", command) << command << false;
+    }
+}
+
+void tst_DocumentWindow::abandonedCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, yesThenCancel);
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.qrnl");
+    QVERIFY(WriteAll(other, "[SET]\r\n$Command=other\r\n"));
+
+    Window win;
+    frmQuorin& w = *win.w;
+    w.recent().AddFile(other);
+    w.txtCommand->setText("mine");
+    if (yesThenCancel) {
+        win.dialogs.messageAnswers = {MsgResult::Yes};
+        win.dialogs.cancelFile();
+    } else {
+        win.dialogs.messageAnswers = {MsgResult::Cancel};
+    }
+    if (command == "open")
+        w.mnuF_Click(0);
+    else if (command == "recent")
+        w.mnuF_Click(6);
+    else
+        w.close();
+
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(win.dialogs.messages[0].text, kAsk);
+    // At most the save dialog was shown; the command itself did not run.
+    QCOMPARE(win.dialogs.fileDialogs.size(), yesThenCancel ? 1 : 0);
+    if (yesThenCancel)
+        QCOMPARE(win.dialogs.fileDialogs[0].mode, 1);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.txtCommand->text(), "mine");
+    QCOMPARE(w.PackListPath(), QString());
+    QVERIFY(w.Changed());
+}
+
+void tst_DocumentWindow::noThenCancelledOpen()
+{
+    Window win;
+    frmQuorin& w = *win.w;
+    w.txtWindowTitle->setText("edited");
+    win.dialogs.messageAnswers = {MsgResult::No};
+    win.dialogs.cancelFile();
+    w.mnuF_Click(0);
+    QCOMPARE(win.dialogs.fileDialogs.size(), 1);
+    QCOMPARE(win.dialogs.fileDialogs[0].mode, 0);
+    QCOMPARE(w.txtWindowTitle->text(), "edited");
+    QVERIFY(!w.Changed());
+    w.SelectPage("Set");
+    QVERIFY(w.Changed());
+}
+
+void tst_DocumentWindow::commandLine_data()
+{
+    QTest::addColumn<QString>("argument");  // %1 stands for the folder
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("shownPath");
+    QTest::newRow("quoted path with blanks") << "\"%1/a list.qrnl\"" << true << "%1/a list.qrnl";
+    QTest::newRow("quote at the start only") << "\"%1/a list.qrnl" << true << "%1/a list.qrnl";
+    QTest::newRow("path followed by an option") << "\"%1/a list.qrnl\" /x" << false << "%1/a list.qrnl\" /x";
+    QTest::newRow("a folder") << "%1/folder.qrnl" << false << "%1/folder.qrnl";
+    QTest::newRow("a hidden file") << "%1/.hidden.qrnl" << false << "%1/.hidden.qrnl";
+    QTest::newRow("missing") << "%1/missing.qrnl" << false << "%1/missing.qrnl";
+}
+
+void tst_DocumentWindow::commandLine()
+{
+    QFETCH(QString, argument);
+    QFETCH(bool, loads);
+    QFETCH(QString, shownPath);
+    QTemporaryDir dir;
+    for (const char* name : {"a list.qrnl", ".hidden.qrnl"})
+        QVERIFY(WriteAll(dir.filePath(name), "[SET]\r\n$Command=loaded\r\n"));
+    QVERIFY(QDir(dir.path()).mkdir("folder.qrnl"));
+
+    Window win(argument.arg(dir.path()));
+    frmQuorin& w = *win.w;
+    QVERIFY(!w.Changed());
+    if (loads) {
+        QVERIFY(win.dialogs.messages.isEmpty());
+        QCOMPARE(w.txtCommand->text(), "loaded");
+        QCOMPARE(w.PackListPath(), shownPath.arg(dir.path()));
+        QCOMPARE(w.ListFolder, dir.path());
+    } else {
+        QCOMPARE(win.dialogs.messages.size(), 1);
+        QCOMPARE(win.dialogs.messages[0].text, QStringLiteral("ファイルが有りません(%1)").arg(shownPath.arg(dir.path())));
+        QCOMPARE(win.dialogs.messages[0].style, 48);
+        QCOMPARE(win.dialogs.messages[0].title, "quorin");
+        QCOMPARE(w.txtCommand->text(), QString());
+        QCOMPARE(w.PackListPath(), QString());
+    }
+}
+
+void tst_DocumentWindow::failedLoadLeavesDocumentAlone()
+{
+    QTemporaryDir dir;
+    Window win;
+    frmQuorin& w = *win.w;
+    QVERIFY(win.save(dir.filePath("mine.qrnl")));
+    w.txtCommand->setText("edited");
+    w.chkFlag[1]->setChecked(true);
+    FileRows::Add(w.lsvFile, "/src/a", "a");
+    w.LoadPackList(dir.path());
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(w.txtCommand->text(), "edited");
+    QCOMPARE(w.lsvFile->topLevelItemCount(), 1);
+    QVERIFY(w.Changed());
+    QVERIFY(w.TextsChanged());
+    QCOMPARE(w.PackListPath(), dir.filePath("mine.qrnl"));
+}
+
+void tst_DocumentWindow::loadAppliesEverySection()
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath("list.qrnl");
+    QVERIFY(WriteAll(list, "[FILE]\n/src/a.txt=doc\\a.txt\n/src/b.txt=b.txt\nno equals\n/src/a.txt=other\\x.txt\n"
+                           "[SET]\n$WindowTitle=first\n$windowtitle=other case\n$WindowTitle=second\n"
+                           "$Flag=257\n$AskRegist=0\n$Unknown=1\n"
+                           "[CLASS]\n1$Class=a,b\n2$Class=a,b,c,d,e\n3$Class=\n"
+                           "[GROUP]\n1$Group=\n2$Group=m,t,f\n"
+                           "[TELOP]\n1=b\n0=a\n"));
+    Window win;
+    frmQuorin& w = *win.w;
+    w.txtInstallDir->setText("from before");
+    win.addRow(w.lsvClass, {"old", "old", "old", "old"});
+    w.chkFlag[7]->setChecked(true);
+    w.SelectPage("Set");
+    QVERIFY(w.Changed());
+
+    w.LoadPackList(list);
+    QCOMPARE(w.lsvFile->topLevelItemCount(), 2);
+    QCOMPARE(FileRows::SourcePath(w.lsvFile->topLevelItem(0)), "/src/a.txt");
+    QCOMPARE(FileRows::Name(w.lsvFile->topLevelItem(0)), "a.txt");
+    QCOMPARE(FileRows::ExtractPath(w.lsvFile->topLevelItem(0)), "doc");
+    QCOMPARE(FileRows::ExtractPath(w.lsvFile->topLevelItem(1)), QString());
+    // Missing on disk: kept, with the missing-file picture.
+    QCOMPARE(FileRows::IconIndex(w.lsvFile->topLevelItem(1)), FileRows::MissingIcon);
+    QCOMPARE(w.txtWindowTitle->text(), "second");
+    QCOMPARE(w.txtInstallDir->text(), QString());
+    QCOMPARE(win.checkedFlags(), 0x11);
+    QCOMPARE(w.chkFlag[0]->text(), QStringLiteral("自動実行する"));
+    QCOMPARE(w.chkFlag[4]->text(), QStringLiteral("自動実行しない"));
+    QVERIFY(w.chkAskRegist->isChecked());
+    QCOMPARE(win.rowTexts(w.lsvClass), (QStringList{"a|b||", "a|b|c|d"}));
+    QCOMPARE(win.rowTexts(w.lsvGroup), (QStringList{"m|t|f|"}));
+    QCOMPARE(w.txtTelop->toPlainText(), "b\na\n");
+
+    QCOMPARE(w.SelectedPageKey(), "File");
+    QVERIFY(w.lsvFile->isVisible());
+    QVERIFY(!w.Changed());
+    QVERIFY(!w.TextsChanged());
+    QCOMPARE(w.recent().Files().value(0), list);
+    QVERIFY(win.dialogs.messages.isEmpty());
+}
+
+void tst_DocumentWindow::missingPackKeepsArchive()
+{
+    QTemporaryDir dir;
+    QVERIFY(WriteAll(dir.filePath("with.qrnl"), "[PACK]\r\nNAME=setup.exe\r\nPATH=/built\r\n"));
+    QVERIFY(WriteAll(dir.filePath("without.qrnl"), "[SET]\r\n$Command=x\r\n"));
+    QVERIFY(WriteAll(dir.filePath("empty name.qrnl"), "[PACK]\r\nNAME=\r\nPATH=/elsewhere\r\n"));
+    Window win;
+    frmQuorin& w = *win.w;
+    w.LoadPackList(dir.filePath("with.qrnl"));
+    QCOMPARE(w.ArchiveName, "setup.exe");
+    QCOMPARE(w.ArchiveFolder, "/built");
+    w.LoadPackList(dir.filePath("without.qrnl"));
+    QCOMPARE(w.ArchiveName, "setup.exe");
+    QCOMPARE(w.ArchiveFolder, "/built");
+    w.LoadPackList(dir.filePath("empty name.qrnl"));
+    QCOMPARE(w.ArchiveName, "setup.exe");
+    QCOMPARE(w.ArchiveFolder, "/elsewhere");
+}
+
+void tst_DocumentWindow::legacyCp932ListShowsJapanese()
+{
+    Window win;
+    frmQuorin& w = *win.w;
+    w.LoadPackList(QStringLiteral(QUORIN_DATA_DIR "/legacy-cp932.qrnl"));
+    QVERIFY(win.dialogs.messages.isEmpty());
+    w.SelectPage("Set");
+    QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ビューア セットアップ"));
+    QCOMPARE(w.txtInstallTitle->text(), QStringLiteral("ビューア 1.0 ～ 表示ソフト"));
+    QCOMPARE(w.txtInstallDir->text(), QStringLiteral("%ProgramFiles%\\ビューア"));
+    QCOMPARE(w.txtClassTitle->text(), QStringLiteral("ビューア文書"));
+    QCOMPARE(w.txtGroupTitle->text(), QStringLiteral("ﾋﾞｭｰｱ"));
+    QCOMPARE(win.checkedFlags(), 0x61);
+    QCOMPARE(FileRows::Name(w.lsvFile->topLevelItem(1)), QStringLiteral("ソフト機能表.txt"));
+    QCOMPARE(win.rowTexts(w.lsvGroup).value(1),
+             QStringLiteral("ビューア|お読みください①|文書\\ソフト機能表.txt|viewer.exe"));
+    QCOMPARE(w.txtTelop->toPlainText(), QStringLiteral("ご利用ありがとうございます。\n\nＯＫを押すと始まります。\n"));
+    QVERIFY(!w.Changed());
+}
+
+void tst_DocumentWindow::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("how");
+    // Tests may run as root, for whom read-only folders are writable; these
+    // failures hold for root too.
+    QTest::newRow("folder is a regular file") << "parent-file";
+    QTest::newRow("target is a folder") << "target-folder";
+    QTest::newRow("write fails midway (file size limit)") << "size-limit";
+}
+
+void tst_DocumentWindow::failedSaveKeepsOldFile()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString old = dir.filePath("old.qrnl");
+    Window win;
+    frmQuorin& w = *win.w;
+    w.txtCommand->setText("first");
+    QVERIFY(win.save(old));
+    const QByteArray oldBytes = ReadAll(old);
+
+    QString target = old;
+    if (how == "parent-file")
+        target = dir.filePath("old.qrnl/new.qrnl");
+    if (how == "target-folder") {
+        target = dir.filePath("folder.qrnl");
+        QVERIFY(QDir(dir.path()).mkdir("folder.qrnl"));
+    }
+    w.txtCommand->setText(QString(64 * 1024, u'x'));
+    w.txtTelop->setPlainText("line\n");
+
+    // The save runs as the answer Yes before Open: a failure stops the Open.
+    win.dialogs.messageAnswers = {MsgResult::Yes};
+    win.dialogs.answerFile(target);
+    rlimit saved{};
+    if (how == "size-limit") {
+        std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    w.mnuF_Click(0);
+    if (how == "size-limit")
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+    QCOMPARE(win.dialogs.fileDialogs.size(), 2);  // the first save, this save; no open dialog
+    QCOMPARE(win.dialogs.messages.size(), 2);
+    const RecordedMessage& m = win.dialogs.messages[1];
+    QVERIFY2(m.text.startsWith(QStringLiteral("パックリストを保存できませんでした(%1)").arg(target)), qPrintable(m.text));
+    QCOMPARE(m.style, 16);
+    QCOMPARE(m.title, "quorin");
+    QCOMPARE(ReadAll(old), oldBytes);
+    QVERIFY(w.Changed());
+    QCOMPARE(w.PackListPath(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.qrnl"});
+}
+
+QTEST_MAIN(tst_DocumentWindow)
+#include "tst_DocumentWindow.moc"
