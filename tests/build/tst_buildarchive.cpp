@@ -42,8 +42,14 @@ protected:
         auto* w = static_cast<QWidget*>(o);
         if (w->objectName() == QLatin1String("frmResult")) {
             results << static_cast<frmResult*>(w)->txtResult->toPlainText();
-            resultFrame = QRect(w->frameGeometry().topLeft(), w->size());
-            QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+            // Where it stands once shown, as the user sees it; then close it.
+            QMetaObject::invokeMethod(
+                w,
+                [this, w] {
+                    resultFrame = QRect(w->frameGeometry().topLeft(), w->size());
+                    w->close();
+                },
+                Qt::QueuedConnection);
         } else if (w->objectName() == QLatin1String("frmProgress")) {
             ++progressShown;
             progressWasModal = w->windowModality() == Qt::ApplicationModal && w->parentWidget() == main_;
