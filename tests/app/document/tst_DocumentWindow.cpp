@@ -109,6 +109,7 @@ private slots:
 
     void commandLine_data();
     void commandLine();
+    void relativePathIsRecordedInFull();
     void failedLoadLeavesDocumentAlone();
     void loadAppliesEverySection();
     void missingPackKeepsArchive();
@@ -458,6 +459,22 @@ void tst_DocumentWindow::commandLine()
         QCOMPARE(w.txtCommand->text(), QString());
         QCOMPARE(w.PackListPath(), QString());
     }
+}
+
+void tst_DocumentWindow::relativePathIsRecordedInFull()
+{
+    // The recent list and the next session need a path that does not depend
+    // on the folder the program was started in.
+    QTemporaryDir dir;
+    QVERIFY(WriteAll(dir.filePath("rel.qrnl"), "[SET]\r\n$Command=loaded\r\n"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    Window win("rel.qrnl");
+    QDir::setCurrent(before);
+    QCOMPARE(win.w->txtCommand->text(), "loaded");
+    QCOMPARE(win.w->PackListPath(), QDir(dir.path()).canonicalPath() + "/rel.qrnl");
+    QCOMPARE(win.w->recent().Files().value(0), win.w->PackListPath());
+    QCOMPARE(win.w->ListFolder, QDir(dir.path()).canonicalPath());
 }
 
 void tst_DocumentWindow::failedLoadLeavesDocumentAlone()
