@@ -1,0 +1,99 @@
+// One engine: the window's build command and quorin-build make the same
+// installer, byte for byte, from the same pack list (real archiver and stub).
+#include "RealArchiver.h"
+#include "ScriptedDialogService.h"
+
+#include "app/frmQuorin.h"
+#include "outside/ProfileFile.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace RealArchiver;
+
+namespace {
+
+// Closes the result window as soon as it is shown, as the user would.
+class ResultCloser : public QObject {
+public:
+    ResultCloser() { qApp->installEventFilter(this); }
+    ~ResultCloser() override { qApp->removeEventFilter(this); }
+    QString report;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmResult")) {
+            if (auto* text = o->findChild<QWidget*>(QStringLiteral("txtResult")))
+                report = text->property("plainText").toString();
+            QMetaObject::invokeMethod(static_cast<QWidget*>(o), &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+class tst_GuiCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sameBytes();
+};
+
+void tst_GuiCli::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    if (Stub().isEmpty())
+        QSKIP("the installer stub quorin-sfx.exe is not built (needs mingw-w64; or set QUORIN_SFX_STUB)");
+    // The window loads the library in this process.
+    qputenv("QUORIN_UNLHA_LIBRARY", QUORIN_REAL_UNLHA);
+    qputenv("QUORIN_SFX_STUB", Stub().toLocal8Bit());
+    qunsetenv("SOURCE_DATE_EPOCH");
+}
+
+void tst_GuiCli::sameBytes()
+{
+    QTemporaryDir root;
+    const auto path = [&](const char* rel) { return root.path() + QLatin1Char('/') + QLatin1String(rel); };
+    Write(path("src/setup/app.exe"), QByteArray(5000, 'a') + "MZ", 1577836800);
+    Write(path("src/doc/read me.txt"), "read me, a file with a blank in its name\r\n", 1577923200);
+    QDir().mkpath(path("gui"));
+    QDir().mkpath(path("cli"));
+
+    const QString list = path("list.qrnl");
+    ProfileFile p;
+    p.setFileName(list, ProfileFile::Start::Empty);
+    p.WriteValue("FILE", path("src/setup/app.exe"), "app.exe");
+    p.WriteValue("FILE", path("src/doc/read me.txt"), "my docs\\read me.txt");
+    p.WriteValue("SET", "$InstallDir", "%ProgramFiles%\\Test");
+    p.WriteValue("TELOP", "0", QStringLiteral("ようこそ"));
+    QVERIFY(p.Flush());
+
+    ScriptedDialogService dialogs;
+    frmQuorin::Services services;
+    services.dialogs = &dialogs;
+    frmQuorin window(services);
+    window.LoadPackList(list);
+    QCOMPARE(window.lsvFile->topLevelItemCount(), 2);
+    dialogs.answerFile(path("gui/setup.exe"));
+    ResultCloser closer;
+    window.BuildArchive();
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
+    QVERIFY2(closer.report.contains(QLatin1String("verified")), qPrintable(closer.report));
+
+    const Result r = Run(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", path("cli/setup.exe")}, BuildEnvironment());
+    QVERIFY2(r.exit == 0, r.err.constData());
+
+    const QByteArray gui = Bytes(path("gui/setup.exe"));
+    QVERIFY(!gui.isEmpty());
+    QVERIFY2(gui == Bytes(path("cli/setup.exe")), "the window's installer and quorin-build's differ");
+    if (!QStandardPaths::findExecutable("7z").isEmpty())
+        QCOMPARE(Paths(SevenZipMembers(path("gui/setup.exe"))),
+                 (QStringList{"$", "!", "app.exe", "my docs/read me.txt"}));
+}
+
+QTEST_MAIN(tst_GuiCli)
+#include "tst_guicli.moc"
