@@ -63,6 +63,7 @@ private slots:
     void ok();
     void cancelPathsChangeNothing_data();
     void cancelPathsChangeNothing();
+    void enterInTheComboPressesOk();
     void centredOnOwner();
 };
 
@@ -161,6 +162,19 @@ void tst_frmMeltPath::cancelPathsChangeNothing()
     QVERIFY(!f.dialog->isVisible());
     QVERIFY(f.dialog->Cancelled());
     QCOMPARE(f.Paths(), (QStringList{"App", "App", "Doc", ""}));
+}
+
+void tst_frmMeltPath::enterInTheComboPressesOk()
+{
+    Fixture f;
+    f.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
+    f.combo()->setEditText(QStringLiteral("app"));
+    QTest::keyClick(f.combo()->lineEdit(), Qt::Key_Return);
+    QVERIFY(!f.dialog->Cancelled());
+    // Taken as typed: no completion to "App", and not added to the list.
+    QCOMPARE(f.Paths(), (QStringList{"app", "App", "app", "app"}));
+    QCOMPARE(f.combo()->count(), 2);
 }
 
 void tst_frmMeltPath::centredOnOwner()
