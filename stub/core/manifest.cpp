@@ -8,6 +8,26 @@ namespace qsfx {
 
 static const char kMagic[] = "QUORIN-SFX-MANIFEST 1";
 
+static void merge_list(std::vector<std::string>& into, const std::vector<std::string>& from) {
+    for (const std::string& v : from) {
+        bool found = false;
+        for (const std::string& w : into)
+            if (iequals(v, w)) found = true;
+        if (!found) into.push_back(v);
+    }
+}
+
+void merge_manifest(Manifest& m, const Manifest& older) {
+    merge_list(m.files, older.files);
+    // Older folders first: they are parents of newer ones.
+    std::vector<std::string> dirs = older.dirs;
+    merge_list(dirs, m.dirs);
+    m.dirs = std::move(dirs);
+    merge_list(m.links, older.links);
+    merge_list(m.link_dirs, older.link_dirs);
+    merge_list(m.keys, older.keys);
+}
+
 std::string write_manifest(const Manifest& m) {
     std::string out = std::string(kMagic) + "\r\n";
     auto line = [&](char tag, const std::string& v) {

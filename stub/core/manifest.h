@@ -20,6 +20,9 @@ struct Manifest {
     std::vector<std::string> keys;     // HKCU subkeys we made
 };
 
+// Adds the entries of `older` that `m` lacks (an update over an install).
+void merge_manifest(Manifest& m, const Manifest& older);
+
 std::string write_manifest(const Manifest& m);
 // False if the text is not a manifest.
 bool read_manifest(std::string_view text, Manifest& m);

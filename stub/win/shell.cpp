@@ -178,6 +178,11 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
     log.add("install record: HKCU\\", unk);
     m.files.push_back(kUninstallerName);
     m.files.push_back(kManifestName);
+    // An update into the same folder keeps what the earlier install made.
+    std::string old_text;
+    Manifest old;
+    if (read_whole_file(W(join_path(dir, kManifestName)), old_text) && read_manifest(old_text, old))
+        merge_manifest(m, old);
     ok = write_whole_file(W(join_path(dir, kManifestName)), write_manifest(m)) && ok;
     return ok;
 }

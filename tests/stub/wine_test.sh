@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Integration tests of the installer stub: builds real installers (stub +
+# archive), runs them under wine in silent mode in a fresh prefix and
+# checks files, times, shortcuts, registry, the command, the flags, damage
+# and path attacks, signing, uninstall and the peer readers.
+# usage: wine_test.sh STUB MARKER_EXE BIN_DIR     (exit 77 = skipped)
+set -u
+STUB=$1 MARKER=$2 BIN=$3
+HERE=$(cd "$(dirname "$0")" && pwd)
+skip() { echo "SKIP: $*"; exit 77; }
+command -v wine >/dev/null || skip "wine is not installed"
+command -v python3 >/dev/null || skip "python3 is not installed"
+[ -f "$STUB" ] || skip "stub not built: $STUB (mingw-w64 missing?)"
+[ -f "$MARKER" ] || skip "marker helper not built: $MARKER"
+
+WORK=$(mktemp -d /tmp/quorin-stub-test.XXXXXX)
+trap 'wineserver -k >/dev/null 2>&1; rm -rf "$WORK"' EXIT
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+echo "preparing wine prefix (once)..."
+wineboot -i >/dev/null 2>&1
+wineserver -w
+C=$WINEPREFIX/drive_c
+PROGRAMS=$(find "$C/users" -type d -path '*Start Menu/Programs' | head -1)
+
+FAILS=0 PASSES=0
+pass() { PASSES=$((PASSES + 1)); echo "ok   - $*"; }
+fail() { FAILS=$((FAILS + 1)); echo "FAIL - $*"; }
+check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+quiet() { "$@" >/dev/null 2>&1; }
+absent() { ! "$@"; }
+
+# mk NAME JSON: an installer $WORK/NAME.exe
+mk() { python3 "$HERE/mklzh.py" "$STUB" "$WORK/$1.exe" "$2"; }
+# run NAME ARGS...: runs it, waits for everything it started, sets RC
+run() {
+  local exe=$1; shift
+  (cd "$WORK" && wine "$WORK/$exe.exe" "$@" >"$WORK/$exe.out" 2>/dev/null)
+  RC=$?
+  wineserver -w
+}
+# reg_has KEY [VALUE [TEXT]]: the key (and value) exist, holding TEXT
+reg_has() { local out; out=$(wine reg query "$1" ${2:+/v "$2"} 2>/dev/null) || return 1
+  tr -d '\r' <<<"$out" | grep -qF -- "${3:-}"; }
+mtime() { stat -c %Y "$1" 2>/dev/null; }
+perm() { stat -c %A "$1" 2>/dev/null; }
+
+cp "$MARKER" "$WORK/marker.exe"
+DOLLAR='$WindowTitle=デモのセットアップ\r\n$InstallTitle=Quorin Demo\r\n$InstallDir=%ProgramFiles%\\Quorin Demo\r\n$Flag=0\r\n$Command=bin\\marker.exe hello %WORK%\r\n$GroupTitle=Quorin Demo\r\n$Group=,Demo,bin\\marker.exe\r\n$Group=Docs,Read me,doc\\readme.txt,%WinDir%\\notepad.exe\r\n$Class=qdm,Quorin document,bin\\marker.exe,Quorin.Document\r\n$AskRegist\r\n$ClassTitle=登録しますか\r\n'
+BASE='{"name":"$","text":"'"$DOLLAR"'"},{"name":"!","text":"ようこそ\r\n"},{"name":"doc","dir":true},{"name":"doc\\readme.txt","text":"hello world\n","mtime":1600000000},{"name":"doc\\日本語.txt","text":"日本語\n","mtime":1500000000},{"name":"bin\\marker.exe","file":"'"$WORK/marker.exe"'","mtime":1600000100},{"name":"ro.txt","text":"read only\n","attr":33}'
+
+echo "== basic silent install =="
+mk basic "[$BASE]"
+run basic /S /LOG="C:\\basic.log" /D=C:\\Inst\\My Demo
+D="$C/Inst/My Demo"
+check "exit code 0 (got $RC)" [ "$RC" = 0 ]
+check "file at its extraction path" grep -qx "hello world" "$D/doc/readme.txt"
+check "Japanese file name" grep -qx "日本語" "$D/doc/日本語.txt"
+check "timestamp kept" [ "$(mtime "$D/doc/readme.txt")" = 1600000000 ]
+check "second timestamp kept" [ "$(mtime "$D/doc/日本語.txt")" = 1500000000 ]
+check "control files not installed" [ ! -e "$D/\$" ] && [ ! -e "$D/!" ]
+check "no temporary files left" [ -z "$(find "$D" -name '*.~qsfx*')" ]
+check "read-only attribute restored by default" [ "$(perm "$D/ro.txt" | cut -c3)" = - ]
+check "command ran in install folder with expanded args" grep -q "hello C:\\\\Inst\\\\My Demo" "$D/marker.txt"
+check "log written" grep -q "result: success" "$C/basic.log"
+check "shortcut in group" [ -f "$PROGRAMS/Quorin Demo/Demo.lnk" ]
+check "shortcut in sub menu" [ -f "$PROGRAMS/Quorin Demo/Docs/Read me.lnk" ]
+check "association: extension" reg_has 'HKCU\Software\Classes\.qdm' '' Quorin.Document
+check "association: open command" reg_has 'HKCU\Software\Classes\Quorin.Document\shell\open\command' '' 'marker.exe" "%1"'
+check "uninstall entry" reg_has 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorin.Quorin Demo' UninstallString '/UNINSTALL'
+check "uninstaller written without payload" [ -f "$D/quorin-uninstall.exe" ] && [ "$(stat -c %s "$D/quorin-uninstall.exe")" -lt "$(stat -c %s "$WORK/basic.exe")" ]
+
+echo "== /LIST, /VERIFY, /? and bad options =="
+run basic /LIST /DIR="C:\\Somewhere"
+check "/LIST exit 0" [ "$RC" = 0 ]
+check "/LIST names member and target" grep -q 'doc/readme.txt.*C:\\Somewhere\\doc\\readme.txt' "$WORK/basic.out"
+check "/LIST installs nothing" [ ! -e "$C/Somewhere" ]
+run basic /VERIFY
+check "/VERIFY exit 0 and says OK" [ "$RC" = 0 ] && grep -q '^OK' "$WORK/basic.out"
+run basic /?
+check "/? prints usage" [ "$RC" = 0 ] && grep -q 'VERYSILENT' "$WORK/basic.out"
+run basic /S /NOSUCH
+check "unknown option exit 3 (got $RC)" [ "$RC" = 3 ]
+
+echo "== %Search% finds the earlier install =="
+mk search "[{\"name\":\"\$\",\"text\":\"\$InstallTitle=Quorin Demo\\r\\n\$InstallDir=%Search%\\r\\n\"},{\"name\":\"update.txt\",\"text\":\"v2\\n\"}]"
+run search /S
+check "update went to the recorded folder" [ "$RC" = 0 ] && grep -qx v2 "$D/update.txt"
+
+echo "== flags =="
+# Existing newer file; default keeps it, 0x0008 (ignore times) + 0x0002 (no question) replaces it.
+flagcase() { # NAME FLAG EXPECT(old|new) [RUN_EXPECT yes|no] [ARGS]
+  local name=$1 flag=$2 expect=$3 runs=${4:-} dir="$C/Flags/$1"
+  mkdir -p "$dir"; echo old >"$dir/f.txt"; touch -d @1700000000 "$dir/f.txt"
+  mk "$name" "[{\"name\":\"\$\",\"text\":\"\$InstallTitle=F$name\\r\\n\$Flag=$flag\\r\\n\$Command=marker.exe\\r\\n\"},{\"name\":\"f.txt\",\"text\":\"new\\n\",\"mtime\":1600000000},{\"name\":\"marker.exe\",\"file\":\"$WORK/marker.exe\"},{\"name\":\"ro.txt\",\"text\":\"x\",\"attr\":33}]"
+  shift 4 2>/dev/null || shift $#
+  run "$name" /S "$@" /D=C:\\Flags\\$name
+  check "flag $flag: exit 0" [ "$RC" = 0 ]
+  check "flag $flag: existing newer file is $expect" grep -qx "$expect" "$dir/f.txt"
+  if [ -n "$runs" ]; then
+    if [ "$runs" = yes ]; then check "flag $flag: command ran" [ -f "$dir/marker.txt" ]
+    else check "flag $flag: command not run" [ ! -f "$dir/marker.txt" ]; fi
+  fi
+}
+flagcase neither 0 old yes
+flagcase ignoretimes 10 new yes
+flagcase keepnewer_wins 2058 old
+flagcase norunflag 256 old no
+flagcase bothrun 257 old no
+flagcase norunarg 0 old no /NORUN
+check "flag 0: read-only restored" [ "$(perm "$C/Flags/neither/ro.txt" | cut -c3)" = - ]
+flagcase noattrs 4096 old
+check "flag 0x1000: attributes not restored" [ "$(perm "$C/Flags/noattrs/ro.txt" | cut -c3)" = w ]
+
+echo "== damage and attacks install nothing =="
+mk corrupt "[$BASE]"
+python3 - "$WORK/corrupt.exe" <<'PY'
+import sys
+p = sys.argv[1]; d = bytearray(open(p, "rb").read())
+i = d.rfind(b"hello world\n"); d[i] ^= 0x20; open(p, "wb").write(d)
+PY
+run corrupt /S /LOG="C:\\corrupt.log" /D=C:\\Bad\\Corrupt
+check "corrupt payload exit 2 (got $RC)" [ "$RC" = 2 ]
+check "corrupt payload wrote nothing" [ ! -e "$C/Bad/Corrupt" ]
+check "corrupt payload reason logged" grep -qi "crc" "$C/corrupt.log"
+mk truncated "[$BASE]"
+truncate -s -2000 "$WORK/truncated.exe"
+run truncated /S /D=C:\\Bad\\Truncated
+check "truncated payload exit 2 and nothing written" [ "$RC" = 2 ] && [ ! -e "$C/Bad/Truncated" ]
+mk climb '[{"name":"good.txt","text":"g"},{"name":"..\\..\\escaped.txt","text":"evil"}]'
+run climb /S /LOG="C:\\climb.log" /D=C:\\Bad\\Climb
+check "'..' member exit 2" [ "$RC" = 2 ]
+check "'..' member: nothing written" [ ! -e "$C/Bad/Climb" ] && [ ! -e "$C/escaped.txt" ] && [ ! -e "$C/Bad/escaped.txt" ]
+check "'..' member: reason logged" grep -q "unsafe" "$C/climb.log"
+mk nopayload '[]'
+cp "$STUB" "$WORK/nopayload.exe"
+run nopayload /S
+check "stub without archive exits 2" [ "$RC" = 2 ]
+
+echo "== Authenticode signature appended =="
+if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quorin test" \
+    -keyout "$WORK/key.pem" -out "$WORK/cert.pem" >/dev/null 2>&1
+  mk tosign "[$BASE]"
+  osslsigncode sign -certs "$WORK/cert.pem" -key "$WORK/key.pem" -n "Quorin test" \
+    -in "$WORK/tosign.exe" -out "$WORK/signed.exe" >/dev/null 2>&1
+  check "signed file verifies" quiet osslsigncode verify -CAfile "$WORK/cert.pem" -in "$WORK/signed.exe"
+  run signed /S /D=C:\\Signed
+  check "signed installer installs" [ "$RC" = 0 ] && grep -qx "hello world" "$C/Signed/doc/readme.txt"
+else
+  echo "SKIP - signing: osslsigncode or openssl missing"
+fi
+
+echo "== other readers see the archive inside the installer =="
+# peer TOOL PATTERN ARGS...: the tool's output on the installer must show PATTERN
+peer() { local tool=$1 pattern=$2; shift 2
+  if ! command -v "$tool" >/dev/null; then echo "SKIP - $tool not installed"; return; fi
+  check "$tool $* sees the archive" grep -q "$pattern" <("$tool" "$@" "$WORK/basic.exe" 2>&1)
+}
+peer lhasa 'doc/readme.txt' l
+peer lhasa 'readme.txt.*Tested' t
+peer bsdtar 'doc/readme.txt' -tf
+peer 7z 'doc.readme.txt' l
+peer 7z 'Everything is Ok' t
+check "stub holds no -l??- pattern" python3 -c "
+import re,sys; d=open('$STUB','rb').read(); sys.exit(1 if re.search(rb'-l..-', d, re.S) else 0)"
+check "stub at most 60 KiB ($(stat -c %s "$STUB") bytes)" [ "$(stat -c %s "$STUB")" -le 61440 ]
+
+echo "== uninstall =="
+run_uninst() { (cd "$WORK" && wine "$D/quorin-uninstall.exe" /UNINSTALL /S >/dev/null 2>&1); RC=$?; wineserver -w; }
+run_uninst
+check "uninstaller exit 0" [ "$RC" = 0 ]
+check "installed files removed" [ ! -e "$D/doc/readme.txt" ] && [ ! -e "$D/bin/marker.exe" ]
+check "uninstaller and folder removed" [ ! -e "$D/quorin-uninstall.exe" ]
+check "shortcuts removed" [ ! -e "$PROGRAMS/Quorin Demo/Demo.lnk" ]
+check "association removed" absent reg_has 'HKCU\Software\Classes\.qdm'
+check "uninstall entry removed" absent reg_has 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorin.Quorin Demo'
+
+echo "passed $PASSES, failed $FAILS"
+[ "$FAILS" = 0 ]
