@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 
 namespace lha::enc {
 namespace {
@@ -25,6 +26,8 @@ namespace {
 constexpr unsigned kPiece = 1024;        // tokens per initial block piece
 constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
 constexpr uint32_t kInf = 0xFFFFFFFFu;
+unsigned kDenseLengths = 18;   // TUNING
+size_t kSkipInsert = 1000;
 
 }  // namespace
 
@@ -67,12 +70,24 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
         for (uint32_t m = m0; m < m1; ++m) {
             const Match& mt = matches_[m];
             const uint32_t dcost = base + pr.p[pos_slot(mt.dist)];
-            for (; l <= mt.len; ++l) {
+            // Every length up to kDenseLengths, then only the match's own
+            // length: the long lengths' codes cost about the same.
+            const unsigned dense = std::min<unsigned>(mt.len, std::max<unsigned>(l, kDenseLengths));
+            for (; l <= dense; ++l) {
                 const uint32_t c = dcost + pr.c[256 + l - 3];
                 if (c < cost_[i + l]) {
                     cost_[i + l] = c;
                     from_[i + l] = (uint32_t{l} << 16) | mt.dist;
                 }
+            }
+            if (l <= mt.len) {
+                const unsigned ml = mt.len;
+                const uint32_t c = dcost + pr.c[256 + ml - 3];
+                if (c < cost_[i + ml]) {
+                    cost_[i + ml] = c;
+                    from_[i + ml] = (uint32_t{ml} << 16) | mt.dist;
+                }
+                l = ml + 1;
             }
         }
     }
@@ -158,6 +173,8 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
     data_ = buf + hist;
     const unsigned np = mp.np;
     const unsigned nice = std::min(level.nice, kMaxMatch);
+    if (const char* e = std::getenv("QUORIN_DENSE")) kDenseLengths = static_cast<unsigned>(std::atoi(e));
+    if (const char* e = std::getenv("QUORIN_SKIPINS")) kSkipInsert = static_cast<size_t>(std::atoi(e));
 
     // 1. Matches.
     mf_.reset(mp.dict_bits, level.depth);
@@ -175,7 +192,8 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
             const size_t stop = i + found[k - 1].len;
             for (size_t j = i + 1; j < stop; ++j) {
                 match_at_[j] = static_cast<uint32_t>(matches_.size());
-                mf_.skip(buf, hist + j, end);
+                if (j < i + kSkipInsert || j + kSkipInsert >= stop)
+                    mf_.skip(buf, hist + j, end);
             }
             i = stop;
             continue;

@@ -1,6 +1,7 @@
 #include "match_finder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lha::enc {
 
@@ -20,6 +21,23 @@ static inline uint32_t hash3(const uint8_t* p)
     const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                        (static_cast<uint32_t>(p[2]) << 16);
     return (v * 2654435761u) >> 16;
+}
+
+// Length of the common prefix of q and p, known to be at least `len`, at
+// most `max_len`; eight bytes at a time.
+static inline uint32_t extend(const uint8_t* q, const uint8_t* p, uint32_t len, uint32_t max_len)
+{
+    while (len + 8 <= max_len) {
+        uint64_t a, b;
+        std::memcpy(&a, q + len, 8);
+        std::memcpy(&b, p + len, 8);
+        if (const uint64_t x = a ^ b)
+            return len + static_cast<uint32_t>(__builtin_ctzll(x) >> 3);
+        len += 8;
+    }
+    while (len < max_len && q[len] == p[len])
+        ++len;
+    return len;
 }
 
 template <bool Report>
@@ -50,8 +68,7 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, Match* ou
         uint32_t* const pair = &son_[2 * size_t{(cur - window_) & mask_}];
         uint32_t len = std::min(len0, len1);
         if (q[len] == p[len]) {
-            while (++len < max_len && q[len] == p[len]) {
-            }
+            len = extend(q, p, len + 1, max_len);
             if (Report && len > best) {
                 best = len;
                 out[n++] = Match{static_cast<uint16_t>(len), static_cast<uint16_t>(delta - 1)};

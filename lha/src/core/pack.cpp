@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,6 +29,11 @@ constexpr LevelRow kLevels[] = {
 
 const enc::EncoderLevel& level_for(Method m)
 {
+    static enc::EncoderLevel tuned;   // TUNING ONLY, removed before release
+    if (const char* e = std::getenv("QUORIN_TUNE")) {
+        std::sscanf(e, "%u,%u,%u", &tuned.depth, &tuned.nice, &tuned.passes);
+        return tuned;
+    }
     for (const LevelRow& r : kLevels)
         if (r.method == m)
             return r.level;

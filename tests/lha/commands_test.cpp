@@ -1,0 +1,240 @@
+// The command language: what u, n, d, x and the switches promise.
+#include "core/command.h"
+#include "core/header_write.h"
+#include "core/names.h"
+#include "support.h"
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace lha_test;
+
+std::vector<std::string> member_names(const fs::path& archive)
+{
+    std::string report;
+    EXPECT_EQ(run_lha("l " + dq(archive), &report), 0) << report;
+    std::vector<std::string> names;
+    size_t pos = report.find('\n') + 1;   // skip the heading
+    while (pos < report.size()) {
+        const size_t end = report.find('\n', pos);
+        const std::string line = report.substr(pos, end - pos);
+        pos = end + 1;
+        if (pos >= report.size())
+            break;   // the totals line
+        names.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    return names;
+}
+
+void set_mtime(const fs::path& p, time_t t)
+{
+    struct utimbuf u{t, t};
+    ::utime(p.c_str(), &u);
+}
+
+class Commands : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string arc() const { return dq(dir / "t.lzh"); }
+    std::string file(const std::string& name, const std::string& bytes, time_t mtime = 1600000000)
+    {
+        write_file(dir / name, bytes);
+        set_mtime(dir / name, mtime);
+        return dq(dir / name);
+    }
+};
+
+TEST_F(Commands, UpdateKeepsOrderReplacesInPlaceAndAppends)
+{
+    std::string r;
+    ASSERT_EQ(run_lha("u -jp1 " + arc() + " " + file("a.txt", "A1") + " " + file("b.txt", "B1") + " " +
+                  file("c.txt", "C1"), &r), 0) << r;
+    const std::string before = read_file(dir / "t.lzh");
+    // b is newer and replaced where it was; d is new and goes last.
+    ASSERT_EQ(run_lha("u -jp1 " + arc() + " " + file("b.txt", "B2-longer", 1700000000) + " " + file("d.txt", "D1"), &r),
+              0) << r;
+    EXPECT_EQ(member_names(dir / "t.lzh"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    ASSERT_EQ(run_lha("x " + arc() + " " + dq(dir / "x") + "/", &r), 0) << r;
+    EXPECT_EQ(read_file(dir / "x" / "b.txt"), "B2-longer");
+    // Members not named are copied byte for byte: a.txt's header and data lead both archives.
+    const std::string after = read_file(dir / "t.lzh");
+    const size_t a_len = static_cast<unsigned char>(before[0]) | (static_cast<unsigned char>(before[1]) << 8);
+    EXPECT_EQ(after.substr(0, a_len + 2), before.substr(0, a_len + 2));
+}
+
+TEST_F(Commands, UpdateComparesTimestampsUnlessC1)
+{
+    std::string r;
+    ASSERT_EQ(run_lha("u -jp1 " + arc() + " " + file("a.txt", "new", 1600000000), &r), 0) << r;
+    // Same age, other bytes: u keeps the member, u -c1 replaces it.
+    ASSERT_EQ(run_lha("u -jp1 " + arc() + " " + file("a.txt", "other", 1600000000), &r), 0) << r;
+    ASSERT_EQ(run_lha("e " + arc() + " " + dq(dir / "x1") + "/", &r), 0) << r;
+    EXPECT_EQ(read_file(dir / "x1" / "a.txt"), "new");
+    ASSERT_EQ(run_lha("u -c1 -jp1 " + arc() + " " + file("a.txt", "other", 1600000000), &r), 0) << r;
+    ASSERT_EQ(run_lha("e " + arc() + " " + dq(dir / "x2") + "/", &r), 0) << r;
+    EXPECT_EQ(read_file(dir / "x2" / "a.txt"), "other");
+}
+
+TEST_F(Commands, SameMemberNameTwiceFailsAndChangesNothing)
+{
+    std::string r;
+    ASSERT_EQ(run_lha("a -jp1 " + arc() + " " + file("keep.txt", "K"), &r), 0) << r;
+    const std::string before = read_file(dir / "t.lzh");
+    write_file(dir / "one" / "Same.txt", "1");
+    write_file(dir / "two" / "same.TXT", "2");
+    EXPECT_NE(run_lha("u -jp1 " + arc() + " " + dq(dir / "one" / "Same.txt") + " " + dq(dir / "two" / "same.TXT"), &r),
+              0);
+    EXPECT_NE(r.find((dir / "one" / "Same.txt").string()), std::string::npos) << r;
+    EXPECT_NE(r.find((dir / "two" / "same.TXT").string()), std::string::npos) << r;
+    EXPECT_EQ(read_file(dir / "t.lzh"), before);
+}
+
+TEST_F(Commands, RenameMovesIntoFoldersAndReplacesTheTarget)
+{
+    std::string r;
+    ASSERT_EQ(run_lha("a -jp1 " + arc() + " " + file("a.txt", "A") + " " + file("b.txt", "B") + " " + file("c.txt", "C"), &r),
+              0) << r;
+    ASSERT_EQ(run_lha("n " + arc() + " b.txt -grdoc\\b.txt", &r), 0) << r;
+    ASSERT_EQ(run_lha("n " + arc() + " c.txt -gra.txt", &r), 0) << r;   // onto an existing member
+    EXPECT_EQ(member_names(dir / "t.lzh"), (std::vector<std::string>{"doc\\b.txt", "a.txt"}));
+    ASSERT_EQ(run_lha("x " + arc() + " " + dq(dir / "x") + "/", &r), 0) << r;
+    EXPECT_EQ(read_file(dir / "x" / "doc" / "b.txt"), "B");
+    EXPECT_EQ(read_file(dir / "x" / "a.txt"), "C");
+}
+
+TEST_F(Commands, RenameRefusesPathsOutsideTheArchive)
+{
+    std::string r;
+    ASSERT_EQ(run_lha("a -jp1 " + arc() + " " + file("a.txt", "A"), &r), 0) << r;
+    const std::string before = read_file(dir / "t.lzh");
+    for (const char* bad : {"-gr..\\a.txt", "-grdoc\\..\\..\\a.txt", "-gr\\abs.txt", "-grC:\\a.txt", "-grc:a.txt"}) {
+        EXPECT_NE(run_lha("n " + arc() + " a.txt " + bad, &r), 0) << bad;
+        EXPECT_NE(r.find("error"), std::string::npos) << r;
+    }
+    EXPECT_EQ(read_file(dir / "t.lzh"), before);
+}
+
+TEST_F(Commands, RelativePathsKeepTheirFoldersAndDeleteMatches)
+{
+    write_file(dir / "src" / "top.txt", "T");
+    write_file(dir / "src" / "lib" / "x.dll", "X");
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.path());
+    std::string r;
+    const int rc = run_lha("a t.lzh src", &r);   // a folder: recursed, sorted
+    fs::current_path(cwd);
+    ASSERT_EQ(rc, 0) << r;
+    EXPECT_EQ(member_names(dir / "t.lzh"), (std::vector<std::string>{"src\\lib\\x.dll", "src\\top.txt"}));
+    ASSERT_EQ(run_lha("d " + arc() + " src/lib/*", &r), 0) << r;
+    EXPECT_EQ(member_names(dir / "t.lzh"), (std::vector<std::string>{"src\\top.txt"}));
+    EXPECT_NE(run_lha("d " + arc() + " nothing.txt", &r), 0);
+}
+
+TEST_F(Commands, QuotedArgumentsWithBlanks)
+{
+    write_file(dir / "with blank" / "a b.txt", "AB");
+    std::string r;
+    ASSERT_EQ(run_lha("a -jp1 \"" + (dir / "my archive.lzh").string() + "\" \"" + (dir / "with blank" / "a b.txt").string() +
+                  "\" ", &r), 0) << r;
+    ASSERT_EQ(run_lha("l \"" + (dir / "my archive.lzh").string() + "\"", &r), 0) << r;
+    EXPECT_NE(r.find(" a b.txt\n"), std::string::npos) << r;
+}
+
+TEST_F(Commands, UnknownCommandsAndSwitchesFail)
+{
+    std::string r;
+    EXPECT_NE(run_lha("q " + arc(), &r), 0);
+    EXPECT_NE(r.find("unknown command"), std::string::npos);
+    EXPECT_NE(run_lha("a -zz " + arc() + " x", &r), 0);
+    EXPECT_NE(r.find("unknown switch -zz"), std::string::npos);
+    EXPECT_NE(run_lha("", &r), 0);
+    EXPECT_FALSE(fs::exists(dir / "t.lzh"));
+}
+
+TEST_F(Commands, ReportLinesFitInto79Bytes)
+{
+    const std::string long_name = std::string(150, 'l') + "日本語" + std::string(40, 'm') + ".txt";
+    std::string r;
+    ASSERT_EQ(run_lha("a -jp1 " + arc() + " " + file(long_name, text_bytes(5000, 3)), &r), 0) << r;
+    std::string l;
+    ASSERT_EQ(run_lha("l " + arc(), &l), 0);
+    for (const std::string& report : {r, l}) {
+        size_t start = 0;
+        while (start < report.size()) {
+            const size_t end = report.find('\n', start);
+            ASSERT_NE(end, std::string::npos) << "every line ends with LF";
+            EXPECT_LE(end - start, 79u) << report.substr(start, end - start);
+            EXPECT_TRUE(lha::is_valid_utf8(report.substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+}
+
+// Archives with hostile member paths, built with our own header writer.
+std::string crafted_archive(const std::vector<std::string>& raw_paths)
+{
+    std::string out;
+    for (const std::string& p : raw_paths) {
+        lha::HeaderFields f;
+        f.packed_size = f.original_size = 4;
+        f.crc = lha::crc16_update(0, "evil", 4);
+        lha::EncodedName n;
+        // Raw 0x02/0x01 records: no cleaning on the way in.
+        const size_t k = p.rfind('/');
+        if (k != std::string::npos) {
+            for (char c : p.substr(0, k + 1))
+                n.dir += c == '/' ? '\xFF' : c;
+            n.name = p.substr(k + 1);
+        } else {
+            n.name = p;
+        }
+        out += lha::build_level2_header(f, n) + "evil";
+    }
+    return out + std::string(1, '\0');
+}
+
+TEST_F(Commands, ExtractionNeverLeavesTheFolder)
+{
+    write_file(dir / "evil.lzh", crafted_archive({"../up.txt", "/abs.txt", "a/../../up2.txt", "C:/drive.txt", "ok.txt"}));
+    std::string r;
+    EXPECT_NE(run_lha("x " + dq(dir / "evil.lzh") + " " + dq(dir / "out") + "/", &r), 0);
+    EXPECT_EQ(tree(dir.path() / "out"), (std::vector<std::pair<std::string, std::string>>{{"ok.txt", "evil"}}));
+    EXPECT_FALSE(fs::exists(dir / "up.txt"));
+    EXPECT_FALSE(fs::exists(dir / "up2.txt"));
+    EXPECT_FALSE(fs::exists("/abs.txt"));
+    EXPECT_NE(r.find("refused"), std::string::npos) << r;
+    EXPECT_NE(r.find("4 of 5 members failed"), std::string::npos) << r;
+}
+
+TEST_F(Commands, ExtractionDoesNotFollowLinksOut)
+{
+    write_file(dir / "link.lzh", crafted_archive({"l/x.txt"}));
+    fs::create_directories(dir / "out");
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "out" / "l");
+    std::string r;
+    EXPECT_NE(run_lha("x " + dq(dir / "link.lzh") + " " + dq(dir / "out") + "/", &r), 0);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere" / "x.txt"));
+}
+
+// The archive's bytes depend only on the files: not on the clock, the
+// time zone or the access times.
+TEST_F(Commands, ReproducibleBytes)
+{
+    const std::string a = file("a.txt", text_bytes(20000, 9), 1500000000);
+    const std::string b = file("b.bin", random_bytes(3000, 9), 1500000001);
+    std::string r;
+    ::setenv("TZ", "Asia/Tokyo", 1);
+    ASSERT_EQ(run_lha("a -a1 -jp1 " + dq(dir / "one.lzh") + " " + a + " " + b, &r), 0) << r;
+    read_file(dir / "a.txt");   // touches the access time
+    ::setenv("TZ", "America/New_York", 1);
+    ASSERT_EQ(run_lha("a -a1 -jp1 " + dq(dir / "two.lzh") + " " + a + " " + b, &r), 0) << r;
+    ::unsetenv("TZ");
+    EXPECT_TRUE(read_file(dir / "one.lzh") == read_file(dir / "two.lzh"));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Hand-built -lh5- streams, each the smallest showing one rule of the
+// decoder: single-value tables (n = 0 forms), the space-filled history,
+// and the damaged shapes it must refuse.
+#include "core/bit_writer.h"
+#include "lha/decode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Sink final : lha::ByteSink {
+    std::string out;
+    bool write(const void* d, size_t n) override
+    {
+        out.append(static_cast<const char*>(d), n);
+        return true;
+    }
+};
+
+// Bits of a block header whose T, C and P tables are single values.
+void single_tables(lha::enc::BitWriter& bw, unsigned symbols, unsigned c_value, unsigned p_value)
+{
+    bw.put(symbols, 16);
+    bw.put(0, 5);            // n_T = 0
+    bw.put(0, 5);            // T value (unused: C is single too)
+    bw.put(0, 9);            // n_C = 0
+    bw.put(c_value, 9);      // every C symbol is c_value
+    bw.put(0, 4);            // n_P = 0 (-lh5-: 4 bits)
+    bw.put(p_value, 4);
+}
+
+struct StreamCase {
+    const char* name;
+    std::vector<uint8_t> (*build)();
+    uint64_t original;
+    lha::Status status;
+    std::string expect;   // decoded bytes when status is Ok
+};
+
+std::vector<uint8_t> five_a()
+{
+    std::vector<uint8_t> v;
+    lha::enc::BitWriter bw(v);
+    single_tables(bw, 5, 'A', 0);
+    bw.flush();
+    return v;
+}
+
+std::vector<uint8_t> match_before_start()
+{
+    // One match of length 4 at distance 1 before anything was written:
+    // LHA readers see the window's initial spaces.
+    std::vector<uint8_t> v;
+    lha::enc::BitWriter bw(v);
+    single_tables(bw, 1, 256 + 4 - 3, 0);
+    bw.flush();
+    return v;
+}
+
+std::vector<uint8_t> zero_block_size()
+{
+    std::vector<uint8_t> v;
+    lha::enc::BitWriter bw(v);
+    single_tables(bw, 0, 'A', 0);
+    bw.flush();
+    return v;
+}
+
+std::vector<uint8_t> bad_c_value()
+{
+    std::vector<uint8_t> v;
+    lha::enc::BitWriter bw(v);
+    single_tables(bw, 3, 511, 0);   // C values stop at 509
+    bw.flush();
+    return v;
+}
+
+std::vector<uint8_t> overfull_t_code()
+{
+    // Three T lengths of 1: not a prefix code.
+    std::vector<uint8_t> v;
+    lha::enc::BitWriter bw(v);
+    bw.put(1, 16);
+    bw.put(3, 5);
+    for (int i = 0; i < 3; ++i)
+        bw.put(1, 3);
+    bw.put(0, 2);
+    bw.flush();
+    return v;
+}
+
+std::vector<uint8_t> truncated_header()
+{
+    std::vector<uint8_t> v = five_a();
+    v.resize(2);
+    return v;
+}
+
+class HandBuiltStream : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(HandBuiltStream, DecodesOrRefuses)
+{
+    const StreamCase& c = GetParam();
+    const std::vector<uint8_t> bytes = c.build();
+    lha::MemorySource src(bytes.data(), bytes.size());
+    auto dec = std::make_unique<lha::LzhDecoder>();
+    Sink sink;
+    uint16_t crc = 0;
+    const lha::Status s = dec->decode(lha::Method::Lh5, src, 0, bytes.size(), c.original, sink, &crc);
+    ASSERT_EQ(s, c.status) << lha::status_text(s);
+    if (s == lha::Status::Ok) {
+        EXPECT_EQ(sink.out, c.expect);
+        EXPECT_EQ(crc, lha::crc16_update(0, c.expect.data(), c.expect.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lh5, HandBuiltStream,
+    ::testing::Values(StreamCase{"single_value_tables", five_a, 5, lha::Status::Ok, "AAAAA"},
+                      StreamCase{"history_is_spaces", match_before_start, 4, lha::Status::Ok, "    "},
+                      StreamCase{"zero_block_size", zero_block_size, 5, lha::Status::BadData, ""},
+                      StreamCase{"c_value_out_of_range", bad_c_value, 3, lha::Status::BadData, ""},
+                      StreamCase{"overfull_code", overfull_t_code, 1, lha::Status::BadData, ""},
+                      StreamCase{"stream_shorter_than_its_header", truncated_header, 5, lha::Status::BadData, ""},
+                      // The block holds 5 symbols; asking for more needs a second block.
+                      StreamCase{"more_output_than_the_stream_holds", five_a, 6, lha::Status::BadData, ""}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(MethodTable, WindowsAndPositionAlphabets)
+{
+    struct Row { lha::Method m; unsigned dict_bits, np, pbit; };
+    for (const Row& r : {Row{lha::Method::Lh4, 12, 14, 4}, Row{lha::Method::Lh5, 13, 14, 4},
+                         Row{lha::Method::Lh6, 15, 16, 5}, Row{lha::Method::Lh7, 16, 17, 5}}) {
+        const lha::MethodParams* p = lha::method_params(r.m);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->dict_bits, r.dict_bits);
+        EXPECT_EQ(p->np, r.np);
+        EXPECT_EQ(p->pbit, r.pbit);
+        EXPECT_EQ(lha::method_from_id(p->id), r.m);
+    }
+    EXPECT_EQ(lha::method_params(lha::Method::Lh0), nullptr);
+    EXPECT_EQ(lha::method_from_id("-lh1-"), lha::Method::Unsupported);
+    EXPECT_EQ(lha::method_from_id("-lzs-"), lha::Method::Unsupported);
+}
+
+}  // namespace

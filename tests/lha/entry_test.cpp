@@ -1,0 +1,169 @@
+// The exported Unlha(): the program's exact command sequence on real files,
+// and the report buffer contract.
+#include "lha/unlha32.h"
+#include "support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace lha_test;
+
+int call(const std::string& command, std::string* report = nullptr, int32_t size = 1 << 16)
+{
+    std::vector<char> buf(static_cast<size_t>(size) + 1, '\0');
+    const int rc = Unlha(0, command.c_str(), buf.data(), size);
+    if (report)
+        *report = buf.data();
+    return rc;
+}
+
+class ProgramSequence : public ::testing::Test {
+protected:
+    TempDir dir;
+    void SetUp() override
+    {
+        fs::create_directories(dir / "out");
+        write_file(dir / "out" / "$", "[control file $]\r\n");
+        write_file(dir / "out" / "!", "[control file !]\r\n");
+        write_file(dir / "src" / "a.exe", "MZ" + random_bytes(3000, 41) + text_bytes(60000, 42));
+        write_file(dir / "src" / "b.txt", text_bytes(9000, 43));
+        write_file(dir / "stub.exe", "MZ dummy installer stub " + std::string(1000, '\x90'));
+        ::setenv("QUORIN_SFX_STUB", (dir / "stub.exe").c_str(), 1);
+    }
+    void TearDown() override { ::unsetenv("QUORIN_SFX_STUB"); }
+    std::string p(const std::string& rel) const { return (dir / rel).string(); }
+};
+
+TEST_F(ProgramSequence, BuildsTheInstaller)
+{
+    std::string r;
+    ASSERT_EQ(call("u -+ -a1 -c1 -jp1 " + p("out/setup.lzh") + " " + p("out/$") + " " + p("out/!") + " " +
+                   p("src/a.exe") + " " + p("src/b.txt") + " ", &r), 0) << r;
+    ASSERT_EQ(call("n " + p("out/setup.lzh") + " b.txt -grdoc\\b.txt", &r), 0) << r;
+    ASSERT_EQ(call("s -gwj4 " + p("out/setup.lzh") + " -d ", &r), 0) << r;
+    EXPECT_NE(r.find("verified 4 members"), std::string::npos) << r;
+
+    const std::string exe = read_file(dir / "out" / "setup.exe");
+    const std::string stub = read_file(dir / "stub.exe");
+    const std::string lzh = read_file(dir / "out" / "setup.lzh");
+    EXPECT_TRUE(exe == stub + lzh) << "the installer is the stub followed by the archive";
+
+    // Members at their extraction paths, from our reader...
+    ASSERT_EQ(call("x " + p("out/setup.exe") + " " + p("x") + "/", &r), 0) << r;
+    EXPECT_EQ(read_file(dir / "x" / "$"), "[control file $]\r\n");
+    EXPECT_EQ(read_file(dir / "x" / "!"), "[control file !]\r\n");
+    EXPECT_TRUE(read_file(dir / "x" / "a.exe") == read_file(dir / "src" / "a.exe"));
+    EXPECT_EQ(read_file(dir / "x" / "doc" / "b.txt"), read_file(dir / "src" / "b.txt"));
+    ASSERT_EQ(call("l " + p("out/setup.lzh"), &r), 0);
+    for (const char* name : {" $\n", " !\n", " a.exe\n", " doc\\b.txt\n"})
+        EXPECT_NE(r.find(name), std::string::npos) << name << " in\n" << r;
+}
+
+struct Lister {
+    const char* tool;
+    const char* command;
+};
+
+class InstallerListedBy : public ProgramSequence, public ::testing::WithParamInterface<Lister> {};
+
+TEST_P(InstallerListedBy, Peer)
+{
+    SKIP_WITHOUT(GetParam().tool);
+    std::string r;
+    ASSERT_EQ(call("u -+ -a1 -c1 -jp1 " + p("out/setup.lzh") + " " + p("out/$") + " " + p("out/!") + " " +
+                   p("src/a.exe") + " " + p("src/b.txt") + " ", &r), 0) << r;
+    ASSERT_EQ(call("n " + p("out/setup.lzh") + " b.txt -grdoc\\b.txt", &r), 0) << r;
+    ASSERT_EQ(call("s -gwj4 " + p("out/setup.lzh") + " -d ", &r), 0) << r;
+    std::string log;
+    ASSERT_EQ(run(std::string(GetParam().command) + " " + quote(dir / "out" / "setup.exe"), &log), 0) << log;
+    for (const char* name : {"a.exe", "doc/b.txt"})
+        EXPECT_NE(log.find(name), std::string::npos) << name << " in\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, InstallerListedBy,
+    ::testing::Values(Lister{"lhasa", "lhasa l"}, Lister{"7z", "7z l"}, Lister{"bsdtar", "bsdtar -tf"}),
+    [](const auto& param_info) { return std::string(param_info.param.tool == std::string("7z") ? "sevenzip" : param_info.param.tool); });
+
+TEST_F(ProgramSequence, MissingStubFailsClearly)
+{
+    ::setenv("QUORIN_SFX_STUB", p("nowhere.exe").c_str(), 1);
+    std::string r;
+    ASSERT_EQ(call("a -jp1 " + p("out/setup.lzh") + " " + p("src/b.txt"), &r), 0) << r;
+    if (fs::exists(fs::path(std::getenv("QUORIN_TEST_BIN") ? std::getenv("QUORIN_TEST_BIN") : "") / "quorin-sfx.exe"))
+        GTEST_SKIP() << "a real stub is built beside the library";
+    EXPECT_NE(call("s -gwj4 " + p("out/setup.lzh") + " -d ", &r), 0);
+    EXPECT_NE(r.find("installer stub quorin-sfx.exe not found"), std::string::npos) << r;
+    EXPECT_FALSE(fs::exists(dir / "out" / "setup.exe"));
+}
+
+TEST_F(ProgramSequence, StubWithDecoyHeaderIsRejected)
+{
+    // A stub that happens to hold a valid-looking level-0 header would make
+    // readers stop there; the check after writing catches it.
+    std::string r;
+    ASSERT_EQ(call("a -jp1 " + p("out/inner.lzh") + " " + p("src/b.txt"), &r), 0) << r;
+    write_file(dir / "stub.exe", "MZ" + read_file(dir / "out" / "inner.lzh"));
+    ASSERT_EQ(call("a -jp1 " + p("out/setup.lzh") + " " + p("src/a.exe"), &r), 0) << r;
+    EXPECT_NE(call("s -gwj4 " + p("out/setup.lzh") + " -d ", &r), 0);
+    EXPECT_NE(r.find("decoy"), std::string::npos) << r;
+}
+
+// ---------------------------------------------------------------------------
+// Buffer contract: at most `size` bytes written, NUL-terminated within them.
+
+class Buffer : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(Buffer, NeverOverrunsAlwaysTerminated)
+{
+    const int32_t size = GetParam();
+    TempDir dir;
+    for (int i = 0; i < 30; ++i)
+        write_file(dir / ("file" + std::to_string(i) + ".txt"), text_bytes(100, static_cast<uint32_t>(i)));
+    std::string cmd = "a -jp1 " + (dir / "t.lzh").string();
+    for (int i = 0; i < 30; ++i)
+        cmd += " " + (dir / ("file" + std::to_string(i) + ".txt")).string();
+    for (const std::string& command : {cmd, "l " + (dir / "t.lzh").string(), std::string("zz bad command")}) {
+        std::vector<char> buf(static_cast<size_t>(size) + 64, '\x5A');   // guard bytes after the buffer
+        const int rc = Unlha(0, command.c_str(), buf.data(), size);
+        EXPECT_EQ(rc != 0, command == "zz bad command") << command;
+        for (size_t i = static_cast<size_t>(std::max(size, 0)); i < buf.size(); ++i)
+            ASSERT_EQ(buf[i], '\x5A') << "byte " << i << " written past size " << size;
+        if (size > 0) {
+            const void* nul = std::memchr(buf.data(), '\0', static_cast<size_t>(size));
+            ASSERT_NE(nul, nullptr) << "no NUL within " << size << " bytes";
+            const std::string text(buf.data());
+            // Cut at a line end whenever one fits.
+            if (!text.empty() && size > 80) {
+                EXPECT_EQ(text.back(), '\n');
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Buffer, ::testing::Values(0, 1, 10, 100, 1000, 100000));
+
+TEST(Entry, NullArgumentsAndRepeatedCalls)
+{
+    EXPECT_NE(Unlha(0, nullptr, nullptr, 0), 0);
+    char small[4] = {1, 1, 1, 1};
+    EXPECT_NE(Unlha(0, "l /nonexistent/archive.lzh", small, 3), 0);
+    EXPECT_EQ(small[3], 1);
+    EXPECT_NE(std::memchr(small, 0, 3), nullptr);
+    // Many calls in one process: no state carried over.
+    TempDir dir;
+    write_file(dir / "a.txt", "abc");
+    std::string first;
+    for (int i = 0; i < 20; ++i) {
+        std::string r;
+        fs::remove(dir / "t.lzh");
+        ASSERT_EQ(call("a -jp1 " + (dir / "t.lzh").string() + " " + (dir / "a.txt").string(), &r), 0) << r;
+        if (i == 0)
+            first = read_file(dir / "t.lzh");
+        EXPECT_EQ(read_file(dir / "t.lzh"), first);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// Independent readers as oracles: lhasa, 7-Zip and bsdtar must read what we
+// write; we must read what the LHA family wrote (the peer corpus, jlha).
+#include "core/command.h"
+#include "support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace {
+
+using namespace lha_test;
+
+struct Input {
+    const char* name;
+    std::string (*make)();
+};
+
+const Input kInputs[] = {
+    {"empty", [] { return std::string(); }},
+    {"one_byte", [] { return std::string("q"); }},
+    {"run", [] { return std::string(100000, '\0'); }},
+    {"single_symbol_blocks", [] { return std::string(300000, 'a'); }},
+    {"random", [] { return random_bytes(50000, 11); }},
+    {"text", [] { return text_bytes(120000, 12); }},
+    {"beyond_window", [] { const std::string t = text_bytes(400000, 13); return t + random_bytes(9000, 14) + t; }},
+};
+
+enum class Peer { Lhasa, SevenZip, Bsdtar };
+
+struct PeerCase {
+    const char* method;
+    Input input;
+    Peer peer;
+};
+
+const char* peer_tool(Peer p) { return p == Peer::Lhasa ? "lhasa" : p == Peer::SevenZip ? "7z" : "bsdtar"; }
+
+std::vector<PeerCase> peer_cases()
+{
+    std::vector<PeerCase> v;
+    for (const char* m : {"-jm0", "-jm5", "-jm6", "-jm7"})
+        for (const Input& in : kInputs)
+            for (Peer p : {Peer::Lhasa, Peer::SevenZip, Peer::Bsdtar})
+                v.push_back(PeerCase{m, in, p});
+    return v;
+}
+
+// Extracts `archive` into `out` with the peer; returns its exit code.
+int peer_extract(Peer p, const fs::path& archive, const fs::path& out, std::string* log)
+{
+    fs::create_directories(out);
+    switch (p) {
+    case Peer::Lhasa:
+        // lhasa t checks every CRC; x writes the files.
+        if (int rc = run("lhasa t " + quote(archive), log); rc != 0)
+            return rc;
+        return run("cd " + quote(out) + " && lhasa xq " + quote(archive), log);
+    case Peer::SevenZip:
+        if (int rc = run("7z t " + quote(archive), log); rc != 0)
+            return rc;
+        return run("7z x -y -o" + quote(out) + " " + quote(archive), log);
+    case Peer::Bsdtar:
+        return run("bsdtar -xf " + quote(archive) + " -C " + quote(out), log);
+    }
+    return -1;
+}
+
+class PeersReadOurs : public ::testing::TestWithParam<PeerCase> {};
+
+TEST_P(PeersReadOurs, ByteIdenticalFiles)
+{
+    const PeerCase& c = GetParam();
+    SKIP_WITHOUT(peer_tool(c.peer));
+    TempDir dir;
+    const std::string data = c.input.make();
+    write_file(dir / "in" / "data.bin", data);
+    write_file(dir / "in" / "sub" / "note.txt", "hello world\n");
+    std::string report;
+    // Relative paths keep their folders: run from the input's parent.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.path());
+    const int rc = run_lha(std::string("a ") + c.method + " t.lzh in/data.bin in/sub/note.txt", &report);
+    fs::current_path(cwd);
+    ASSERT_EQ(rc, 0) << report;
+    std::string log;
+    ASSERT_EQ(peer_extract(c.peer, dir / "t.lzh", dir / "out", &log), 0) << log;
+    const auto got = tree(dir / "out");
+    ASSERT_EQ(got.size(), 2u) << log;
+    EXPECT_EQ(got[0].first, "in/data.bin");
+    EXPECT_TRUE(got[0].second == data) << "bytes differ";
+    EXPECT_EQ(got[1].first, "in/sub/note.txt");
+    EXPECT_EQ(got[1].second, "hello world\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(MethodInputPeer, PeersReadOurs, ::testing::ValuesIn(peer_cases()),
+    [](const auto& param_info) {
+        return std::string(param_info.param.method + 1) + "_" + param_info.param.input.name + "_" +
+               (param_info.param.peer == Peer::SevenZip ? "sevenzip" : peer_tool(param_info.param.peer));
+    });
+
+// A level-2 header whose natural size is a multiple of 256 would start with
+// 0x00 (the end marker). We lengthen the CRC record instead of padding.
+TEST(PeersReadOurs, HeaderSizeMultipleOf256)
+{
+    SKIP_WITHOUT("lhasa");
+    SKIP_WITHOUT("7z");
+    SKIP_WITHOUT("bsdtar");
+    // Base 26 + CRC 5 + name (3 + n) + 0x41 27 + end: 61 + n. n = 195 gives 256.
+    for (size_t n : {194u, 195u, 196u}) {
+        TempDir dir;
+        const std::string name = std::string(n - 4, 'n') + ".txt";
+        write_file(dir / name, "payload\n");
+        std::string report;
+        ASSERT_EQ(run_lha("a -jp1 " + (dir / "t.lzh").string() + " " + (dir / name).string(), &report), 0) << report;
+        const std::string bytes = read_file(dir / "t.lzh");
+        ASSERT_GE(bytes.size(), 2u);
+        EXPECT_NE(bytes[0], '\0') << "header size low byte";
+        std::string log;
+        EXPECT_EQ(run("lhasa t " + quote(dir / "t.lzh"), &log), 0) << log;
+        EXPECT_EQ(run("7z t " + quote(dir / "t.lzh"), &log), 0) << log;
+        EXPECT_EQ(run("bsdtar -tf " + quote(dir / "t.lzh"), &log), 0) << log;
+        EXPECT_NE(log.find(name), std::string::npos) << log;
+    }
+}
+
+// Japanese names: CP932 bytes for the Japanese tools, UTF-16 for readers
+// that know extension 0x44; bsdtar uses the Unicode name.
+TEST(PeersReadOurs, JapaneseNames)
+{
+    TempDir dir;
+    const std::string name = "表示テスト.txt";   // 表 and ソ-like second bytes 0x5C in CP932
+    write_file(dir / "d" / "日本語" / name, "kanji\n");
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir / "d");
+    std::string report;
+    const int rc = run_lha("a t.lzh 日本語/" + name, &report);
+    fs::current_path(cwd);
+    ASSERT_EQ(rc, 0) << report;
+    // Ours: the name comes back exactly.
+    ASSERT_EQ(run_lha("l " + (dir / "d" / "t.lzh").string(), &report), 0);
+    EXPECT_NE(report.find("日本語\\" + name), std::string::npos) << report;
+    ASSERT_EQ(run_lha("x " + (dir / "d" / "t.lzh").string() + " " + (dir / "x").string() + "/", &report), 0) << report;
+    EXPECT_EQ(read_file(dir / "x" / "日本語" / name), "kanji\n");
+    // The bytes on disk: 0x01 holds CP932 (表 = 95 5C).
+    const std::string raw = read_file(dir / "d" / "t.lzh");
+    EXPECT_NE(raw.find("\x95\x5C\x8E\xA6"), std::string::npos) << "CP932 name bytes";
+    if (have_tool("bsdtar")) {
+        std::string log;
+        EXPECT_EQ(run("LC_ALL=C.UTF-8 bsdtar -tf " + quote(dir / "d" / "t.lzh"), &log), 0) << log;
+        EXPECT_NE(log.find("日本語/" + name), std::string::npos) << log;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Our reader against archives from other tools.
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return s;
+}
+
+std::vector<fs::path> corpus_archives()
+{
+    std::vector<fs::path> v;
+    if (!fs::exists(peers_dir()))
+        return v;
+    for (auto& e : fs::recursive_directory_iterator(peers_dir())) {
+        const std::string ext = lower(e.path().extension().string());
+        if (e.is_regular_file() && (ext == ".lzh" || ext == ".lha" || ext == ".exe" || ext == ".lzs" || ext == ".pma"))
+            v.push_back(e.path());
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(WeReadPeers, EveryArchiveLhasaAccepts)
+{
+    SKIP_WITHOUT("lhasa");
+    const auto archives = corpus_archives();
+    if (archives.empty())
+        GTEST_SKIP() << "peer corpus not found at " << peers_dir();
+    size_t compared = 0, files = 0;
+    for (const fs::path& a : archives) {
+        SCOPED_TRACE(a.string());
+        std::string log;
+        if (run("lhasa t " + quote(a), &log) != 0 || log.find("Tested") == std::string::npos)
+            continue;   // lhasa refuses it too (or tests nothing): not a reference
+        TempDir dir;
+        ASSERT_EQ(run("cd " + quote(dir / "theirs") + " 2>/dev/null || mkdir -p " + quote(dir / "theirs")), 0);
+        run("cd " + quote(dir / "theirs") + " && lhasa xq " + quote(a), &log);
+        std::string report;
+        run_lha("x " + a.string() + " " + (dir / "ours").string() + "/", &report);
+        const auto theirs = tree(dir / "theirs");
+        const auto ours = tree(dir / "ours");
+        // lhasa lower-cases DOS names and we keep them: compare names folded.
+        std::map<std::string, std::string> mine;
+        for (const auto& [name, bytes] : ours)
+            mine[lower(name)] = bytes;
+        for (const auto& [name, bytes] : theirs) {
+            auto it = mine.find(lower(name));
+            if (it == mine.end()) {
+                // Only a member we refuse may be missing, and the report must say why.
+                EXPECT_TRUE(report.find("unsupported method") != std::string::npos ||
+                            report.find("refused") != std::string::npos)
+                    << name << " missing; report:\n" << report;
+                continue;
+            }
+            EXPECT_TRUE(it->second == bytes) << name << " differs";
+            ++files;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 100u);
+    EXPECT_GT(files, 100u);
+}
+
+TEST(WeReadPeers, UnsupportedMethodsAreNamedAndTheRestWorks)
+{
+    const fs::path a = peers_dir() / "lhmelt_16536" / "h2_lh1.lzh";
+    if (!fs::exists(a))
+        GTEST_SKIP() << "peer corpus not found at " << peers_dir();
+    std::string report;
+    EXPECT_NE(run_lha("t " + a.string(), &report), 0);
+    EXPECT_NE(report.find("unsupported method (-lh1-)"), std::string::npos) << report;
+    EXPECT_EQ(run_lha("l " + a.string(), &report), 0) << report;
+}
+
+TEST(WeReadPeers, JlhaHeaderLevels)
+{
+    SKIP_WITHOUT("jlha");
+    TempDir dir;
+    write_file(dir / "src" / "digits.txt", "123456789");
+    write_file(dir / "src" / "sub" / "deep" / "t.txt", text_bytes(30000, 21));
+    write_file(dir / "src" / "r.bin", random_bytes(3000, 22));
+    for (int level : {0, 1, 2}) {
+        for (int method : {5, 6, 7}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " -lh" + std::to_string(method) + "-");
+            const fs::path arc = dir / ("j" + std::to_string(level) + std::to_string(method) + ".lzh");
+            std::string log;
+            ASSERT_EQ(run("cd " + quote(dir / "src") + " && jlha c" + std::to_string(level) + "o" + std::to_string(method) +
+                          " " + quote(arc) + " digits.txt sub/deep/t.txt r.bin", &log), 0) << log;
+            std::string report;
+            ASSERT_EQ(run_lha("t " + arc.string(), &report), 0) << report;
+            const fs::path out = dir / ("x" + std::to_string(level) + std::to_string(method));
+            ASSERT_EQ(run_lha("x " + arc.string() + " " + out.string() + "/", &report), 0) << report;
+            EXPECT_EQ(read_file(out / "digits.txt"), "123456789");
+            EXPECT_TRUE(read_file(out / "sub" / "deep" / "t.txt") == read_file(dir / "src" / "sub" / "deep" / "t.txt"));
+            EXPECT_TRUE(read_file(out / "r.bin") == read_file(dir / "src" / "r.bin"));
+        }
+    }
+}
+
+}  // namespace
