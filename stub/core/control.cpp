@@ -31,42 +31,54 @@ static bool parse_word(std::string_view s, uint16_t& out) {
     return true;
 }
 
+// Splits "a,b,c" into at most `n` trimmed fields; returns how many there were.
+static size_t fields(std::string_view v, std::string* const* out, size_t n) {
+    auto parts = split(v, ',');
+    for (size_t i = 0; i < parts.size() && i < n; ++i) *out[i] = std::string(trim(parts[i]));
+    return parts.size();
+}
+
 Control parse_control(std::string_view text) {
     Control c;
+    // Plain string settings, looked up in one table.
+    static const char* const names[] = {"$WindowTitle", "$InstallTitle", "$InstallDir",
+                                        "$ClassTitle",  "$Command",      "$GroupTitle"};
+    std::string* const slots[] = {&c.window_title, &c.install_title, &c.install_dir,
+                                  &c.class_title,  &c.command,       &c.group_title};
     for (std::string_view line : text_lines(text)) {
-        if (trim(line).empty()) continue;
         size_t eq = line.find('=');
         std::string_view key = line.substr(0, eq);
-        std::string_view value = eq == std::string_view::npos ? std::string_view{} : line.substr(eq + 1);
-        std::string v(trim(value));
-        if (key == "$WindowTitle") c.window_title = v;
-        else if (key == "$InstallTitle") c.install_title = v;
-        else if (key == "$InstallDir") c.install_dir = v;
-        else if (key == "$ClassTitle") c.class_title = v;
-        else if (key == "$Command") c.command = v;
-        else if (key == "$GroupTitle") c.group_title = v;
-        else if (key == "$AskRegist") c.ask_regist = true;
-        else if (key == "$Flag") {
+        std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
+        bool known = false;
+        for (size_t i = 0; i < 6; ++i)
+            if (key == names[i]) {
+                *slots[i] = std::string(value);
+                known = true;
+            }
+        if (known) continue;
+        if (key == "$AskRegist") {
+            c.ask_regist = true;
+        } else if (key == "$Flag") {
             if (parse_word(value, c.flag)) c.has_flag = true;
-            else c.warnings.push_back(cat({"bad $Flag value: ", v}));
+            else c.warnings.push_back(cat({"bad $Flag value: ", value}));
         } else if (key == "$Class") {
-            auto f = split(value, ',');
-            if (f.size() != 4 || trim(f[0]).empty() || trim(f[3]).empty()) {
-                c.warnings.push_back(cat({"bad $Class line: ", v}));
+            ClassEntry e;
+            std::string* const f[] = {&e.extension, &e.title, &e.file, &e.regkey};
+            if (fields(value, f, 4) != 4 || e.extension.empty() || e.regkey.empty()) {
+                c.warnings.push_back(cat({"bad $Class line: ", value}));
                 continue;
             }
-            ClassEntry e{std::string(trim(f[0])), std::string(trim(f[1])), std::string(trim(f[2])),
-                         std::string(trim(f[3]))};
             if (e.extension[0] != '.') e.extension.insert(e.extension.begin(), '.');
             c.classes.push_back(std::move(e));
         } else if (key == "$Group") {
-            auto f = split(value, ',');
-            if (f.size() < 3 || f.size() > 4 || trim(f[1]).empty() || trim(f[2]).empty()) {
-                c.warnings.push_back(cat({"bad $Group line: ", v}));
+            GroupEntry g;
+            std::string* const f[] = {&g.menu, &g.title, &g.file, &g.icon};
+            size_t n = fields(value, f, 4);
+            if (n < 3 || n > 4 || g.title.empty() || g.file.empty()) {
+                c.warnings.push_back(cat({"bad $Group line: ", value}));
                 continue;
             }
-            c.groups.push_back({std::string(trim(f[0])), std::string(trim(f[1])),
-                                std::string(trim(f[2])), f.size() == 4 ? std::string(trim(f[3])) : std::string()});
+            c.groups.push_back(std::move(g));
         }
         // Unknown keys are ignored so newer archives still install.
     }
