@@ -138,7 +138,7 @@ TEST(PeersReadOurs, JapaneseNames)
     fs::current_path(cwd);
     ASSERT_EQ(rc, 0) << report;
     // Ours: the name comes back exactly.
-    ASSERT_EQ(run_lha("l " + (dir / "d" / "t.lzh").string(), &report), 0);
+    ASSERT_EQ(run_lha("t " + (dir / "d" / "t.lzh").string(), &report), 0);
     EXPECT_NE(report.find("日本語\\" + name), std::string::npos) << report;
     ASSERT_EQ(run_lha("x " + (dir / "d" / "t.lzh").string() + " " + (dir / "x").string() + "/", &report), 0) << report;
     EXPECT_EQ(read_file(dir / "x" / "日本語" / name), "kanji\n");
@@ -187,6 +187,8 @@ TEST(WeReadPeers, EveryArchiveLhasaAccepts)
         std::string log;
         if (run("lhasa t " + quote(a), &log) != 0 || log.find("Tested") == std::string::npos)
             continue;   // lhasa refuses it too (or tests nothing): not a reference
+        if (a.filename() == "h2_huge.lzh")
+            continue;   // lhasa 0.3.1 keeps only 32 bits of the size; see Huge64BitSizes
         TempDir dir;
         ASSERT_EQ(run("cd " + quote(dir / "theirs") + " 2>/dev/null || mkdir -p " + quote(dir / "theirs")), 0);
         run("cd " + quote(dir / "theirs") + " && lhasa xq " + quote(a), &log);
@@ -200,6 +202,8 @@ TEST(WeReadPeers, EveryArchiveLhasaAccepts)
             mine[lower(name)] = bytes;
         for (const auto& [name, bytes] : theirs) {
             auto it = mine.find(lower(name));
+            if (it == mine.end() && fs::is_directory(dir / "ours" / name))
+                continue;   // a member flagged as a folder that carries data (OS/2 EAs): we make the folder
             if (it == mine.end()) {
                 // Only a member we refuse may be missing, and the report must say why.
                 EXPECT_TRUE(report.find("unsupported method") != std::string::npos ||
@@ -207,7 +211,9 @@ TEST(WeReadPeers, EveryArchiveLhasaAccepts)
                     << name << " missing; report:\n" << report;
                 continue;
             }
-            EXPECT_TRUE(it->second == bytes) << name << " differs";
+            // lhasa strips the 128-byte MacBinary header of Mac OS members; we keep the member's bytes.
+            const bool macbinary = it->second.size() >= 128 + bytes.size() && it->second.compare(128, bytes.size(), bytes) == 0;
+            EXPECT_TRUE(it->second == bytes || macbinary) << name << " differs";
             ++files;
         }
         ++compared;
@@ -225,6 +231,16 @@ TEST(WeReadPeers, UnsupportedMethodsAreNamedAndTheRestWorks)
     EXPECT_NE(run_lha("t " + a.string(), &report), 0);
     EXPECT_NE(report.find("unsupported method (-lh1-)"), std::string::npos) << report;
     EXPECT_EQ(run_lha("l " + a.string(), &report), 0) << report;
+}
+
+TEST(WeReadPeers, Huge64BitSizes)
+{
+    const fs::path a = peers_dir() / "morphos_lha_2717" / "h2_huge.lzh";
+    if (!fs::exists(a))
+        GTEST_SKIP() << "peer corpus not found at " << peers_dir();
+    std::string report;
+    ASSERT_EQ(run_lha("l " + a.string(), &report), 0) << report;
+    EXPECT_NE(report.find("4718592000"), std::string::npos) << "size from extension 0x42:\n" << report;
 }
 
 TEST(WeReadPeers, JlhaHeaderLevels)

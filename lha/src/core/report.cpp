@@ -50,9 +50,31 @@ void Report::member(std::string_view prefix, std::string_view name_in, std::stri
 
 void Report::line(std::string_view text)
 {
-    const std::string t = one_line(text);
-    text_.append(t, 0, utf8_floor(t, kReportWidth));
-    text_ += '\n';
+    // Long messages (an error naming two paths) continue on indented lines,
+    // broken at a blank when one is near.
+    std::string t = one_line(text);
+    bool first = true;
+    while (!t.empty()) {
+        const size_t width = first ? kReportWidth : kReportWidth - 2;
+        size_t cut = t.size();
+        if (cut > width) {
+            cut = utf8_floor(t, width);
+            const size_t blank = t.rfind(' ', cut);
+            if (blank != std::string::npos && blank > width / 2)
+                cut = blank;
+        }
+        if (!first)
+            text_ += "  ";
+        text_.append(t, 0, cut);
+        text_ += '\n';
+        size_t next = cut;
+        while (next < t.size() && t[next] == ' ')
+            ++next;
+        t.erase(0, next);
+        first = false;
+    }
+    if (first)
+        text_ += '\n';
 }
 
 void copy_report(const std::string& text, char* out, int32_t size)

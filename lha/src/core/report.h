@@ -14,7 +14,7 @@ public:
     // A line "prefix name suffix", the name shortened in the middle (at
     // UTF-8 boundaries, with "...") so the line fits the width.
     void member(std::string_view prefix, std::string_view name, std::string_view suffix = {});
-    // A free line, cut to the width at a UTF-8 boundary.
+    // A free line; longer text continues on indented lines of the width.
     void line(std::string_view text);
     void error(std::string_view text) { line("error: " + std::string(text)); }
     const std::string& text() const { return text_; }
