@@ -27,7 +27,9 @@ bool HaveDisplay()
 
 void UseJapaneseTexts(QApplication& app)
 {
-    // The program speaks Japanese; Qt's own buttons should too.
+    // The program speaks Japanese; Qt's own buttons and the file type names
+    // of the file list should too.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
