@@ -39,7 +39,7 @@ frmQuorin::frmQuorin(const Services& services, QWidget* parent)
     FormLoad();
 }
 
-frmQuorin::~frmQuorin() = default;
+frmQuorin::~frmQuorin() { delete imlIcon; }
 
 UnlhaLibrary& frmQuorin::archiver()
 {
