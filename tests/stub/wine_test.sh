@@ -5,7 +5,7 @@
 # and path attacks, signing, uninstall and the peer readers.
 # usage: wine_test.sh STUB MARKER_EXE BIN_DIR     (exit 77 = skipped)
 set -u
-STUB=$1 MARKER=$2 BIN=$3
+STUB=$(realpath -m "$1") MARKER=$(realpath -m "$2") BIN=$(realpath -m "$3")
 HERE=$(cd "$(dirname "$0")" && pwd)
 skip() { echo "SKIP: $*"; exit 77; }
 command -v wine >/dev/null || skip "wine is not installed"
@@ -148,6 +148,26 @@ if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
   check "signed installer installs" [ "$RC" = 0 ] && grep -qx "hello world" "$C/Signed/doc/readme.txt"
 else
   echo "SKIP - signing: osslsigncode or openssl missing"
+fi
+
+echo "== installer made by the archiver (quorin-lha a + s, compressed members) =="
+if [ -x "$BIN/quorin-lha" ]; then
+  A=$WORK/arc; mkdir -p "$A/doc"
+  printf '$InstallTitle=Packed Demo\r\n$Flag=256\r\n' >"$A/\$"
+  printf 'お知らせ\r\n' >"$A/!"
+  seq 1 60000 | sed 's/$/ quorin line/' >"$A/doc/big.txt"       # compressible: exercises -lh7-
+  head -c 70000 /dev/urandom >"$A/random.bin"                    # stored or barely packed
+  touch -d @1600000000 "$A/doc/big.txt"
+  (cd "$A" && "$BIN/quorin-lha" a "$WORK/packed.lzh" '$' '!' doc random.bin >/dev/null) &&
+    QUORIN_SFX_STUB=$STUB "$BIN/quorin-lha" s "$WORK/packed.lzh" >"$WORK/s.out" 2>&1
+  check "quorin-lha s wrote the installer" [ -f "$WORK/packed.exe" ]
+  run packed /S /D=C:\\Packed
+  check "packed installer exit 0 (got $RC)" [ "$RC" = 0 ]
+  check "compressed member identical" cmp -s "$A/doc/big.txt" "$C/Packed/doc/big.txt"
+  check "random member identical" cmp -s "$A/random.bin" "$C/Packed/random.bin"
+  check "compressed member timestamp" [ "$(mtime "$C/Packed/doc/big.txt")" = 1600000000 ]
+else
+  echo "SKIP - quorin-lha not built in $BIN"
 fi
 
 echo "== other readers see the archive inside the installer =="
