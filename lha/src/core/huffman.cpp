@@ -7,50 +7,55 @@
 #include "huffman.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace lha::enc {
 
 void huffman_lengths(const uint32_t* freq, unsigned n, unsigned max_len, uint8_t* len)
 {
-    std::fill(len, len + n, 0);
-    std::vector<uint32_t> syms;
-    syms.reserve(n);
-    for (unsigned i = 0; i < n; ++i)
+    // Fixed storage: the encoder's alphabets have at most 510 symbols, and
+    // this runs thousands of times per segment while blocks are chosen.
+    constexpr unsigned kMax = 512;
+    uint64_t key[kMax];
+    unsigned m = 0;
+    for (unsigned i = 0; i < n && i < kMax; ++i) {
+        len[i] = 0;
         if (freq[i])
-            syms.push_back(i);
-    if (syms.empty())
+            key[m++] = (static_cast<uint64_t>(freq[i]) << 10) | i;   // ties break by symbol
+    }
+    for (unsigned i = kMax; i < n; ++i)
+        len[i] = 0;
+    if (m == 0)
         return;
-    if (syms.size() == 1) {
-        len[syms[0]] = 1;
+    if (m == 1) {
+        len[key[0] & 1023] = 1;
         return;
     }
-    std::stable_sort(syms.begin(), syms.end(), [&](uint32_t a, uint32_t b) { return freq[a] < freq[b]; });
-    const size_t m = syms.size();
+    std::sort(key, key + m);
     // Nodes: leaves 0..m-1 (sorted), internal m..2m-2. Two-queue merge.
-    std::vector<uint64_t> weight(2 * m - 1);
-    std::vector<uint32_t> parent(2 * m - 1, 0);
-    for (size_t i = 0; i < m; ++i)
-        weight[i] = freq[syms[i]];
-    size_t leaf = 0, inner = m, next = m;
-    auto pick = [&]() -> size_t {
+    uint64_t weight[2 * kMax];
+    uint16_t parent[2 * kMax];
+    for (unsigned i = 0; i < m; ++i)
+        weight[i] = key[i] >> 10;
+    unsigned leaf = 0, inner = m, next = m;
+    auto pick = [&]() -> unsigned {
         if (leaf < m && (inner >= next || weight[leaf] <= weight[inner]))
             return leaf++;
         return inner++;
     };
     while (next < 2 * m - 1) {
-        const size_t a = pick();
-        const size_t b = pick();
+        const unsigned a = pick();
+        const unsigned b = pick();
         weight[next] = weight[a] + weight[b];
-        parent[a] = parent[b] = static_cast<uint32_t>(next);
+        parent[a] = parent[b] = static_cast<uint16_t>(next);
         ++next;
     }
-    std::vector<uint32_t> depth(2 * m - 1, 0);
-    for (size_t i = 2 * m - 2; i-- > 0;)
-        depth[i] = depth[parent[i]] + 1;
+    uint8_t depth[2 * kMax];
+    depth[2 * m - 2] = 0;
+    for (unsigned i = 2 * m - 2; i-- > 0;)
+        depth[i] = static_cast<uint8_t>(std::min(255, depth[parent[i]] + 1));
     // Count leaves per depth with clamping, then fix the Kraft sum.
     uint32_t cnt[kMaxCodeLen + 1] = {};
-    for (size_t i = 0; i < m; ++i)
+    for (unsigned i = 0; i < m; ++i)
         cnt[std::min<uint32_t>(depth[i], max_len)]++;
     uint64_t kraft = 0;
     for (unsigned l = 1; l <= max_len; ++l)
@@ -67,11 +72,11 @@ void huffman_lengths(const uint32_t* freq, unsigned n, unsigned max_len, uint8_t
         }
         kraft--;
     }
-    // Least frequent symbols (front of syms) get the longest codes.
-    size_t k = 0;
+    // Least frequent symbols (front of key) get the longest codes.
+    unsigned k = 0;
     for (unsigned l = max_len; l >= 1; --l)
         for (uint32_t c = 0; c < cnt[l]; ++c)
-            len[syms[k++]] = static_cast<uint8_t>(l);
+            len[key[k++] & 1023] = static_cast<uint8_t>(l);
 }
 
 void canonical_codes(const uint8_t* len, unsigned n, uint16_t* code)

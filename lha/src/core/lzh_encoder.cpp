@@ -15,23 +15,21 @@
 #include "lzh_encoder.h"
 
 #include "bit_writer.h"
+#include "huffman.h"
 
 #include <algorithm>
 #include <cstring>
-#include <cstdlib>
 
 namespace lha::enc {
 namespace {
 
-constexpr unsigned kPiece = 1024;        // tokens per initial block piece
 constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
 constexpr uint32_t kInf = 0xFFFFFFFFu;
-unsigned kDenseLengths = 18;   // TUNING
-size_t kSkipInsert = 1000;
 
 }  // namespace
 
-void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice)
+void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
+                           unsigned dense_lengths)
 {
     cost_.assign(n + 1, kInf);
     from_.assign(n + 1, 0);
@@ -70,9 +68,9 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
         for (uint32_t m = m0; m < m1; ++m) {
             const Match& mt = matches_[m];
             const uint32_t dcost = base + pr.p[pos_slot(mt.dist)];
-            // Every length up to kDenseLengths, then only the match's own
+            // Every length up to dense_lengths, then only the match's own
             // length: the long lengths' codes cost about the same.
-            const unsigned dense = std::min<unsigned>(mt.len, std::max<unsigned>(l, kDenseLengths));
+            const unsigned dense = std::min<unsigned>(mt.len, std::max<unsigned>(l, dense_lengths));
             for (; l <= dense; ++l) {
                 const uint32_t c = dcost + pr.c[256 + l - 3];
                 if (c < cost_[i + l]) {
@@ -110,7 +108,7 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
     std::reverse(token_pos_.begin(), token_pos_.end());
 }
 
-void SegmentEncoder::split_blocks(unsigned np)
+void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
 {
     // Pieces of kPiece tokens, merged best-gain-first while that saves bits.
     struct Piece {
@@ -120,10 +118,10 @@ void SegmentEncoder::split_blocks(unsigned np)
     };
     std::vector<Piece> pieces;
     BlockPlan plan;
-    for (size_t s = 0; s < tokens_.size(); s += kPiece) {
+    for (size_t s = 0; s < tokens_.size(); s += piece) {
         Piece p;
         p.begin = s;
-        p.end = std::min(tokens_.size(), s + kPiece);
+        p.end = std::min(tokens_.size(), s + piece);
         for (size_t i = p.begin; i < p.end; ++i)
             p.f.add(tokens_[i]);
         plan_block(p.f, np, plan);
@@ -173,11 +171,9 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
     data_ = buf + hist;
     const unsigned np = mp.np;
     const unsigned nice = std::min(level.nice, kMaxMatch);
-    if (const char* e = std::getenv("QUORIN_DENSE")) kDenseLengths = static_cast<unsigned>(std::atoi(e));
-    if (const char* e = std::getenv("QUORIN_SKIPINS")) kSkipInsert = static_cast<size_t>(std::atoi(e));
 
     // 1. Matches.
-    mf_.reset(mp.dict_bits, level.depth);
+    mf_.reset(mp.dict_bits, level.depth, end);
     for (size_t i = 0; i < hist; ++i)
         mf_.skip(buf, i, end);
     matches_.clear();
@@ -192,8 +188,7 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
             const size_t stop = i + found[k - 1].len;
             for (size_t j = i + 1; j < stop; ++j) {
                 match_at_[j] = static_cast<uint32_t>(matches_.size());
-                if (j < i + kSkipInsert || j + kSkipInsert >= stop)
-                    mf_.skip(buf, hist + j, end);
+                mf_.skip(buf, hist + j, end);
             }
             i = stop;
             continue;
@@ -206,15 +201,23 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
     std::vector<Prices> prices(1);
     std::vector<uint32_t> block_end_pos{static_cast<uint32_t>(n)};
     for (unsigned i = 0; i < kNC; ++i)
-        prices[0].c[i] = i < 256 ? 8 * 16 / 16 + 1 : 4 + (i - 256 < 8 ? 0 : 2);
+        prices[0].c[i] = i < 256 ? 9 : 4 + (i - 256 < 8 ? 0 : 2);
     for (unsigned s = 0; s < np; ++s)
         prices[0].p[s] = 3 + (s >= 2 ? s - 1 : 0);
-    for (unsigned i = 0; i < 256; ++i)
-        prices[0].c[i] = 9;
+    {
+        // Literals: what an order-0 code of this segment would spend.
+        uint32_t freq[256] = {};
+        for (size_t i = 0; i < n; ++i)
+            freq[data_[i]]++;
+        uint8_t len[256];
+        huffman_lengths(freq, 256, kMaxCodeLen, len);
+        for (unsigned i = 0; i < 256; ++i)
+            prices[0].c[i] = len[i] ? len[i] + 1u : 12u;
+    }
     BlockPlan plan;
     for (unsigned pass = 0;; ++pass) {
-        parse(prices.data(), block_end_pos, n, nice);
-        split_blocks(np);
+        parse(prices.data(), block_end_pos, n, nice, level.dense);
+        split_blocks(np, level.piece);
         if (pass + 1 >= level.passes)
             break;
         // Prices of the next pass: this pass's block code lengths.

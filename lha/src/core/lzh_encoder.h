@@ -18,15 +18,15 @@
 
 namespace lha::enc {
 
-constexpr size_t kSegmentBytes = size_t{1} << 19;
+constexpr size_t kSegmentBytes = size_t{1} << 18;
 
-// A row per encoder effort: match-finder depth, the length at which a match
-// is taken without looking further, and the number of parse passes (each
-// pass re-prices symbols by the code lengths of the previous pass's blocks).
+// A row per encoder effort.
 struct EncoderLevel {
-    unsigned depth;
-    unsigned nice;
-    unsigned passes;
+    unsigned depth;    // tree nodes visited per position
+    unsigned nice;     // a match this long is taken without looking further
+    unsigned passes;   // parses; each re-prices by the previous one's blocks
+    unsigned piece;    // tokens per block piece before merging (finer: slower, better splits)
+    unsigned dense;    // lengths tried one by one up to this, then only whole matches
 };
 
 struct EncodedSegment {
@@ -45,8 +45,9 @@ private:
         uint32_t c[kNC];
         uint32_t p[kMaxNP];   // including the extra bits
     };
-    void parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice);
-    void split_blocks(unsigned np);
+    void parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
+               unsigned dense_lengths);
+    void split_blocks(unsigned np, unsigned piece);
 
     MatchFinder mf_;
     std::vector<Match> matches_;        // all matches of the segment

@@ -6,21 +6,34 @@
 namespace lha::enc {
 
 // Positions are stored with a bias of `window_` so that 0 means "no node"
-// and is always out of range.
-void MatchFinder::reset(unsigned window_bits, unsigned depth)
+// and is always out of range. Small inputs get small tables: clearing them
+// would otherwise cost more than the search.
+void MatchFinder::reset(unsigned window_bits, unsigned depth, size_t input_size)
 {
     window_ = 1u << window_bits;
-    mask_ = window_ - 1;
     depth_ = depth;
-    head_.assign(size_t{1} << kHashBits, 0);
-    son_.assign(size_t{2} * window_, 0);
+    unsigned cyc_bits = 4;
+    while (cyc_bits < window_bits && (size_t{1} << cyc_bits) < input_size)
+        ++cyc_bits;
+    mask_ = (1u << cyc_bits) - 1;
+    hash_bits_ = std::clamp(cyc_bits + 1, 10u, kHashBits);
+    head_.assign(size_t{1} << hash_bits_, 0);
+    head3_.assign(size_t{1} << hash_bits_, 0);
+    son_.assign(size_t{2} << cyc_bits, 0);
 }
 
-static inline uint32_t hash3(const uint8_t* p)
+static inline uint32_t load24(const uint8_t* p)
 {
-    const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                       (static_cast<uint32_t>(p[2]) << 16);
-    return (v * 2654435761u) >> 16;
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
+}
+
+static inline uint32_t hash3(const uint8_t* p, unsigned bits) { return (load24(p) * 2654435761u) >> (32 - bits); }
+
+static inline uint32_t hash4(const uint8_t* p, unsigned bits)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v * 2246822519u) >> (32 - bits);
 }
 
 // Length of the common prefix of q and p, known to be at least `len`, at
@@ -51,13 +64,44 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, Match* ou
         *ptr0 = *ptr1 = 0;
         return 0;
     }
-    const uint32_t h = hash3(buf + pos);
+    const uint8_t* const p = buf + pos;
     const uint32_t biased = static_cast<uint32_t>(pos) + window_;
+    unsigned n = 0;
+    if (max_len >= 8) {
+        // Loads that miss the cache: the buckets two positions ahead, and
+        // the first tree node of the next position.
+        __builtin_prefetch(&head3_[hash3(p + 2, hash_bits_)]);
+        __builtin_prefetch(&head_[hash4(p + 2, hash_bits_)]);
+        const uint32_t next = head_[hash4(p + 1, hash_bits_)];
+        if (next != 0 && biased + 1 - next < window_) {
+            __builtin_prefetch(&son_[2 * size_t{(next - window_) & mask_}]);
+            __builtin_prefetch(p + 1 - (biased + 1 - next));
+        }
+    }
+    uint32_t best = kMinMatch - 1;
+
+    // Length 3 (and whatever it extends to) from the newest position with
+    // the same three bytes: the nearest for every length it reaches.
+    {
+        const uint32_t h = hash3(p, hash_bits_);
+        const uint32_t cand = head3_[h];
+        head3_[h] = biased;
+        const uint32_t delta = biased - cand;
+        if (Report && cand != 0 && delta < window_ && load24(p - delta) == load24(p)) {
+            best = extend(p - delta, p, 3, max_len);
+            out[n++] = Match{static_cast<uint16_t>(best), static_cast<uint16_t>(delta - 1)};
+        }
+    }
+    if (max_len < 4) {
+        *ptr0 = *ptr1 = 0;
+        return n;
+    }
+
+    // Longer matches from the binary tree of positions sharing 4 bytes' hash.
+    const uint32_t h = hash4(p, hash_bits_);
     uint32_t cur = head_[h];
     head_[h] = biased;
-    uint32_t len0 = 0, len1 = 0, best = kMinMatch - 1;
-    unsigned n = 0;
-    const uint8_t* const p = buf + pos;
+    uint32_t len0 = 0, len1 = 0;
     for (unsigned d = depth_;; --d) {
         const uint32_t delta = biased - cur;
         if (cur == 0 || delta >= window_ || d == 0) {

@@ -1,7 +1,8 @@
 // Binary-tree match finder for the LZH encoders.
 //
 // Every position of the window is a node of a binary search tree keyed by
-// the string that starts there; one tree per 3-byte hash bucket. Inserting
+// the string that starts there; one tree per 4-byte hash bucket. Matches of
+// length 3 come from a table of the newest position per 3-byte hash. Inserting
 // a position walks from the bucket's newest node down, splitting the tree
 // into "smaller" and "greater" halves around the new string; the walk meets
 // the longest matches on the way, so it reports, for each length, the
@@ -30,7 +31,8 @@ struct Match {
 class MatchFinder {
 public:
     // window: largest distance + 1 allowed (8 KiB for -lh5-, 64 KiB for -lh7-).
-    void reset(unsigned window_bits, unsigned depth);
+    // input_size: bytes that will be inserted (sizes the tables).
+    void reset(unsigned window_bits, unsigned depth, size_t input_size);
 
     // Inserts position `pos` of `buf` (valid bytes up to `end`) and writes the
     // matches it finds, by increasing length, to `out`; returns their count.
@@ -44,7 +46,9 @@ private:
     unsigned walk(const uint8_t* buf, size_t pos, size_t end, Match* out);
 
     static constexpr unsigned kHashBits = 16;
-    std::vector<uint32_t> head_;
+    std::vector<uint32_t> head_;     // tree roots by 4-byte hash
+    std::vector<uint32_t> head3_;    // newest position by 3-byte hash
+    unsigned hash_bits_ = kHashBits;
     std::vector<uint32_t> son_;
     uint32_t mask_ = 0;
     uint32_t window_ = 0;

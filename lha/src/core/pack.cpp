@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,25 +14,23 @@
 namespace lha {
 namespace {
 
-// Encoder effort per method: {match-finder depth, nice length, passes}.
+// Encoder effort per method: {depth, nice, passes, piece, dense}. The small
+// windows of -lh4/5- make their matches cheap, so they get more passes and
+// finer block choices for the same time; -lh7- (the default) balances size
+// against the time of building installers.
 struct LevelRow {
     Method method;
     enc::EncoderLevel level;
 };
 constexpr LevelRow kLevels[] = {
-    {Method::Lh4, {32, 128, 2}},
-    {Method::Lh5, {32, 128, 2}},
-    {Method::Lh6, {32, 128, 2}},
-    {Method::Lh7, {32, 128, 2}},
+    {Method::Lh4, {64, 256, 4, 512, 256}},
+    {Method::Lh5, {64, 256, 4, 512, 256}},
+    {Method::Lh6, {32, 128, 2, 512, 18}},
+    {Method::Lh7, {32, 128, 2, 512, 18}},
 };
 
 const enc::EncoderLevel& level_for(Method m)
 {
-    static enc::EncoderLevel tuned;   // TUNING ONLY, removed before release
-    if (const char* e = std::getenv("QUORIN_TUNE")) {
-        std::sscanf(e, "%u,%u,%u", &tuned.depth, &tuned.nice, &tuned.passes);
-        return tuned;
-    }
     for (const LevelRow& r : kLevels)
         if (r.method == m)
             return r.level;
@@ -173,7 +170,9 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     }
 
     const unsigned nthreads = jobs.empty() ? 0 : std::min<unsigned>(thread_count(opt.threads), static_cast<unsigned>(jobs.size()));
-    const size_t inflight = size_t{2} * nthreads + 2;
+    // Finished segments wait for the writer; a deep queue keeps every thread busy
+    // behind a slow one (each waiting result is only its compressed bytes).
+    const size_t inflight = size_t{8} * nthreads + 16;
     std::mutex mu;
     std::condition_variable cv_work, cv_done;
     size_t consumed = 0;           // jobs the writer has taken
