@@ -1,0 +1,104 @@
+/* The installer's outer program: it holds the stub program compressed
+   (pack_stub.py), unpacks it into memory, binds it like the system loader
+   would (relocations, imports, page protections) and runs it. This keeps
+   the file small enough that the archive behind it starts within the
+   first 64 KiB, where lhasa and bsdtar look for it. The unpacked program
+   sees this file as its own (GetModuleFileName, resources, overlay). */
+#include <windows.h>
+
+extern const unsigned qsfx_image_size, qsfx_packed_size;
+extern const unsigned char qsfx_packed[];
+
+static const unsigned char* g_in;
+static unsigned g_acc, g_left;
+
+static unsigned bit(void) {
+    if (!g_left) {
+        g_acc = *g_in++;
+        g_left = 8;
+    }
+    return (g_acc >> --g_left) & 1;
+}
+
+static unsigned bits(unsigned n) {
+    unsigned v = 0;
+    while (n--) v = (v << 1) | bit();
+    return v;
+}
+
+static unsigned gamma(void) {
+    unsigned z = 0;
+    while (!bit()) ++z;
+    return (1u << z) | bits(z);
+}
+
+static void unpack(unsigned char* out, unsigned size) {
+    unsigned pos = 0;
+    g_in = qsfx_packed;
+    while (pos < size) {
+        if (!bit()) {
+            out[pos++] = (unsigned char)bits(8);
+        } else {
+            unsigned off = ((gamma() - 1) << 8) + bits(8) + 1;
+            unsigned len = gamma() + 2;
+            while (len-- && pos < size) {
+                out[pos] = out[pos - off];
+                ++pos;
+            }
+        }
+    }
+}
+
+static void fail(void) {
+    MessageBoxA(NULL, "The installer program is damaged.", "Quorin", MB_OK | MB_ICONERROR);
+    ExitProcess(2);
+}
+
+void loader_entry(void) {
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    unsigned char* img = VirtualAlloc(NULL, qsfx_image_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!img) fail();
+    unpack(img, qsfx_image_size);
+    IMAGE_NT_HEADERS64* nt = (IMAGE_NT_HEADERS64*)(img + ((IMAGE_DOS_HEADER*)img)->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE) fail();
+    IMAGE_DATA_DIRECTORY* dir = nt->OptionalHeader.DataDirectory;
+
+    ULONGLONG delta = (ULONGLONG)img - nt->OptionalHeader.ImageBase;
+    IMAGE_DATA_DIRECTORY* rd = &dir[IMAGE_DIRECTORY_ENTRY_BASERELOC];
+    for (unsigned at = 0; delta && at < rd->Size;) {
+        IMAGE_BASE_RELOCATION* b = (IMAGE_BASE_RELOCATION*)(img + rd->VirtualAddress + at);
+        if (b->SizeOfBlock < sizeof *b) break;
+        WORD* e = (WORD*)(b + 1);
+        for (unsigned i = 0; i < (b->SizeOfBlock - sizeof *b) / 2; ++i)
+            if ((e[i] >> 12) == IMAGE_REL_BASED_DIR64) *(ULONGLONG*)(img + b->VirtualAddress + (e[i] & 0xFFF)) += delta;
+        at += b->SizeOfBlock;
+    }
+
+    IMAGE_DATA_DIRECTORY* id = &dir[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (IMAGE_IMPORT_DESCRIPTOR* d = (IMAGE_IMPORT_DESCRIPTOR*)(img + id->VirtualAddress); id->Size && d->Name; ++d) {
+        HMODULE m = LoadLibraryA((const char*)img + d->Name);
+        if (!m) fail();
+        ULONGLONG* names = (ULONGLONG*)(img + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        ULONGLONG* iat = (ULONGLONG*)(img + d->FirstThunk);
+        for (; *names; ++names, ++iat) {
+            const char* sym = IMAGE_SNAP_BY_ORDINAL64(*names) ? (const char*)(ULONG_PTR)IMAGE_ORDINAL64(*names)
+                                                              : (const char*)img + (DWORD)*names + 2;
+            FARPROC f = GetProcAddress(m, sym);
+            if (!f) fail();
+            *iat = (ULONGLONG)f;
+        }
+    }
+
+    /* Code read-and-execute, constants read-only, data read-write. */
+    DWORD old;
+    VirtualProtect(img, nt->OptionalHeader.SizeOfHeaders, PAGE_READONLY, &old);
+    IMAGE_SECTION_HEADER* s = IMAGE_FIRST_SECTION(nt);
+    for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++s) {
+        DWORD c = s->Characteristics;
+        DWORD p = (c & IMAGE_SCN_MEM_EXECUTE) ? PAGE_EXECUTE_READ : (c & IMAGE_SCN_MEM_WRITE) ? PAGE_READWRITE : PAGE_READONLY;
+        if (s->Misc.VirtualSize) VirtualProtect(img + s->VirtualAddress, s->Misc.VirtualSize, p, &old);
+    }
+    FlushInstructionCache(GetCurrentProcess(), img, qsfx_image_size);
+    ((void (*)(void))(img + nt->OptionalHeader.AddressOfEntryPoint))();
+    ExitProcess(2);
+}
