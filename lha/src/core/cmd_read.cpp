@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cinttypes>
+#include <map>
+#include <thread>
 #include <cstdio>
 #include <ctime>
 
@@ -177,69 +180,108 @@ int cmd_extract(const Command& c, Report& r)
         r.error("cannot create folder " + root + ": " + errno_text());
         return kFailed;
     }
-    auto work = std::make_unique<LzhDecoder>();
-    ArchiveReader reader(idx.file, idx.start);
-    size_t good = 0, bad = 0;
+    // Paths are checked and folders made here, in order; the members are
+    // then decoded by a pool of threads (each with its own decoder) and
+    // reported in archive order.
+    struct Task {
+        const ArchiveMember* m;
+        std::string shown, target;
+        std::string error;   // set: refused before decoding, or failed
+        bool write = false;
+    };
+    std::vector<Task> tasks;
     for (const ArchiveMember& m : idx.members) {
         if (!selected(c, patterns, m.path))
             continue;
         const MemberHeader& h = *m.h;
-        const std::string shown = display_name(m.path);
+        Task t;
+        t.m = &m;
+        t.shown = display_name(m.path);
         std::string rel, why;
-        auto fail = [&](const std::string& reason) {
-            ++bad;
-            r.member("error    ", shown, ": " + reason);
-        };
         if (!safe_relative(m.path, rel, why)) {
-            fail("refused, " + why);
+            t.error = "refused, " + why;
+        } else if (is_link(h)) {
+            t.error = "refused, symbolic link";
+        } else if (c.verb == 'e' && h.is_directory()) {
             continue;
+        } else {
+            if (c.verb == 'e')
+                rel = base_name(rel);
+            if (!make_parents(root, rel + (h.is_directory() ? "/" : ""), why)) {
+                t.error = why;
+            } else if (!h.is_directory()) {
+                t.target = root + "/" + rel;
+                struct stat st;
+                if (::lstat(t.target.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))
+                    t.error = "refused, the target exists as a link or folder";
+                else
+                    t.write = true;
+            }
         }
-        if (is_link(h)) {
-            fail("refused, symbolic link");
-            continue;
-        }
-        if (c.verb == 'e') {
-            if (h.is_directory())
+        tasks.push_back(std::move(t));
+    }
+    // Two members with one target: the later one wins, as in a serial run.
+    std::map<std::string, size_t> last;
+    for (size_t i = 0; i < tasks.size(); ++i)
+        if (tasks[i].write)
+            last[tasks[i].target] = i;
+    std::atomic<size_t> next{0};
+    auto worker = [&]() {
+        auto work = std::make_unique<LzhDecoder>();
+        FileSource src;
+        if (!src.open(c.archive))
+            return;
+        ArchiveReader reader(src, idx.start);
+        for (;;) {
+            const size_t i = next.fetch_add(1);
+            if (i >= tasks.size())
+                return;
+            Task& t = tasks[i];
+            if (!t.write || last.find(t.target)->second != i)
                 continue;
-            rel = base_name(rel);
+            const MemberHeader& h = *t.m->h;
+            TempFile tmp;
+            std::string e;
+            if (!tmp.create(t.target, e)) {
+                t.error = e;
+                continue;
+            }
+            FdSink sink(tmp.fd());
+            const Status s = reader.extract(h, sink, *work);
+            if (s != Status::Ok) {
+                t.error = std::string(status_text(s)) + " (" + h.method_id + ")";
+                continue;
+            }
+            const struct timespec times[2] = {{static_cast<time_t>(h.mtime), 0}, {static_cast<time_t>(h.mtime), 0}};
+            ::futimens(tmp.fd(), times);
+            if (!tmp.commit(e)) {
+                t.error = e;
+                continue;
+            }
+            if (h.attributes & kAttrReadOnly)
+                ::chmod(t.target.c_str(), 0444);
         }
-        if (!make_parents(root, rel + (h.is_directory() ? "/" : ""), why)) {
-            fail(why);
+    };
+    const unsigned nthreads = std::max(1u, std::min<unsigned>(thread_count(c.threads), static_cast<unsigned>(tasks.size() / 4 + 1)));
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < nthreads; ++i)
+        pool.emplace_back(worker);
+    worker();
+    for (std::thread& th : pool)
+        th.join();
+    size_t good = 0, bad = 0;
+    for (const Task& t : tasks) {
+        if (!t.error.empty()) {
+            ++bad;
+            r.member("error    ", t.shown, ": " + t.error);
             continue;
         }
-        const std::string target = root + "/" + rel;
-        if (h.is_directory()) {
-            ++good;
-            continue;
-        }
-        struct stat st;
-        if (::lstat(target.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode))) {
-            fail("refused, the target exists as a link or folder");
-            continue;
-        }
-        TempFile tmp;
-        if (!tmp.create(target, err)) {
-            fail(err);
-            continue;
-        }
-        FdSink sink(tmp.fd());
-        const Status s = reader.extract(h, sink, *work);
-        if (s != Status::Ok) {
-            fail(std::string(status_text(s)) + " (" + h.method_id + ")");
-            continue;
-        }
-        const struct timespec times[2] = {{static_cast<time_t>(h.mtime), 0}, {static_cast<time_t>(h.mtime), 0}};
-        ::futimens(tmp.fd(), times);
-        if (!tmp.commit(err)) {
-            fail(err);
-            continue;
-        }
-        if (h.attributes & kAttrReadOnly)
-            ::chmod(target.c_str(), 0444);
         ++good;
-        char tail[48];
-        std::snprintf(tail, sizeof tail, " %" PRIu64, h.original_size);
-        r.member("extracted ", shown, tail);
+        if (t.write) {
+            char tail[48];
+            std::snprintf(tail, sizeof tail, " %" PRIu64, t.m->h->original_size);
+            r.member("extracted ", t.shown, tail);
+        }
     }
     char buf[80];
     if (bad)
