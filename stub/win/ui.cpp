@@ -176,7 +176,7 @@ bool InstallerWindow::create(const WindowTexts& t, bool ask) {
     for (std::string_view l : text_lines(t.notice)) g.lines.push_back(W(l));
 
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT rc = {0, 0, 496, ask ? 372 : 120};
+    RECT rc = {0, 0, 496, ask ? 356 : 120};
     AdjustWindowRectEx(&rc, style, FALSE, 0);
     std::wstring caption = W(t.caption.empty() ? std::string("インストール") : t.caption);
     g.wnd = CreateWindowExW(0, L"QuorinSfxWindow", caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -200,7 +200,7 @@ bool InstallerWindow::create(const WindowTexts& t, bool ask) {
     g.progress = child(PROGRESS_CLASSW, L"", 0, 16, y, 464, 18, kIdProgress);
     SendMessageW(g.progress, PBM_SETRANGE32, 0, 1000);
     y += 24;
-    g.status = child(L"STATIC", ask ? L"インストール先を確認して OK を押してください。" : L"", SS_LEFT | SS_NOPREFIX,
+    g.status = child(L"STATIC", ask ? L"OK を押すとインストールを始めます。" : L"", SS_LEFT | SS_NOPREFIX,
                      16, y, 280, 22, kIdStatus);
     if (ask) {
         child(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 304, y - 2, 84, 30, IDOK);
