@@ -1,0 +1,109 @@
+#!/bin/sh
+# Benchmark of the archiver against its rivals on the installer corpus.
+#
+#   bench/lha-bench.sh [CORPUS_DIR]
+#
+# CORPUS_DIR is built with shared/bench/make-corpus.sh when it does not
+# exist yet (default: a temporary folder, removed afterwards). The program
+# under test is $QUORIN_LHA, else the first quorin-lha found in ../build-lha/bin
+# or build/*/bin. Every tool runs in this same invocation, so the figures
+# are comparable; each row is the best of $RUNS runs (default 3) for time,
+# with peak memory from /usr/bin/time -v. Rivals that are not installed are
+# shown as "missing".
+#
+# Targets: -lh7- <= 0.95 x jlha co7 size, -lh5- <= 0.96 x jlha co5 size;
+# building >= 10x faster than jlha co7 with all cores and >= 2x on one core;
+# extracting >= 1.5x faster than bsdtar -xf.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+runs=${RUNS:-3}
+
+lha=${QUORIN_LHA:-}
+if [ -z "$lha" ]; then
+  for c in "$repo/../build-lha/bin/quorin-lha" "$repo"/build/*/bin/quorin-lha; do
+    if [ -x "$c" ]; then lha=$c; break; fi
+  done
+fi
+[ -n "$lha" ] && [ -x "$lha" ] || { echo "lha-bench: quorin-lha not found; set QUORIN_LHA" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+corpus=${1:-$work/corpus}
+if [ ! -d "$corpus/bin" ]; then
+  sh "$repo/../shared/bench/make-corpus.sh" "$corpus" >&2
+fi
+corpus=$(cd "$corpus" && pwd)
+cores=$(nproc)
+bytes=$(cd "$corpus" && find bin include -type f -print0 | xargs -0 cat | wc -c)
+
+# measure NAME OUTPUT COMMAND...: best wall time of $runs runs and peak RSS.
+# Runs in $corpus; OUTPUT (an archive or a folder) is removed before each run.
+results=$work/results
+: > "$results"
+measure() {
+  name=$1; out=$2; shift 2
+  if ! command -v "$1" >/dev/null 2>&1 && [ ! -x "$1" ]; then
+    echo "$name|missing|||" >> "$results"; return
+  fi
+  best=; mem=0
+  i=0
+  while [ $i -lt "$runs" ]; do
+    rm -rf "$out"
+    case "$name" in extract*) mkdir -p "$out" ;; esac
+    ( cd "$corpus" && /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>&1 ) || {
+      echo "$name|failed|||" >> "$results"; return; }
+    t=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt" |
+        awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')
+    m=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
+    best=$(awk -v a="${best:-999999}" -v b="$t" 'BEGIN { print (b < a) ? b : a }')
+    [ "$m" -gt "$mem" ] && mem=$m
+    i=$((i + 1))
+  done
+  size=
+  [ -f "$out" ] && size=$(stat -c %s "$out")
+  echo "$name|$best|$mem|$size|$out" >> "$results"
+}
+
+a=$work/a
+mkdir -p "$a"
+measure "quorin -lh7- all cores"  "$a/q7.lzh"  "$lha" a -jm7 "$a/q7.lzh" bin include
+measure "quorin -lh7- one core"   "$a/q7s.lzh" env QUORIN_THREADS=1 taskset -c 0 "$lha" a -jm7 "$a/q7s.lzh" bin include
+measure "quorin -lh5- all cores"  "$a/q5.lzh"  "$lha" a -jm5 "$a/q5.lzh" bin include
+measure "quorin -lh5- one core"   "$a/q5s.lzh" env QUORIN_THREADS=1 taskset -c 0 "$lha" a -jm5 "$a/q5s.lzh" bin include
+measure "jlha co7"                "$a/j7.lzh"  jlha co7 "$a/j7.lzh" bin include
+measure "jlha co7 one core"       "$a/j7s.lzh" taskset -c 0 jlha co7 "$a/j7s.lzh" bin include
+measure "jlha co5"                "$a/j5.lzh"  jlha co5 "$a/j5.lzh" bin include
+measure "zip -9"                  "$a/z.zip"   zip -q -r -9 "$a/z.zip" bin include
+measure "7z a -tzip -mx9"         "$a/s.zip"   7z a -tzip -mx9 "$a/s.zip" bin include
+if [ -f "$a/q7.lzh" ] && ! cmp -s "$a/q7.lzh" "$a/q7s.lzh"; then
+  echo "lha-bench: WARNING: -lh7- archives differ between thread counts" >&2
+fi
+measure "extract quorin x"        "$work/x1" "$lha" x "$a/q7.lzh" "$work/x1/"
+measure "extract bsdtar -xf"      "$work/x2" sh -c "cd '$work/x2' && bsdtar -xf '$a/q7.lzh'"
+measure "extract lhasa x"         "$work/x3" sh -c "cd '$work/x3' && lhasa xq '$a/q7.lzh'"
+measure "extract quorin x one core" "$work/x4" env QUORIN_THREADS=1 taskset -c 0 "$lha" x "$a/q7.lzh" "$work/x4/"
+if [ -d "$work/x1/bin" ] && ! diff -r "$work/x1" "$corpus" >/dev/null 2>&1; then
+  echo "lha-bench: WARNING: extracted files differ from the corpus" >&2
+fi
+
+field() { awk -F'|' -v n="$1" -v f="$2" '$1 == n { print $f }' "$results"; }
+j7=$(field "jlha co7" 4); j5=$(field "jlha co5" 4)
+t_j7=$(field "jlha co7" 2); t_j7s=$(field "jlha co7 one core" 2); t_bsd=$(field "extract bsdtar -xf" 2)
+
+echo "corpus: $corpus ($bytes bytes), $cores cores, best of $runs runs"
+printf '%-28s %12s %9s %9s %10s  %s\n' "run" "bytes" "size/in" "seconds" "peak MB" "vs rival"
+while IFS='|' read -r name secs mem size out; do
+  if [ "$secs" = missing ] || [ "$secs" = failed ]; then
+    printf '%-28s %12s\n' "$name" "$secs"; continue
+  fi
+  ratio=; [ -n "$size" ] && ratio=$(awk -v s="$size" -v b="$bytes" 'BEGIN { printf "%.4f", s / b }')
+  vs=
+  case "$name" in
+    "quorin -lh7- all cores") vs=$(awk -v s="$size" -v j="$j7" -v t="$secs" -v u="$t_j7" 'BEGIN { if (j) printf "size %.4f x jlha co7 (<= 0.95), %.1fx faster (>= 10)", s / j, u / t }') ;;
+    "quorin -lh7- one core")  vs=$(awk -v t="$secs" -v u="$t_j7s" 'BEGIN { if (u) printf "%.1fx faster than jlha co7 on one core (>= 2)", u / t }') ;;
+    "quorin -lh5- all cores") vs=$(awk -v s="$size" -v j="$j5" 'BEGIN { if (j) printf "size %.4f x jlha co5 (<= 0.96)", s / j }') ;;
+    "extract quorin x")       vs=$(awk -v t="$secs" -v u="$t_bsd" 'BEGIN { if (u) printf "%.1fx faster than bsdtar -xf (>= 1.5)", u / t }') ;;
+  esac
+  printf '%-28s %12s %9s %9s %10s  %s\n' "$name" "${size:--}" "${ratio:--}" "$secs" "$(awk -v m="$mem" 'BEGIN { printf "%.1f", m / 1024 }')" "$vs"
+done < "$results"
