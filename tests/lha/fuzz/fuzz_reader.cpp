@@ -1,0 +1,61 @@
+// libFuzzer target for the decode half: the SFX scan, header parsing of
+// every level, and the -lh4..7- decoder, fed from one input.
+//
+// The input is used twice: as an archive (scanned, walked, every member
+// extracted whose declared size is small), and, after its first byte, as a
+// raw compressed stream for the method the first byte picks. Declared sizes
+// are capped so a run stays fast; the decoder's own bounds are what is
+// under test.
+#include "lha/decode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+struct CountingSink final : lha::ByteSink {
+    uint64_t n = 0;
+    bool write(const void*, size_t k) override
+    {
+        n += k;
+        return true;
+    }
+};
+
+constexpr uint64_t kMaxOutput = uint64_t{1} << 20;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static auto* work = new lha::LzhDecoder;   // 270 KiB, reused across inputs
+    lha::MemorySource src(data, size);
+
+    uint64_t start = 0;
+    if (lha::find_archive(src, 1u << 16, start) == lha::Status::Ok) {
+        auto reader = std::make_unique<lha::ArchiveReader>(src, start);
+        auto h = std::make_unique<lha::MemberHeader>();
+        for (int i = 0; i < 64 && reader->next(*h) == lha::Status::Ok; ++i) {
+            if (h->original_size > kMaxOutput)
+                continue;
+            CountingSink sink;
+            reader->extract(*h, sink, *work);
+            if (sink.n > h->original_size)
+                __builtin_trap();   // never more than the header declares
+        }
+    }
+
+    if (size > 3) {
+        static const lha::Method methods[] = {lha::Method::Lh4, lha::Method::Lh5, lha::Method::Lh6, lha::Method::Lh7};
+        const lha::Method m = methods[data[0] & 3];
+        const uint64_t original = (static_cast<uint64_t>(data[1]) << 8 | data[2]) * 16 + 1;
+        lha::MemorySource stream(data + 3, size - 3);
+        CountingSink sink;
+        uint16_t crc = 0;
+        work->decode(m, stream, 0, size - 3, original, sink, &crc);
+        if (sink.n > original)
+            __builtin_trap();
+    }
+    return 0;
+}
