@@ -241,14 +241,16 @@ int run(App& app) {
     if (cl.ui != UiMode::VerySilent) {
         WindowTexts t{ctl.window_title.empty() ? ctl.install_title : ctl.window_title, ctl.install_title,
                       payload.notice, dir};
-        if (!app.win.create(t, cl.ui == UiMode::Full)) return app.fail("cannot create the window");
-        app.window = true;
-        if (cl.ui == UiMode::Full) {
+        app.window = app.win.create(t, cl.ui == UiMode::Full);
+        // Progress is a courtesy: without a desktop /SILENT goes on unseen.
+        if (!app.window && cl.ui == UiMode::Full) return app.fail("cannot create the window");
+        if (!app.window) app.log.add("note: no window, installing without progress display");
+        if (app.window && cl.ui == UiMode::Full) {
             if (!app.win.run_until_ok(dir)) return app.finish(kCancelled);
             dir = to_backslashes(dir);
             while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
             hooks = {window_ask, window_progress, &app.win};
-        } else {
+        } else if (app.window) {
             hooks.progress = window_progress;
             hooks.ctx = &app.win;
         }

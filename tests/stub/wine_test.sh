@@ -185,6 +185,37 @@ check "stub holds no -l??- pattern" python3 -c "
 import re,sys; d=open('$STUB','rb').read(); sys.exit(1 if re.search(rb'-l..-', d, re.S) else 0)"
 check "stub at most 60 KiB ($(stat -c %s "$STUB") bytes)" [ "$(stat -c %s "$STUB")" -le 61440 ]
 
+echo "== /SILENT without a desktop still installs =="
+mk silent '[{"name":"$","text":"$InstallTitle=Silent\r\n"},{"name":"s.txt","text":"s"}]'
+run silent /SILENT /D=C:\\SilentNoDesktop
+check "/SILENT exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/SilentNoDesktop/s.txt" ]
+
+echo "== the window: OK installs, the completion message closes =="
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 800x600x24 3>"$WORK/display" >/dev/null 2>&1 &
+  XPID=$!
+  for _ in $(seq 1 50); do [ -s "$WORK/display" ] && break; sleep 0.2; done
+  # wait_for NAME: the X window id of the first window named NAME (30 s at most)
+  wait_for() { local w; for _ in $(seq 1 60); do
+      w=$(DISPLAY=:$(cat "$WORK/display") xdotool search --name "$1" 2>/dev/null | head -1)
+      [ -n "$w" ] && { echo "$w"; return; }; sleep 0.5; done; }
+  press_return() { DISPLAY=:$(cat "$WORK/display") xdotool windowfocus --sync "$1" key Return; }
+  mk window '[{"name":"$","text":"$WindowTitle=Quorin window test\r\n$InstallTitle=Window test\r\n$InstallDir=C:\\WindowTest\r\n"},{"name":"!","text":"line one\r\nline two\r\n"},{"name":"w.txt","text":"w"}]'
+  (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine "$WORK/window.exe" >/dev/null 2>&1) &
+  WPID=$!
+  W=$(wait_for 'Quorin window test')
+  check "installer window appears" [ -n "$W" ]
+  [ -n "$W" ] && press_return "$W"
+  M=$(wait_for '^Window test$')
+  check "completion message appears after OK" [ -n "$M" ]
+  [ -n "$M" ] && press_return "$M"
+  wait "$WPID"; RC=$?
+  check "window install exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/WindowTest/w.txt" ]
+  kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null
+else
+  echo "SKIP - window test: Xvfb or xdotool missing"
+fi
+
 echo "== uninstall =="
 run_uninst() { (cd "$WORK" && wine "$D/quorin-uninstall.exe" /UNINSTALL /S >/dev/null 2>&1); RC=$?; wineserver -w; }
 run_uninst
