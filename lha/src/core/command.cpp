@@ -57,7 +57,7 @@ bool parse_switch(const std::string& s, Command& c, std::string& err)
     if (v.size() > 2 && v.compare(0, 2, "jt") == 0) {
         char* end = nullptr;
         const unsigned long n = std::strtoul(v.c_str() + 2, &end, 10);
-        if (end && *end == 0 && n >= 1 && n <= 64) {
+        if (end && *end == 0 && n >= 1 && n <= 1024) {
             c.threads = static_cast<unsigned>(n);
             return true;
         }

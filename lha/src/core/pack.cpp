@@ -134,6 +134,8 @@ bool copy_range(ByteSource& src, uint64_t offset, uint64_t n, TempFile& out, uin
 
 }  // namespace
 
+constexpr unsigned kMaxThreads = 24;
+
 unsigned thread_count(unsigned requested)
 {
     if (requested == 0) {
@@ -142,7 +144,9 @@ unsigned thread_count(unsigned requested)
     }
     if (requested == 0)
         requested = std::max(1u, std::thread::hardware_concurrency());
-    return std::min(requested, 64u);
+    // Each thread keeps about 9 MiB of encoder state: the cap keeps the
+    // whole run well under 256 MiB on any machine.
+    return std::min(requested, kMaxThreads);
 }
 
 bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const PackOptions& opt, TempFile& out,
@@ -172,7 +176,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     const unsigned nthreads = jobs.empty() ? 0 : std::min<unsigned>(thread_count(opt.threads), static_cast<unsigned>(jobs.size()));
     // Finished segments wait for the writer; a deep queue keeps every thread busy
     // behind a slow one (each waiting result is only its compressed bytes).
-    const size_t inflight = size_t{8} * nthreads + 16;
+    const size_t inflight = size_t{4} * nthreads + 16;
     std::mutex mu;
     std::condition_variable cv_work, cv_done;
     size_t consumed = 0;           // jobs the writer has taken
