@@ -1,6 +1,8 @@
 // Host tests of the stub's portable core.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "cmdline.h"
@@ -473,6 +475,62 @@ TEST(Install, UnsafeMemberRefusesWholeInstall) {
         EXPECT_TRUE(fs.events.empty());   // not even a folder
         EXPECT_NE(log.last_error.find("unsafe"), std::string::npos);
     }
+}
+
+// A member over 4 GiB: sizes and offsets stay 64-bit through listing,
+// verification and writing. The data is produced on the fly (zeros).
+TEST(Install, MemberOver4GiB) {
+    constexpr uint64_t kSize = (uint64_t(1) << 32) + 4097;
+    const std::string head = fake_pe(0x600) + qsfx_test::big_zero_member_header("huge.bin", kSize);
+    struct ZeroTail final : lha::ByteSource {
+        const std::string& head;
+        uint64_t total;
+        ZeroTail(const std::string& h, uint64_t t) : head(h), total(t) {}
+        int64_t read_at(uint64_t off, void* dst, size_t n) override {
+            if (off >= total) return 0;
+            n = size_t(std::min<uint64_t>(n, total - off));
+            auto* d = static_cast<char*>(dst);
+            size_t from_head = off < head.size() ? std::min(n, size_t(head.size() - off)) : 0;
+            if (from_head) std::memcpy(d, head.data() + off, from_head);
+            std::memset(d + from_head, 0, n - from_head);
+            return int64_t(n);
+        }
+    } src(head, head.size() + kSize + 1);   // + end marker (a zero as well)
+    Payload p;
+    std::string err, failed;
+    ASSERT_EQ(open_payload(src, nullptr, p, err), lha::Status::Ok) << err;
+    ASSERT_EQ(p.entries.size(), 1u);
+    EXPECT_EQ(p.entries[0].original_size, kSize);
+    EXPECT_EQ(p.total_bytes, kSize);
+    ASSERT_EQ(verify_payload(src, p, failed), lha::Status::Ok) << failed;
+
+    struct Counting final : Platform {
+        uint64_t written = 0, last_done = 0, last_total = 0;
+        struct Sink final : lha::ByteSink {
+            uint64_t* n;
+            bool write(const void*, size_t k) override { *n += k; return true; }
+        } sink;
+        bool stat(const std::string&, FileInfo& o) override { o = FileInfo{}; return false; }
+        bool make_dir(const std::string&) override { return true; }
+        lha::ByteSink* begin_file(const std::string& p, std::string& t) override {
+            t = p + ".tmp";
+            sink.n = &written;
+            return &sink;
+        }
+        bool end_file(lha::ByteSink*, bool, int64_t) override { return true; }
+        bool replace(const std::string&, const std::string&) override { return true; }
+        void remove(const std::string&) override {}
+        bool set_attributes(const std::string&, uint32_t) override { return true; }
+        int64_t local_to_utc(int64_t t) override { return t; }
+        Answer ask_overwrite(const std::string&) override { return Answer::Yes; }
+        bool progress(uint64_t d, uint64_t t) override { last_done = d; last_total = t; return true; }
+    } fs;
+    Log log;
+    InstallResult r = run_plan(src, make_plan(p, kDir), kDir, resolve_flags(0), fs, log);
+    EXPECT_EQ(r.code, 0) << log.text();
+    EXPECT_EQ(fs.written, kSize);
+    EXPECT_EQ(fs.last_done, kSize);
+    EXPECT_EQ(fs.last_total, kSize);
 }
 
 // ----------------------------------------------------------- manifest --

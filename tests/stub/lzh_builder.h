@@ -63,6 +63,40 @@ inline std::string member_bytes(const Member& m) {
     return dir ? h : h + m.data;
 }
 
+// Header of a stored member of `size` zero bytes, with the 64-bit sizes
+// of extension 0x42 (the base fields hold the low 32 bits).
+inline std::string big_zero_member_header(const std::string& name, uint64_t size) {
+    std::string ext;
+    auto record = [&](uint8_t type, const std::string& body) {
+        put16(ext, uint16_t(body.size() + 3));
+        ext += char(type);
+        ext += body;
+    };
+    std::string sizes;
+    put32(sizes, uint32_t(size));
+    put32(sizes, uint32_t(size >> 32));
+    sizes += sizes;
+    record(0x00, std::string(2, '\0'));
+    record(0x01, name);
+    record(0x42, sizes);
+    put16(ext, 0);
+    std::string h = "XX-lh0-";
+    put32(h, uint32_t(size));
+    put32(h, uint32_t(size));
+    put32(h, 1600000000);
+    h += char(0x20);
+    h += char(0x02);
+    put16(h, 0);   // the CRC-16 of any run of zero bytes
+    h += 'M';
+    h += ext;
+    h[0] = char(h.size() & 0xFF);
+    h[1] = char(h.size() >> 8);
+    uint16_t hcrc = lha::crc16_update(0, h.data(), h.size());
+    h[27] = char(hcrc & 0xFF);
+    h[28] = char(hcrc >> 8);
+    return h;
+}
+
 inline std::string archive(const std::vector<Member>& ms) {
     std::string out;
     for (const Member& m : ms) out += member_bytes(m);
