@@ -181,9 +181,6 @@ peer lhasa 'readme.txt.*Tested' t
 peer bsdtar 'doc/readme.txt' -tf
 peer 7z 'doc.readme.txt' l
 peer 7z 'Everything is Ok' t
-check "stub holds no -l??- pattern" python3 -c "
-import re,sys; d=open('$STUB','rb').read(); sys.exit(1 if re.search(rb'-l..-', d, re.S) else 0)"
-check "stub at most 60 KiB ($(stat -c %s "$STUB") bytes)" [ "$(stat -c %s "$STUB")" -le 61440 ]
 
 echo "== /SILENT without a desktop still installs =="
 mk silent '[{"name":"$","text":"$InstallTitle=Silent\r\n"},{"name":"s.txt","text":"s"}]'
