@@ -167,15 +167,30 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
 void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist,
                             size_t end, EncodedSegment& out)
 {
-    const size_t n = end - hist;
-    data_ = buf + hist;
-    const unsigned np = mp.np;
-    const unsigned nice = std::min(level.nice, kMaxMatch);
-
-    // 1. Matches.
+    // One match finder for the whole segment (history inserted once); the
+    // parse works on parts of kPartBytes to bound its memory.
     mf_.reset(mp.dict_bits, level.depth, end);
     for (size_t i = 0; i < hist; ++i)
         mf_.skip(buf, i, end);
+    out.bytes.clear();
+    out.bytes.reserve((end - hist) / 2 + 64);
+    BitWriter bw(out.bytes);
+    for (size_t part = hist; part < end; part += kPartBytes)
+        encode_part(mp, level, buf, part, std::min(end, part + kPartBytes), bw);
+    out.bits = bw.bits();
+    bw.flush();
+}
+
+void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start,
+                                 size_t end, BitWriter& bw)
+{
+    const size_t n = end - start;
+    const size_t hist = start;
+    data_ = buf + start;
+    const unsigned np = mp.np;
+    const unsigned nice = std::min(level.nice, kMaxMatch);
+
+    // 1. Matches (never reaching past the part: its parse ends there).
     matches_.clear();
     match_at_.assign(n + 1, 0);
     Match found[kMaxMatch];
@@ -246,9 +261,6 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
     }
 
     // 4. Emit.
-    out.bytes.clear();
-    out.bytes.reserve(n / 2 + 64);
-    BitWriter bw(out.bytes);
     size_t t0 = 0;
     for (uint32_t be : blocks_) {
         BlockFreq f;
@@ -258,8 +270,6 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
         write_block(plan, np, mp.pbit, tokens_.data() + t0, be - t0, bw);
         t0 = be;
     }
-    out.bits = bw.bits();
-    bw.flush();
 }
 
 }  // namespace lha::enc

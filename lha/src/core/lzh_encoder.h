@@ -3,9 +3,11 @@
 // A member is cut into segments of kSegmentBytes; each segment is encoded
 // on its own (in parallel) into a bit string of whole blocks, with up to one
 // window of the preceding bytes as history, so matches cross segment
-// boundaries. The segments' bit strings are concatenated by the writer and
-// padded once at the end. The cut points depend only on the member's size,
-// so the output never depends on the number of threads.
+// boundaries. Inside a segment the parse works on parts of kPartBytes (its
+// memory is per position) while one match finder runs through. The
+// segments' bit strings are concatenated by the writer and padded once at
+// the end. The cut points depend only on the member's size, so the output
+// never depends on the number of threads.
 #pragma once
 
 #include "lha/decode.h"
@@ -18,7 +20,11 @@
 
 namespace lha::enc {
 
-constexpr size_t kSegmentBytes = size_t{1} << 18;
+class BitWriter;
+
+constexpr size_t kSegmentBytes = size_t{1} << 20;   // a job of the thread pool
+constexpr size_t kPartBytes = size_t{1} << 18;      // what one parse holds in memory
+static_assert(kSegmentBytes % kPartBytes == 0);
 
 // A row per encoder effort.
 struct EncoderLevel {
@@ -45,6 +51,8 @@ private:
         uint32_t c[kNC];
         uint32_t p[kMaxNP];   // including the extra bits
     };
+    void encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start, size_t end,
+                     BitWriter& bw);
     void parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                unsigned dense_lengths);
     void split_blocks(unsigned np, unsigned piece);

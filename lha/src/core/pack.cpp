@@ -135,6 +135,7 @@ bool copy_range(ByteSource& src, uint64_t offset, uint64_t n, TempFile& out, uin
 }  // namespace
 
 constexpr unsigned kMaxThreads = 24;
+constexpr uint64_t kQueueBytes = uint64_t{48} << 20;   // input bytes queued ahead of the writer
 
 unsigned thread_count(unsigned requested)
 {
@@ -174,19 +175,30 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     }
 
     const unsigned nthreads = jobs.empty() ? 0 : std::min<unsigned>(thread_count(opt.threads), static_cast<unsigned>(jobs.size()));
-    // Finished segments wait for the writer; a deep queue keeps every thread busy
-    // behind a slow one (each waiting result is only its compressed bytes).
-    const size_t inflight = size_t{4} * nthreads + 16;
+    // Finished segments wait for the writer, which takes them in order. The
+    // queue is bounded by input bytes, not by count: hundreds of tiny members
+    // must not make the workers wait for the writer's every wake-up, and
+    // large segments must not pile up in memory.
+    std::vector<uint64_t> prefix(jobs.size() + 1, 0);
+    for (size_t j = 0; j < jobs.size(); ++j)
+        prefix[j + 1] = prefix[j] + (jobs[j]->end - jobs[j]->start);
+    auto may_start = [&](size_t j, size_t taken) {
+        return j < taken + nthreads || prefix[j + 1] - prefix[taken] <= kQueueBytes;
+    };
     std::mutex mu;
     std::condition_variable cv_work, cv_done;
+    // Wake-ups only when someone sleeps: with hundreds of tiny members the
+    // notifications would otherwise cost more than the work.
     size_t consumed = 0;           // jobs the writer has taken
+    unsigned sleeping = 0;         // workers waiting for queue room
+    size_t writer_waits = SIZE_MAX;   // the job the writer sleeps on
     std::atomic<size_t> next{0};
     std::atomic<bool> abort{false};
 
     auto worker = [&]() {
         enc::SegmentEncoder encoder;
         std::vector<uint8_t> buf;
-        FileSource src;
+        std::unique_ptr<FileSource> src;
         size_t open_item = SIZE_MAX;
         for (;;) {
             const size_t j = next.fetch_add(1);
@@ -194,7 +206,11 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                 return;
             {
                 std::unique_lock<std::mutex> lk(mu);
-                cv_work.wait(lk, [&] { return j < consumed + inflight || abort.load(); });
+                if (!(may_start(j, consumed) || abort.load())) {
+                    ++sleeping;
+                    cv_work.wait(lk, [&] { return may_start(j, consumed) || abort.load(); });
+                    --sleeping;
+                }
             }
             if (abort.load())
                 return;
@@ -202,26 +218,28 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
             const PackItem& it = items[job.item];
             bool ok = true;
             if (open_item != job.item) {
-                src.~FileSource();
-                new (&src) FileSource();
-                ok = src.open(it.file);
+                src = std::make_unique<FileSource>();
+                ok = src->open(it.file);
                 open_item = job.item;
             }
             const uint64_t hist = std::min<uint64_t>(job.start, window);
             const size_t n = static_cast<size_t>(job.end - job.start + hist);
             buf.resize(n);
             if (ok)
-                ok = src.read_at(job.start - hist, buf.data(), n) == static_cast<int64_t>(n);
+                ok = src->read_at(job.start - hist, buf.data(), n) == static_cast<int64_t>(n);
             if (ok) {
                 job.crc = crc16_update(0, buf.data() + hist, n - static_cast<size_t>(hist));
                 encoder.encode(*mp, level, buf.data(), static_cast<size_t>(hist), n, job.out);
             }
+            bool wake = false;
             {
                 std::lock_guard<std::mutex> lk(mu);
                 job.failed = !ok;
                 job.done = true;
+                wake = writer_waits == j;
             }
-            cv_done.notify_all();
+            if (wake)
+                cv_done.notify_one();
         }
     };
     std::vector<std::thread> pool;
@@ -283,12 +301,19 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
             BitJoiner bj(out);
             for (size_t j = first_job[i]; j < jobs.size() && jobs[j]->item == i; ++j) {
                 Job& job = *jobs[j];
+                bool wake = false;
                 {
                     std::unique_lock<std::mutex> lk(mu);
-                    cv_done.wait(lk, [&] { return job.done; });
+                    if (!job.done) {
+                        writer_waits = j;
+                        cv_done.wait(lk, [&] { return job.done; });
+                        writer_waits = SIZE_MAX;
+                    }
                     ++consumed;
+                    wake = sleeping > 0;
                 }
-                cv_work.notify_all();
+                if (wake)
+                    cv_work.notify_all();
                 if (job.failed) {
                     err = "cannot read " + it.file + ": " + errno_text();
                     ok = false;
