@@ -231,8 +231,10 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     }
     BlockPlan plan;
     for (unsigned pass = 0;; ++pass) {
+        // Passes before the last only gather prices: coarser is enough.
+        const bool last = pass + 1 >= level.passes;
         parse(prices.data(), block_end_pos, n, nice, level.dense);
-        split_blocks(np, level.piece);
+        split_blocks(np, last ? level.piece : level.piece * 2);
         if (pass + 1 >= level.passes)
             break;
         // Prices of the next pass: this pass's block code lengths.
