@@ -24,67 +24,55 @@ namespace lha::enc {
 namespace {
 
 constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
-constexpr uint32_t kInf = 0xFFFFFFFFu;
 
 }  // namespace
 
 void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                            unsigned dense_lengths)
 {
-    cost_.assign(n + 1, kInf);
-    from_.assign(n + 1, 0);
-    cost_[0] = 0;
+    // node_[j] = cost << 32 | arrival (len << 16 | dist, or the literal), so
+    // a relaxation is one min(); equal costs keep the smaller arrival.
+    constexpr uint64_t kNone = ~uint64_t{0};
+    node_.assign(n + 1, kNone);
+    node_[0] = 0;
+    uint64_t* const node = node_.data();
+    auto relax = [node](size_t j, uint64_t v) { node[j] = std::min(node[j], v); };
     size_t b = 0;
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t base = cost_[i];
-        if (base == kInf)
+        if (node[i] == kNone)
             continue;
+        const uint64_t base = node[i] & 0xFFFFFFFF00000000ull;
         while (b + 1 < block_end.size() && i >= block_end[b])
             ++b;
         const Prices& pr = block_prices[b];
-        const uint32_t lit = base + pr.c[data_[i]];
-        if (lit < cost_[i + 1]) {
-            cost_[i + 1] = lit;
-            from_[i + 1] = data_[i];
-        }
+        relax(i + 1, base + (uint64_t{pr.c[data_[i]]} << 32) + data_[i]);
         const uint32_t m0 = match_at_[i], m1 = match_at_[i + 1];
         if (m0 == m1)
             continue;
         const Match& longest = matches_[m1 - 1];
         if (longest.len >= nice) {
-            const uint32_t c = base + pr.c[256 + longest.len - 3] + pr.p[pos_slot(longest.dist)];
+            const uint64_t v = base + (uint64_t{pr.c[256 + longest.len - 3] + pr.p[pos_slot(longest.dist)]} << 32) +
+                               ((uint32_t{longest.len} << 16) | longest.dist);
             const size_t j = i + longest.len;
-            if (c < cost_[j]) {
-                cost_[j] = c;
-                from_[j] = (uint32_t{longest.len} << 16) | longest.dist;
-            }
+            relax(j, v);
             // Positions inside the long match are not expanded.
             for (size_t k = i + 1; k < j; ++k)
-                if (cost_[k] != kInf && cost_[k] > c)
-                    cost_[k] = kInf;
+                if (node[k] > v)
+                    node[k] = kNone;
             continue;
         }
         unsigned l = kMinMatch;
         for (uint32_t m = m0; m < m1; ++m) {
             const Match& mt = matches_[m];
-            const uint32_t dcost = base + pr.p[pos_slot(mt.dist)];
+            const uint64_t dbase = base + (uint64_t{pr.p[pos_slot(mt.dist)]} << 32) + mt.dist;
             // Every length up to dense_lengths, then only the match's own
             // length: the long lengths' codes cost about the same.
             const unsigned dense = std::min<unsigned>(mt.len, std::max<unsigned>(l, dense_lengths));
-            for (; l <= dense; ++l) {
-                const uint32_t c = dcost + pr.c[256 + l - 3];
-                if (c < cost_[i + l]) {
-                    cost_[i + l] = c;
-                    from_[i + l] = (uint32_t{l} << 16) | mt.dist;
-                }
-            }
+            for (; l <= dense; ++l)
+                relax(i + l, dbase + (uint64_t{pr.c[256 + l - 3]} << 32) + (uint32_t{l} << 16));
             if (l <= mt.len) {
                 const unsigned ml = mt.len;
-                const uint32_t c = dcost + pr.c[256 + ml - 3];
-                if (c < cost_[i + ml]) {
-                    cost_[i + ml] = c;
-                    from_[i + ml] = (uint32_t{ml} << 16) | mt.dist;
-                }
+                relax(i + ml, dbase + (uint64_t{pr.c[256 + ml - 3]} << 32) + (uint32_t{ml} << 16));
                 l = ml + 1;
             }
         }
@@ -93,7 +81,7 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
     tokens_.clear();
     token_pos_.clear();
     for (size_t j = n; j > 0;) {
-        const uint32_t f = from_[j];
+        const uint32_t f = static_cast<uint32_t>(node_[j]);
         const unsigned len = f >> 16;
         if (len == 0) {
             tokens_.push_back(Token{0, static_cast<uint16_t>(f & 0xFF)});

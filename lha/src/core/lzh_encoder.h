@@ -60,8 +60,7 @@ private:
     MatchFinder mf_;
     std::vector<Match> matches_;        // all matches of the segment
     std::vector<uint32_t> match_at_;    // index into matches_ per position (n + 1 entries)
-    std::vector<uint32_t> cost_;
-    std::vector<uint32_t> from_;        // arrival: len << 16 | dist (len 0 = literal)
+    std::vector<uint64_t> node_;        // cost << 32 | arrival (len << 16 | dist; len 0: literal)
     std::vector<Token> tokens_;
     std::vector<uint32_t> token_pos_;   // segment position of each token
     std::vector<uint32_t> blocks_;      // end token index of each block
