@@ -237,4 +237,57 @@ TEST_F(Commands, ReproducibleBytes)
     EXPECT_TRUE(read_file(dir / "one.lzh") == read_file(dir / "two.lzh"));
 }
 
+// Legacy archives name members in Shift_JIS without saying so. A level-0
+// header with "表\示.txt" (表 = 95 5C: its second byte is a backslash).
+std::string level0_member(const std::string& raw_name, const std::string& data)
+{
+    std::string h;
+    h += '\0';   // size, set below
+    h += '\0';   // checksum, set below
+    h += "-lh0-";
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 4; ++i)
+            h += static_cast<char>((data.size() >> (8 * i)) & 0xFF);
+    h += std::string("\x00\x00\x21\x52", 4);   // DOS time
+    h += '\x20';
+    h += '\x00';                                   // level 0
+    h += static_cast<char>(raw_name.size());
+    h += raw_name;
+    const uint16_t crc = lha::crc16_update(0, data.data(), data.size());
+    h += static_cast<char>(crc & 0xFF);
+    h += static_cast<char>(crc >> 8);
+    h[0] = static_cast<char>(h.size() - 2);
+    uint8_t sum = 0;
+    for (size_t i = 2; i < h.size(); ++i)
+        sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(h[i]));
+    h[1] = static_cast<char>(sum);
+    return h + data;
+}
+
+TEST_F(Commands, LegacyShiftJisNames)
+{
+    // dir\表示.txt in CP932: 64 69 72 5C 95 5C 8E A6 2E 74 78 74
+    write_file(dir / "sjis.lzh", level0_member("dir\\\x95\x5C\x8E\xA6.txt", "sjis\n") + std::string(1, '\0'));
+    std::string r;
+    ASSERT_EQ(run_lha("t " + dq(dir / "sjis.lzh"), &r), 0) << r;
+    EXPECT_NE(r.find("dir\\表示.txt"), std::string::npos) << r;
+    ASSERT_EQ(run_lha("x " + dq(dir / "sjis.lzh") + " " + dq(dir / "x") + "/", &r), 0) << r;
+    EXPECT_EQ(read_file(dir / "x" / "dir" / "表示.txt"), "sjis\n");
+}
+
+TEST_F(Commands, ReadOnlyAttributeWithA1)
+{
+    const std::string f = file("ro.txt", "read only");
+    fs::permissions(dir / "ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string r;
+    ASSERT_EQ(run_lha("a -a1 -jp1 " + dq(dir / "a1.lzh") + " " + f, &r), 0) << r;
+    ASSERT_EQ(run_lha("a -a0 -jp1 " + dq(dir / "a0.lzh") + " " + f, &r), 0) << r;
+    // Extension 0x40 with 0x21 (archive + read-only) only with -a1.
+    const std::string with = read_file(dir / "a1.lzh"), without = read_file(dir / "a0.lzh");
+    EXPECT_NE(with.find(std::string("\x05\x00\x40\x21\x00", 5)), std::string::npos);
+    EXPECT_EQ(without.find(std::string("\x05\x00\x40", 3)), std::string::npos);
+    ASSERT_EQ(run_lha("x " + dq(dir / "a1.lzh") + " " + dq(dir / "x") + "/", &r), 0) << r;
+    EXPECT_EQ(fs::status(dir / "x" / "ro.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
 }  // namespace
