@@ -68,15 +68,25 @@ std::string relative_to(const std::string& path, const std::string& root) {
 InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string& install_dir,
                        const Options& opt, Platform& fs, Log& log) {
     InstallResult r;
+    // A failed or cancelled install takes back the files and folders it
+    // created; files it replaced stay replaced.
+    std::vector<std::string> made, fresh;
+    auto undo = [&](int code) {
+        for (const std::string& f : fresh) fs.remove(f);
+        for (size_t i = made.size(); i-- > 0;) fs.remove_dir(made[i]);
+        if (!fresh.empty() || !made.empty()) log.add("rolled back the files and folders made so far");
+        r.code = code;
+        r.files.clear();
+        r.dirs.clear();
+        return r;
+    };
     auto fail = [&](std::string_view why) {
         log.add("error: ", why);
         log.last_error = why;
-        r.code = 2;
-        return r;
+        return undo(2);
     };
     if (!plan.refused.empty()) return fail(cat({"unsafe member path ", plan.refused.front()}));
 
-    std::vector<std::string> made;
     if (!make_dirs(fs, install_dir, &made)) return fail(cat({"cannot create folder ", install_dir}));
     for (const PlanItem& d : plan.dirs)
         if (!make_dirs(fs, d.target, &made)) return fail(cat({"cannot create folder ", d.target}));
@@ -107,8 +117,7 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
                 Answer a = fs.ask_overwrite(f.target);
                 if (a == Answer::Cancel) {
                     log.add("cancelled at ", f.target);
-                    r.code = 1;
-                    return r;
+                    return undo(1);
                 }
                 if (a == Answer::No) {
                     log.add("kept existing: ", f.target);
@@ -131,8 +140,7 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
             fs.remove(temp);
             if (ps.cancelled) {
                 log.add("cancelled at ", f.target);
-                r.code = 1;
-                return r;
+                return undo(1);
             }
             return fail(cat({f.target, ": ", lha::status_text(s)}));
         }
@@ -142,6 +150,7 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
         }
         if (opt.restore_attributes && (e.attributes & 0x07))
             fs.set_attributes(f.target, e.attributes & 0x27);
+        if (!fi.exists) fresh.push_back(f.target);
         done += e.original_size;
         log.add("file: ", f.target);
         r.files.push_back(f.rel);

@@ -33,6 +33,7 @@ public:
     // read-only bit first).
     virtual bool replace(const std::string& temp, const std::string& final_path) = 0;
     virtual void remove(const std::string& path) = 0;
+    virtual void remove_dir(const std::string& path) = 0;   // only if empty
     virtual bool set_attributes(const std::string& path, uint32_t attrs) = 0;
     virtual int64_t local_to_utc(int64_t local_seconds) = 0;
     virtual Answer ask_overwrite(const std::string& path) = 0;

@@ -135,6 +135,10 @@ void WinPlatform::remove(const std::string& path) {
     DeleteFileW(W(path).c_str());
 }
 
+void WinPlatform::remove_dir(const std::string& path) {
+    RemoveDirectoryW(W(path).c_str());
+}
+
 bool WinPlatform::set_attributes(const std::string& path, uint32_t attrs) {
     return SetFileAttributesW(W(path).c_str(), attrs) != 0;
 }

@@ -41,6 +41,7 @@ public:
     bool end_file(lha::ByteSink* f, bool keep, int64_t mtime) override;
     bool replace(const std::string& temp, const std::string& final_path) override;
     void remove(const std::string& path) override;
+    void remove_dir(const std::string& path) override;
     bool set_attributes(const std::string& path, uint32_t attrs) override;
     int64_t local_to_utc(int64_t local_seconds) override;
     Answer ask_overwrite(const std::string& path) override;

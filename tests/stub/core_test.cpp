@@ -353,6 +353,10 @@ public:
         events.push_back("remove " + p);
         files.erase(p);
     }
+    void remove_dir(const std::string& p) override {
+        events.push_back("rmdir " + p);
+        files.erase(p);
+    }
     bool set_attributes(const std::string& p, uint32_t a) override {
         files[p].attrs = a;
         return true;
@@ -444,15 +448,19 @@ TEST(Install, AttributesLeftAloneWhenFlagSaysSo) {
     EXPECT_EQ(fs.files.at("C:\\Apps\\Demo\\app.exe").attrs, 0x20u);
 }
 
-TEST(Install, CancelLeavesNoTemporaryFile) {
+TEST(Install, CancelTakesBackWhatItMade) {
     Fixture f(kDemo);
     FakeFs fs;
-    fs.cancel_after = 1000;   // inside app.exe
+    fs.files["C:\\Apps"] = {"", 0, 0x10, true};
+    fs.cancel_after = 1000;   // inside app.exe, after readme.txt was written
     Log log;
     InstallResult r = run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0), fs, log);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(fs.files.count("C:\\Apps\\Demo\\app.exe"), 0u);
-    EXPECT_EQ(fs.files.count("C:\\Apps\\Demo\\app.exe.tmp"), 0u);
+    EXPECT_TRUE(r.files.empty());
+    // Only the folder that was there before remains.
+    std::vector<std::string> left;
+    for (auto& [k, v] : fs.files) left.push_back(k);
+    EXPECT_EQ(left, (std::vector<std::string>{"C:\\Apps"}));
     Answer a = Answer::Cancel;
     FakeFs fs2;
     fs2.answer = a;
@@ -520,6 +528,7 @@ TEST(Install, MemberOver4GiB) {
         bool end_file(lha::ByteSink*, bool, int64_t) override { return true; }
         bool replace(const std::string&, const std::string&) override { return true; }
         void remove(const std::string&) override {}
+        void remove_dir(const std::string&) override {}
         bool set_attributes(const std::string&, uint32_t) override { return true; }
         int64_t local_to_utc(int64_t t) override { return t; }
         Answer ask_overwrite(const std::string&) override { return Answer::Yes; }

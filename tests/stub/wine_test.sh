@@ -197,17 +197,23 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
       w=$(DISPLAY=:$(cat "$WORK/display") xdotool search --name "$1" 2>/dev/null | head -1)
       [ -n "$w" ] && { echo "$w"; return; }; sleep 0.5; done; }
   press_return() { DISPLAY=:$(cat "$WORK/display") xdotool windowfocus --sync "$1" key Return; }
-  mk window '[{"name":"$","text":"$WindowTitle=Quorin window test\r\n$InstallTitle=Window test\r\n$InstallDir=C:\\WindowTest\r\n"},{"name":"!","text":"line one\r\nline two\r\n"},{"name":"w.txt","text":"w"}]'
+  # gone ID: waits until window ID has closed
+  gone() { for _ in $(seq 1 60); do DISPLAY=:$(cat "$WORK/display") xdotool getwindowname "$1" >/dev/null 2>&1 || return 0; sleep 0.5; done; return 1; }
+  mk window '[{"name":"$","text":"$WindowTitle=Quorin window test\r\n$InstallTitle=Window test\r\n$InstallDir=C:\\WindowTest\r\n$AskRegist\r\n$ClassTitle=Register?\r\n$Class=qwt,Window test file,w.txt,Quorin.WindowTest\r\n"},{"name":"!","text":"line one\r\nline two\r\n"},{"name":"w.txt","text":"w"}]'
   (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine "$WORK/window.exe" >/dev/null 2>&1) &
   WPID=$!
   W=$(wait_for 'Quorin window test')
   check "installer window appears" [ -n "$W" ]
   [ -n "$W" ] && press_return "$W"
+  Q=$(wait_for '^Window test$')
+  check "association question appears after OK (\$AskRegist)" [ -n "$Q" ]
+  [ -n "$Q" ] && press_return "$Q" && gone "$Q"
   M=$(wait_for '^Window test$')
-  check "completion message appears after OK" [ -n "$M" ]
+  check "completion message follows" [ -n "$M" ] && [ "$M" != "$Q" ]
   [ -n "$M" ] && press_return "$M"
   wait "$WPID"; RC=$?
   check "window install exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/WindowTest/w.txt" ]
+  check "association registered after yes" reg_has 'HKCU\Software\Classes\.qwt' '' Quorin.WindowTest
   kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null
 else
   echo "SKIP - window test: Xvfb or xdotool missing"
