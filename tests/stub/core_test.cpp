@@ -166,7 +166,9 @@ TEST(CmdLine, Table) {
         }
         EXPECT_EQ(c.ui, r.ui);
         EXPECT_EQ(c.has_dir, r.dir != nullptr);
-        if (r.dir) EXPECT_EQ(c.dir, r.dir);
+        if (r.dir) {
+            EXPECT_EQ(c.dir, r.dir);
+        }
         EXPECT_EQ(c.log, r.log);
         EXPECT_EQ(c.verify, r.verify);
         EXPECT_EQ(c.list, r.list);
@@ -208,7 +210,9 @@ TEST(PathSafety, Table) {
     for (const Row& r : rows) {
         std::string out;
         EXPECT_EQ(check_member_path(r.in, out), r.v) << r.in;
-        if (r.v == PathVerdict::Ok) EXPECT_EQ(out, r.out) << r.in;
+        if (r.v == PathVerdict::Ok) {
+            EXPECT_EQ(out, r.out) << r.in;
+        }
     }
 }
 
