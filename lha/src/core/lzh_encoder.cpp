@@ -117,7 +117,9 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
         pieces.push_back(p);
     }
     // gain[i]: bits saved by merging pieces i and i+1 (negative: none).
+    // merged_bits[i]: the size of that merged block, kept for when it happens.
     std::vector<int64_t> gain(pieces.size(), -1);
+    std::vector<uint64_t> merged_bits(pieces.size(), 0);
     BlockFreq merged;
     auto compute_gain = [&](size_t i) {
         if (i + 1 >= pieces.size()) return int64_t{-1};
@@ -125,6 +127,7 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
         merged = pieces[i].f;
         merged.add(pieces[i + 1].f);
         plan_block(merged, np, plan);
+        merged_bits[i] = plan.bits;
         return static_cast<int64_t>(pieces[i].bits + pieces[i + 1].bits) - static_cast<int64_t>(plan.bits);
     };
     for (size_t i = 0; i + 1 < pieces.size(); ++i)
@@ -139,10 +142,10 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
         Piece& a = pieces[best];
         a.f.add(pieces[best + 1].f);
         a.end = pieces[best + 1].end;
-        plan_block(a.f, np, plan);
-        a.bits = plan.bits;
+        a.bits = merged_bits[best];
         pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(best) + 1);
         gain.erase(gain.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+        merged_bits.erase(merged_bits.begin() + static_cast<std::ptrdiff_t>(best) + 1);
         gain[best] = compute_gain(best);
         if (best > 0)
             gain[best - 1] = compute_gain(best - 1);
