@@ -122,6 +122,8 @@ run corrupt /S /LOG="C:\\corrupt.log" /D=C:\\Bad\\Corrupt
 check "corrupt payload exit 2 (got $RC)" [ "$RC" = 2 ]
 check "corrupt payload wrote nothing" [ ! -e "$C/Bad/Corrupt" ]
 check "corrupt payload reason logged" grep -qi "crc" "$C/corrupt.log"
+run corrupt /VERIFY
+check "/VERIFY finds the damage (exit $RC)" [ "$RC" = 2 ] && grep -q '^FAILED: doc/readme.txt' "$WORK/corrupt.out"
 mk truncated "[$BASE]"
 truncate -s -2000 "$WORK/truncated.exe"
 run truncated /S /D=C:\\Bad\\Truncated
