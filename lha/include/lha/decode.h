@@ -71,11 +71,20 @@ protected:
     ~ByteSink() = default;
 };
 
-// A ByteSource over a buffer in memory.
+// A ByteSource over a buffer in memory. Defined here, inline, so that its
+// type information comes from the caller's build (RTTI on or off).
 class MemorySource final : public ByteSource {
 public:
     MemorySource(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {}
-    int64_t read_at(uint64_t offset, void* dst, size_t n) override;
+    int64_t read_at(uint64_t offset, void* dst, size_t n) override
+    {
+        if (offset >= size_)
+            return 0;
+        const size_t avail = size_ - static_cast<size_t>(offset);
+        const size_t k = n < avail ? n : avail;
+        __builtin_memcpy(dst, data_ + offset, k);
+        return static_cast<int64_t>(k);
+    }
 private:
     const uint8_t* data_;
     size_t size_;

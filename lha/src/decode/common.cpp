@@ -1,7 +1,5 @@
-// Status texts, the method table and the in-memory byte source.
+// Status texts and the method table.
 #include "lha/decode.h"
-
-#include <string.h>
 
 namespace lha {
 
@@ -56,16 +54,6 @@ Method method_from_id(const char id[5])
     case 'd': return Method::Lhd;
     default: return Method::Unsupported;
     }
-}
-
-int64_t MemorySource::read_at(uint64_t offset, void* dst, size_t n)
-{
-    if (offset >= size_)
-        return 0;
-    const size_t avail = size_ - static_cast<size_t>(offset);
-    const size_t k = n < avail ? n : avail;
-    memcpy(dst, data_ + offset, k);
-    return static_cast<int64_t>(k);
 }
 
 }  // namespace lha
