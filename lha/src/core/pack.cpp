@@ -135,7 +135,7 @@ bool copy_range(ByteSource& src, uint64_t offset, uint64_t n, TempFile& out, uin
 }  // namespace
 
 constexpr unsigned kMaxThreads = 24;
-constexpr uint64_t kQueueBytes = uint64_t{48} << 20;   // input bytes queued ahead of the writer
+constexpr uint64_t kQueueBytes = uint64_t{64} << 20;   // input bytes queued ahead of the writer
 
 unsigned thread_count(unsigned requested)
 {
@@ -192,6 +192,17 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     size_t consumed = 0;           // jobs the writer has taken
     unsigned sleeping = 0;         // workers waiting for queue room
     size_t writer_waits = SIZE_MAX;   // the job the writer sleeps on
+    // When the whole queue fits the budget nobody ever waits, and the
+    // largest jobs go first so that no big one starts last. Otherwise the
+    // jobs are taken in archive order (which the waiting rule needs: the
+    // job the writer waits for is always taken before the ones after it).
+    std::vector<size_t> order(jobs.size());
+    for (size_t j = 0; j < jobs.size(); ++j)
+        order[j] = j;
+    if (prefix.back() <= kQueueBytes)
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return jobs[a]->end - jobs[a]->start > jobs[b]->end - jobs[b]->start;
+        });
     std::atomic<size_t> next{0};
     std::atomic<bool> abort{false};
 
@@ -201,9 +212,10 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         std::unique_ptr<FileSource> src;
         size_t open_item = SIZE_MAX;
         for (;;) {
-            const size_t j = next.fetch_add(1);
-            if (j >= jobs.size())
+            const size_t k = next.fetch_add(1);
+            if (k >= jobs.size())
                 return;
+            const size_t j = order[k];
             {
                 std::unique_lock<std::mutex> lk(mu);
                 if (!(may_start(j, consumed) || abort.load())) {
