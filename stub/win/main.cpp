@@ -71,19 +71,11 @@ std::string ansi_name(std::string_view raw, uint32_t codepage) {
     return U(w);
 }
 
-// Everything run() needs lives here, so its many early returns destroy
-// nothing (each destruction would be inlined again: size).
 struct App {
     CmdLine cl;
     Log log;
     InstallerWindow win;
     bool window = false;
-    std::string self, err, dir, failed, fallback;
-    Payload payload;
-    Control ctl;
-    PathVars vars;
-    Plan plan;
-    Manifest m;
 
     int finish(int code) {
         if (code == kFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
@@ -136,10 +128,10 @@ Answer silent_ask(void*, const std::string&) { return Answer::Yes; }
 bool silent_progress(void*, uint64_t, uint64_t) { return true; }
 Answer window_ask(void* ctx, const std::string& p) { return static_cast<InstallerWindow*>(ctx)->ask_overwrite(p); }
 bool window_progress(void* ctx, uint64_t d, uint64_t t) { return static_cast<InstallerWindow*>(ctx)->progress(d, t); }
-bool verify_progress(void* ctx, uint64_t d, uint64_t t) { return static_cast<InstallerWindow*>(ctx)->progress(d, t); }
 
 // An uninstaller cannot delete itself while it runs: it hands over to a
-// copy in the temporary folder, which waits for it to end.
+// copy in the temporary folder, which retries the deletion until the
+// original has ended.
 int start_uninstall(App& app) {
     std::string self = self_path();
     std::string dir = app.cl.has_dir ? app.cl.dir : std::string(parent_path(self));
@@ -170,9 +162,7 @@ int start_uninstall(App& app) {
 }
 
 int run(App& app) {
-    std::string& line = app.err;
-    line = U(GetCommandLineW());
-    app.cl = parse_command_line(line);
+    app.cl = parse_command_line(U(GetCommandLineW()));
     CmdLine& cl = app.cl;
     if (!cl.ok) {
         std::string text = cat({cl.error, "\r\n", usage_text()});
@@ -188,47 +178,41 @@ int run(App& app) {
     }
     if (cl.uninstall) return start_uninstall(app);
 
-    std::string& self = app.self;
-    self = self_path();
+    std::string self = self_path();
     FileSource src(W(self));
     if (!src.ok()) return app.fail(cat({"cannot read ", self}));
-    Payload& payload = app.payload;
-    std::string& err = app.err;
+    Payload payload;
+    std::string err;
     if (open_payload(src, ansi_name, payload, err) != lha::Status::Ok) return app.fail(err);
-    Control& ctl = app.ctl;
-    ctl = parse_control(payload.dollar);
+    Control ctl = parse_control(payload.dollar);
     for (const std::string& w : ctl.warnings) app.log.add("warning: ", w);
     Options opt = resolve_flags(ctl.flag);
     app.log.add("archive at offset ", std::to_string(payload.archive_offset));
 
-    PathVars& vars = app.vars;
-    vars = system_vars();
-    std::string& fallback = app.fallback;
-    fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA),
+    PathVars vars = system_vars();
+    std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA),
                                      cat({"Programs\\", ctl.install_title.empty() ? std::string_view("Quorin") : std::string_view(ctl.install_title)}));
     vars.search = previous_install(ctl.install_title);
     if (vars.search.empty()) vars.search = fallback;
     vars.work = {};
-    std::string& dir = app.dir;
-    dir = cl.has_dir ? cl.dir : ctl.install_dir.empty() ? fallback : expand_vars(ctl.install_dir, vars);
+    std::string dir = cl.has_dir ? cl.dir : ctl.install_dir.empty() ? fallback : expand_vars(ctl.install_dir, vars);
     dir = to_backslashes(dir);
     while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
 
     if (cl.verify) {
-        lha::Status s = verify_payload(src, payload, app.failed);
+        std::string failed;
+        lha::Status s = verify_payload(src, payload, failed);
         std::string msg = s == lha::Status::Ok
                               ? cat({"OK: ", std::to_string(payload.entries.size()), " members verified"})
-                              : cat({"FAILED: ", app.failed, ": ", lha::status_text(s)});
+                              : cat({"FAILED: ", failed, ": ", lha::status_text(s)});
         console_write(cat({msg, "\r\n"}));
         app.log.add(msg);
         if (s != lha::Status::Ok) app.log.last_error = msg;
         return app.finish(s == lha::Status::Ok ? kOk : kFailed);
     }
     if (cl.list) {
-        Plan& plan = app.plan;
-        plan = make_plan(payload, dir);
-        std::string& out = app.err;
-        out.clear();
+        Plan plan = make_plan(payload, dir);
+        std::string out;
         for (const PlanItem& i : plan.dirs) out += cat({i.entry->name, "\t", i.target, "\\\r\n"});
         for (const PlanItem& i : plan.files) out += cat({i.entry->name, "\t", i.target, "\r\n"});
         for (const std::string& r : plan.refused) out += cat({"REFUSED\t", r, "\r\n"});
@@ -261,13 +245,12 @@ int run(App& app) {
 
     // Every CRC before the first byte is written.
     if (app.window) app.win.set_status("確認中...");
-    std::string& failed = app.failed;
-    lha::Status vs = verify_payload(src, payload, failed, app.window ? verify_progress : nullptr, &app.win);
+    std::string failed;
+    lha::Status vs = verify_payload(src, payload, failed, app.window ? window_progress : nullptr, &app.win);
     if (vs == lha::Status::WriteError) return app.finish(kCancelled);
     if (vs != lha::Status::Ok) return app.fail(cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
 
-    Plan& plan = app.plan;
-    plan = make_plan(payload, dir);
+    Plan plan = make_plan(payload, dir);
     for (const std::string& r : plan.refused) app.log.add("refused: ", r);
     if (!plan.refused.empty()) return app.fail(cat({"unsafe path in archive: ", plan.refused.front()}));
 
@@ -276,11 +259,11 @@ int run(App& app) {
     InstallResult res = run_plan(src, plan, dir, opt, fs, app.log);
     if (res.code != kOk) return app.finish(res.code);
 
-    Manifest& m = app.m;
+    Manifest m;
     m.files = std::move(res.files);
     m.dirs = std::move(res.dirs);
     // Entries' fields may use the variables too.
-    Control& c2 = ctl;
+    Control& c2 = ctl;   // expanded in place; ctl is not needed unexpanded any more
     for (GroupEntry& g : c2.groups) {
         g.file = expand_vars(g.file, vars);
         g.icon = expand_vars(g.icon, vars);
