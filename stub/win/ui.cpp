@@ -23,9 +23,12 @@ struct State {
     HFONT font = nullptr, bold = nullptr;
     std::vector<std::wstring> lines;
     int offset = 0, line_h = 18;
+    int dpi = 96;          // layout is in 96-dpi units, scaled by scale()
     int result = 0;        // 0 running, IDOK, IDCANCEL
     bool installing = false, cancel = false;
 } g;
+
+int scale(int v) { return MulDiv(v, g.dpi, 96); }
 
 // The first installed face that has Japanese glyphs; wine's default UI
 // font does not.
@@ -48,7 +51,7 @@ HFONT make_font(int height, int weight) {
         if (found) { face = f; break; }
     }
     ReleaseDC(nullptr, dc);
-    return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    return CreateFontW(scale(height), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face ? face : L"MS Shell Dlg 2");
 }
 
@@ -134,7 +137,7 @@ LRESULT CALLBACK main_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 HWND child(const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int hgt, int id,
            DWORD ex = 0) {
-    HWND c = CreateWindowExW(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, hgt, g.wnd,
+    HWND c = CreateWindowExW(ex, cls, text, WS_CHILD | WS_VISIBLE | style, scale(x), scale(y), scale(w), scale(hgt), g.wnd,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(id == kIdHeading ? g.bold : g.font), TRUE);
     return c;
@@ -170,13 +173,16 @@ bool InstallerWindow::create(const WindowTexts& t, bool ask) {
     wc.lpszClassName = L"QuorinSfxTelop";
     RegisterClassW(&wc);
 
+    HDC screen = GetDC(nullptr);
+    g.dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
     g.font = make_font(-15, FW_NORMAL);
     g.bold = make_font(-20, FW_BOLD);
-    g.line_h = 20;
+    g.line_h = scale(20);
     for (std::string_view l : text_lines(t.notice)) g.lines.push_back(W(l));
 
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT rc = {0, 0, 496, ask ? 356 : 120};
+    RECT rc = {0, 0, scale(496), scale(ask ? 356 : 120)};
     AdjustWindowRectEx(&rc, style, FALSE, 0);
     std::wstring caption = W(t.caption.empty() ? std::string("インストール") : t.caption);
     g.wnd = CreateWindowExW(0, L"QuorinSfxWindow", caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
