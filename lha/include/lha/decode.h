@@ -4,15 +4,15 @@
 // Built as the static library `lha_decode`. This header and everything it
 // includes compile with -fno-exceptions -fno-rtti, use no iostreams, no
 // <filesystem>, no threads and no iconv, and allocate nothing: the caller
-// owns every object (an LzhDecoder is about 200 KiB, so the installer keeps
-// one in static storage or allocates it once; an ArchiveReader
-// holds a 64 KiB header buffer).
+// owns every object (an LzhDecoder is 272 KiB, so the installer keeps one in
+// static storage or allocates it once; an ArchiveReader holds a 64 KiB
+// header buffer; find_archive() uses about 70 KiB of stack).
 //
 // Sizes and offsets are 64-bit throughout; members over 4 GiB (extension
 // 0x42) are read like any other.
 //
 // Typical use:
-//     lha::FileSource src(...);                 // your ByteSource
+//     MyFileSource src(...);                    // your ByteSource
 //     uint64_t start = 0;
 //     lha::find_archive(src, lha::kSfxScanLimit, start);
 //     lha::ArchiveReader reader(src, start);

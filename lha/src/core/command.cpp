@@ -84,8 +84,10 @@ int run_command(const std::vector<std::string>& words, Report& r)
         return kUsage;
     }
     Command c;
-    const std::string& verb = words[0];
-    if (verb.size() != 1 || !std::strchr("auvdnlt xes", verb[0]) || verb[0] == ' ') {
+    std::string verb = words[0];
+    if (verb.size() == 1 && verb[0] >= 'A' && verb[0] <= 'Z')   // commands ignore case
+        verb[0] = static_cast<char>(verb[0] - 'A' + 'a');
+    if (verb.size() != 1 || !std::strchr("auvdnltxes", verb[0])) {
         r.error("unknown command " + verb);
         return kUsage;
     }
