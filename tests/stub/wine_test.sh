@@ -160,6 +160,7 @@ if [ -x "$BIN/quorin-lha" ]; then
   seq 1 60000 | sed 's/$/ quorin line/' >"$A/doc/big.txt"       # compressible: exercises -lh7-
   head -c 70000 /dev/urandom >"$A/random.bin"                    # stored or barely packed
   touch -d @1600000000 "$A/doc/big.txt"
+  echo "日本語の名前" >"$A/doc/日本語の名前.txt"
   (cd "$A" && "$BIN/quorin-lha" a "$WORK/packed.lzh" '$' '!' doc random.bin >/dev/null) &&
     QUORIN_SFX_STUB=$STUB "$BIN/quorin-lha" s "$WORK/packed.lzh" >"$WORK/s.out" 2>&1
   check "quorin-lha s wrote the installer" [ -f "$WORK/packed.exe" ]
@@ -168,6 +169,7 @@ if [ -x "$BIN/quorin-lha" ]; then
   check "compressed member identical" cmp -s "$A/doc/big.txt" "$C/Packed/doc/big.txt"
   check "random member identical" cmp -s "$A/random.bin" "$C/Packed/random.bin"
   check "compressed member timestamp" [ "$(mtime "$C/Packed/doc/big.txt")" = 1600000000 ]
+  check "Japanese member name as the archiver stores it" cmp -s "$A/doc/日本語の名前.txt" "$C/Packed/doc/日本語の名前.txt"
 else
   echo "SKIP - quorin-lha not built in $BIN"
 fi
