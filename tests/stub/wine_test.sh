@@ -174,6 +174,21 @@ else
   echo "SKIP - quorin-lha not built in $BIN"
 fi
 
+echo "== installer over an archive from another writer (jlha, level 1, -lh5-) =="
+if command -v jlha >/dev/null; then
+  J=$WORK/jl; mkdir -p "$J/d"
+  printf '$InstallTitle=From jlha\r\n' >"$J/\$"
+  seq 1 20000 | sed 's/$/ jlha/' >"$J/d/j.txt"
+  touch -d @1600000000 "$J/d/j.txt"
+  (cd "$J" && jlha a1o5 "$WORK/jl.lzh" '$' d/j.txt >/dev/null 2>&1)
+  cat "$STUB" "$WORK/jl.lzh" >"$WORK/jl.exe"
+  run jl /S /D=C:\\FromJlha
+  check "jlha archive installs (exit $RC)" [ "$RC" = 0 ] && cmp -s "$J/d/j.txt" "$C/FromJlha/d/j.txt"
+  check "DOS local time converted back" [ "$(mtime "$C/FromJlha/d/j.txt")" = 1600000000 ]
+else
+  echo "SKIP - jlha not installed"
+fi
+
 echo "== other readers see the archive inside the installer =="
 # peer TOOL PATTERN ARGS...: the tool's output on the installer must show PATTERN
 peer() { local tool=$1 pattern=$2; shift 2
