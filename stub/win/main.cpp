@@ -102,14 +102,24 @@ PathVars system_vars() {
     return v;
 }
 
-// Starts $Command without a shell; a relative program is looked up in the
-// install folder first.
-bool run_command(const std::string& command, const std::string& dir, Log& log) {
+// Starts $Command without a shell. A relative program is looked up in the
+// install folder, then in the system folders only: never in the folder the
+// installer was downloaded to, where anyone may have put a "notepad.exe".
+bool run_command(const std::string& command, const std::string& dir, const PathVars& vars, Log& log) {
     std::vector<size_t> starts;
     std::vector<std::string> toks = split_command_line(command, &starts);
     if (toks.empty()) return true;
-    std::string program = resolve_in(dir, toks[0]);
-    if (GetFileAttributesW(W(program).c_str()) == INVALID_FILE_ATTRIBUTES) program = toks[0];
+    std::string program = toks[0];
+    if (!is_absolute_win(program)) {
+        std::wstring where = W(cat({dir, ";", vars.system_dir, ";", vars.win_dir}));
+        wchar_t found[MAX_PATH * 2];
+        DWORD n = SearchPathW(where.c_str(), W(to_backslashes(program)).c_str(), L".exe", MAX_PATH * 2, found, nullptr);
+        if (n == 0 || n >= MAX_PATH * 2) {
+            log.add("error: program not found: ", program);
+            return false;
+        }
+        program = U(found);
+    }
     size_t rest = toks.size() > 1 ? starts[1] : command.size();
     std::wstring line = W(cat({"\"", program, "\" ", std::string_view(command).substr(rest)}));
     STARTUPINFOW si = {};
@@ -285,7 +295,7 @@ int run(App& app) {
     if (!ctl.command.empty()) {
         if (cl.norun) app.log.add("not started (/NORUN): ", ctl.command);
         else if (!opt.run_command) app.log.add("not started ($Flag): ", ctl.command);
-        else run_command(expand_vars(ctl.command, vars), dir, app.log);
+        else run_command(expand_vars(ctl.command, vars), dir, vars, app.log);
     }
     if (app.window && cl.ui == UiMode::Full) {
         app.win.set_status("完了しました");

@@ -111,6 +111,16 @@ check "flag 0: read-only restored" [ "$(perm "$C/Flags/neither/ro.txt" | cut -c3
 flagcase noattrs 4096 old
 check "flag 0x1000: attributes not restored" [ "$(perm "$C/Flags/noattrs/ro.txt" | cut -c3)" = w ]
 
+echo "== \$Command: system programs yes, a program planted beside the installer no =="
+mk syscmd '[{"name":"$","text":"$InstallTitle=Syscmd\r\n$Command=cmd /c echo ran>cmd-marker.txt\r\n"},{"name":"a.txt","text":"a"}]'
+run syscmd /S /D=C:\\Syscmd
+check "cmd /c ran in the install folder" grep -q ran "$C/Syscmd/cmd-marker.txt"
+cp "$MARKER" "$WORK/planted.exe"
+mk planted '[{"name":"$","text":"$InstallTitle=Planted\r\n$Command=planted.exe\r\n"},{"name":"a.txt","text":"a"}]'
+run planted /S /LOG="C:\\planted.log" /D=C:\\Planted
+check "planted program not started" [ ! -e "$C/Planted/marker.txt" ] && [ ! -e "$WORK/marker.txt" ]
+check "missing program logged" grep -q "program not found: planted.exe" "$C/planted.log"
+
 echo "== damage and attacks install nothing =="
 mk corrupt "[$BASE]"
 python3 - "$WORK/corrupt.exe" <<'PY'
