@@ -1,6 +1,6 @@
 // Commands of the main window: which are enabled where, the Edit commands
 // and the list events that reach them.
-#include "ScriptedDialogService.h"
+#include "ScriptedWindow.h"
 #include "app/frmQuorin.h"
 #include "app/StatusPanels.h"
 #include "files/FileRows.h"
@@ -17,17 +17,8 @@
 
 namespace {
 
-struct Window {
-    ScriptedDialogService dialogs;
-    std::unique_ptr<frmQuorin> w;
-    Window()
-    {
-        frmQuorin::Services s;
-        s.dialogs = &dialogs;
-        w = std::make_unique<frmQuorin>(s);
-        w->show();
-    }
-    ~Window() { w->setChanged(false); dialogs.messageAnswers = {MsgResult::No, MsgResult::No}; w->close(); }
+struct Window : ScriptedWindow {
+    Window() { w->show(); }
 
     QTreeWidget* list(const QString& page) const
     {

@@ -2,7 +2,7 @@
 // lists, and a way to act inside the entry dialog while its modal loop runs.
 #pragma once
 
-#include "ScriptedDialogService.h"
+#include "ScriptedWindow.h"
 #include "app/frmQuorin.h"
 #include "entries/frmInput.h"
 
@@ -16,16 +16,8 @@
 #include <functional>
 #include <memory>
 
-struct EntryWindow {
-    ScriptedDialogService dialogs;
-    std::unique_ptr<frmQuorin> window;
-
-    EntryWindow()
-    {
-        frmQuorin::Services s;
-        s.dialogs = &dialogs;
-        window = std::make_unique<frmQuorin>(s);
-    }
+struct EntryWindow : ScriptedWindow {
+    std::unique_ptr<frmQuorin>& window = w;
 
     QTreeWidget* List(const QString& kind) const
     {

@@ -1,6 +1,6 @@
 // The file list of the main window: adding by the file dialog and by drops,
 // the refresh of a row, the "=" refusal, and header-click sorting.
-#include "ScriptedDialogService.h"
+#include "ScriptedWindow.h"
 #include "app/StatusPanels.h"
 #include "app/frmQuorin.h"
 #include "files/FileIconList.h"
@@ -22,17 +22,10 @@ namespace {
 
 using namespace FileRows;
 
-struct Fixture {
+struct Fixture : ScriptedWindow {
     QTemporaryDir dir;
-    ScriptedDialogService scripted;
-    std::unique_ptr<frmQuorin> w;
+    ScriptedDialogService& scripted = dialogs;
 
-    Fixture()
-    {
-        frmQuorin::Services s;
-        s.dialogs = &scripted;
-        w = std::make_unique<frmQuorin>(s);
-    }
     QString Path(const QString& name) const { return dir.filePath(name); }
     QString Write(const QString& name, qint64 bytes, const QDateTime& when = {}) const
     {

@@ -1,6 +1,6 @@
 // The pack list document on the main window: the save question and change
 // tracking, saving, loading, and what a failed save leaves behind.
-#include "ScriptedDialogService.h"
+#include "ScriptedWindow.h"
 #include "app/frmQuorin.h"
 #include "files/FileRows.h"
 #include "outside/RecentFileList.h"
@@ -40,22 +40,8 @@ QByteArray Crlf(QByteArray text)
     return text.replace("\n", "\r\n");
 }
 
-struct Window {
-    ScriptedDialogService dialogs;
-    std::unique_ptr<frmQuorin> w;
-    explicit Window(const QString& commandLine = QString())
-    {
-        frmQuorin::Services s;
-        s.dialogs = &dialogs;
-        s.commandLine = commandLine;
-        w = std::make_unique<frmQuorin>(s);
-        w->show();
-    }
-    ~Window()
-    {
-        w->ClearChanged();
-        w->close();
-    }
+struct Window : ScriptedWindow {
+    explicit Window(const QString& commandLine = QString()) : ScriptedWindow(commandLine) { w->show(); }
 
     bool save(const QString& path)
     {
