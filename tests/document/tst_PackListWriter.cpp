@@ -1,6 +1,7 @@
 #include "document/PackListWriter.h"
 #include "outside/ProfileFile.h"
 
+#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(PackList)
@@ -50,30 +51,9 @@ void tst_PackListWriter::exampleDocument()
     doc.ArchiveName = "viewer_setup.exe";
     doc.ArchiveFolder = "C:\\Work\\Out";
 
-    QCOMPARE(Written(doc), Crlf("[FILE]\n"
-                                "C:\\Work\\Viewer\\viewer.exe=viewer.exe\n"
-                                "C:\\Work\\Viewer\\readme.txt=doc\\readme.txt\n"
-                                "[SET]\n"
-                                "$WindowTitle=Viewer Setup\n"
-                                "$InstallTitle=Viewer 1.0\n"
-                                "$InstallDir=%ProgramFiles%\\Viewer\n"
-                                "$Flag=2561\n"
-                                "$ClassTitle=Viewer documents\n"
-                                "$AskRegist=1\n"
-                                "$Command=viewer.exe\n"
-                                "$GroupTitle=Viewer\n"
-                                "[CLASS]\n"
-                                "1$Class=vwd,Viewer document,viewer.exe,Viewer.Document\n"
-                                "[GROUP]\n"
-                                "1$Group=Viewer,Viewer,viewer.exe\n"
-                                "2$Group=Viewer,Read me,doc\\readme.txt,viewer.exe\n"
-                                "[TELOP]\n"
-                                "0=Thank you for choosing Viewer.\n"
-                                "1=\n"
-                                "2=Press OK to begin.\n"
-                                "[PACK]\n"
-                                "NAME=viewer_setup.exe\n"
-                                "PATH=C:\\Work\\Out\n"));
+    QFile example(QStringLiteral(QUORIN_DATA_DIR "/example.qrnl"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QCOMPARE(Written(doc), example.readAll());
 }
 
 void tst_PackListWriter::rules_data()

@@ -182,30 +182,8 @@ void tst_DocumentWindow::roundTripGivesTheSameBytes()
 
 void tst_DocumentWindow::exampleListComesOutUnchanged()
 {
-    const QByteArray example = Crlf("[FILE]\n"
-                                    "C:\\Work\\Viewer\\viewer.exe=viewer.exe\n"
-                                    "C:\\Work\\Viewer\\readme.txt=doc\\readme.txt\n"
-                                    "[SET]\n"
-                                    "$WindowTitle=Viewer Setup\n"
-                                    "$InstallTitle=Viewer 1.0\n"
-                                    "$InstallDir=%ProgramFiles%\\Viewer\n"
-                                    "$Flag=2561\n"
-                                    "$ClassTitle=Viewer documents\n"
-                                    "$AskRegist=1\n"
-                                    "$Command=viewer.exe\n"
-                                    "$GroupTitle=Viewer\n"
-                                    "[CLASS]\n"
-                                    "1$Class=vwd,Viewer document,viewer.exe,Viewer.Document\n"
-                                    "[GROUP]\n"
-                                    "1$Group=Viewer,Viewer,viewer.exe\n"
-                                    "2$Group=Viewer,Read me,doc\\readme.txt,viewer.exe\n"
-                                    "[TELOP]\n"
-                                    "0=Thank you for choosing Viewer.\n"
-                                    "1=\n"
-                                    "2=Press OK to begin.\n"
-                                    "[PACK]\n"
-                                    "NAME=viewer_setup.exe\n"
-                                    "PATH=C:\\Work\\Out\n");
+    const QByteArray example = ReadAll(qEnvironmentVariable("QUORIN_TEST_DATA") + QStringLiteral("/example.qrnl"));
+    QVERIFY(!example.isEmpty());
     QTemporaryDir dir;
     QVERIFY(WriteAll(dir.filePath("example.qrnl"), example));
     Window win;
