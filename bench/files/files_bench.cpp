@@ -1,6 +1,6 @@
 // Times the file list with many rows: a drop of every file of a folder, and
-// a load-like refill (clear, one row per file, refresh each, freshness
-// check) done twice to compare the memory each leaves behind.
+// the load of a pack list that lists them all, done twice to compare the
+// memory each leaves behind.
 //
 //   files_bench FOLDER   (the folder holds the files, nothing else)
 #include "app/frmQuorin.h"
@@ -39,13 +39,20 @@ long RssKiB()
     return -1;
 }
 
-// What loading a pack list does with its file rows.
-void Refill(frmQuorin& w, const QStringList& paths)
+// A pack list that lists every file, each in a folder of its own kind.
+QString WritePackList(const QStringList& paths)
 {
-    FileRows::Clear(w.lsvFile);
-    for (const QString& path : paths)
-        w.RefreshFileRow(FileRows::Add(w.lsvFile, path, QFileInfo(path).fileName()));
-    w.CheckFreshness();
+    const QString path = QDir::temp().filePath(QStringLiteral("files_bench.qrnl"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    QByteArray text = "[FILE]\r\n";
+    for (const QString& p : paths) {
+        const QFileInfo fi(p);
+        text += (p + QLatin1Char('=') + fi.suffix() + QLatin1Char('\\') + fi.fileName()).toUtf8() + "\r\n";
+    }
+    f.write(text);
+    return path;
 }
 
 }  // namespace
@@ -85,15 +92,17 @@ int main(int argc, char** argv)
 
     // Sorted mode on, as after a header click, for the refills.
     w.lsvFile_ColumnClick(FileRows::ColSize);
+    const QString packList = WritePackList(paths);
     long rss[2] = {};
     for (int run = 0; run < 2; ++run) {
         timer.restart();
-        Refill(w, paths);
+        w.LoadPackList(packList);
         QApplication::processEvents();
         rss[run] = RssKiB();
         std::printf("load %d of %lld rows: %lld ms, RSS %ld KiB\n", run + 1, qlonglong(paths.size()),
                     qlonglong(timer.elapsed()), rss[run]);
     }
     std::printf("second load memory: %+.1f %% of the first\n", 100.0 * double(rss[1] - rss[0]) / double(rss[0]));
+    QFile::remove(packList);
     return 0;
 }
