@@ -25,6 +25,10 @@ def image_of(pe):
     opt_size, = struct.unpack_from("<H", pe, e + 20)
     opt = e + 24
     size_image, size_headers = struct.unpack_from("<II", pe, opt + 56)
+    # The loader maps the program anywhere, so it must be relocatable.
+    reloc_rva, reloc_size = struct.unpack_from("<II", pe, opt + 112 + 5 * 8)
+    if not reloc_size:
+        raise SystemExit("pack_stub: the program has no base relocations (link with --dynamicbase)")
     img = bytearray(size_image)
     img[:size_headers] = pe[:size_headers]
     for i in range(nsec):
