@@ -50,7 +50,7 @@ static void unpack(unsigned char* out, unsigned size) {
 }
 
 static void fail(void) {
-    MessageBoxA(NULL, "The installer program is damaged.", "Quorin", MB_OK | MB_ICONERROR);
+    MessageBoxW(NULL, L"インストーラーが壊れています。", L"エラー", MB_OK | MB_ICONERROR);
     ExitProcess(2);
 }
 

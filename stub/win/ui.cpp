@@ -105,11 +105,15 @@ void browse() {
     bi.hwndOwner = g.wnd;
     bi.lpszTitle = L"インストール先のフォルダを選んでください";
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    // The new-style dialog needs COM on this thread.
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     PIDLIST_ABSOLUTE id = SHBrowseForFolderW(&bi);
-    if (!id) return;
-    wchar_t path[MAX_PATH];
-    if (SHGetPathFromIDListW(id, path)) SetWindowTextW(g.folder, path);
-    CoTaskMemFree(id);
+    if (id) {
+        wchar_t path[MAX_PATH];
+        if (SHGetPathFromIDListW(id, path)) SetWindowTextW(g.folder, path);
+        CoTaskMemFree(id);
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
 }
 
 LRESULT CALLBACK main_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
