@@ -243,6 +243,13 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   wait "$WPID"; RC=$?
   check "window install exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/WindowTest/w.txt" ]
   check "association registered after yes" reg_has 'HKCU\Software\Classes\.qwt' '' Quorin.WindowTest
+  mk cancel '[{"name":"$","text":"$WindowTitle=Quorin cancel test\r\n$InstallDir=C:\\CancelTest\r\n"},{"name":"c.txt","text":"c"}]'
+  (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine "$WORK/cancel.exe" >/dev/null 2>&1) &
+  WPID=$!
+  W=$(wait_for 'Quorin cancel test')
+  [ -n "$W" ] && DISPLAY=:$(cat "$WORK/display") xdotool windowfocus --sync "$W" key Escape
+  wait "$WPID"; RC=$?
+  check "Cancel in the window: exit 1, nothing installed (got $RC)" [ "$RC" = 1 ] && [ ! -e "$C/CancelTest" ]
   kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null
 else
   echo "SKIP - window test: Xvfb or xdotool missing"
