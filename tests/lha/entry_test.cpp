@@ -49,7 +49,11 @@ TEST_F(ProgramSequence, BuildsTheInstaller)
     const std::string exe = read_file(dir / "out" / "setup.exe");
     const std::string stub = read_file(dir / "stub.exe");
     const std::string lzh = read_file(dir / "out" / "setup.lzh");
-    EXPECT_TRUE(exe == stub + lzh) << "the installer is the stub followed by the archive";
+    ASSERT_GT(exe.size(), stub.size());
+    EXPECT_TRUE(exe.compare(0, stub.size(), stub) == 0) << "the installer starts with the stub";
+    // The archive follows, without the headers' spare rename bytes: 96 per
+    // member, less the 7 that b.txt's folder record "doc" took.
+    EXPECT_EQ(exe.size() - stub.size() + 4 * 96 - 7, lzh.size());
 
     // Members at their extraction paths, from our reader...
     ASSERT_EQ(call("x " + p("out/setup.exe") + " " + p("x") + "/", &r), 0) << r;

@@ -1,12 +1,18 @@
 // s: the self-extracting installer, stub + archive, verified after writing.
 #include "command_impl.h"
+#include "header_write.h"
+#include "names.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace lha {
 namespace {
@@ -87,8 +93,75 @@ public:
     bool write(const void*, size_t) override { return true; }
 };
 
+// Copies bytes [offset, offset + n) of `src` to the end of `out`: in the
+// kernel when it can, else through a buffer.
+bool copy_range(FileSource& src, uint64_t offset, uint64_t n, TempFile& out, std::vector<uint8_t>& buf)
+{
+    while (n > 0) {
+        off_t in = static_cast<off_t>(offset), to = static_cast<off_t>(out.size());
+        const ssize_t k = ::copy_file_range(src.fd(), &in, out.fd(), &to, static_cast<size_t>(n), 0);
+        if (k <= 0)
+            break;
+        out.seek_end_at(out.size() + static_cast<uint64_t>(k));
+        offset += static_cast<uint64_t>(k);
+        n -= static_cast<uint64_t>(k);
+    }
+    while (n > 0) {
+        const size_t want = n < buf.size() ? static_cast<size_t>(n) : buf.size();
+        if (src.read_at(offset, buf.data(), want) != static_cast<int64_t>(want) || !out.write(buf.data(), want))
+            return false;
+        offset += want;
+        n -= want;
+    }
+    return true;
+}
+
+// Decodes every member of the written installer, largest first, on several
+// threads; returns the index of the first member that fails (SIZE_MAX: none).
+size_t check_members(FileSource& file, uint64_t start, const std::vector<MemberHeader*>& hs, std::string& why)
+{
+    std::vector<size_t> order(hs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return hs[a]->packed_size > hs[b]->packed_size; });
+    std::atomic<size_t> next{0};
+    std::mutex mu;
+    size_t bad = SIZE_MAX;
+    Status bad_status = Status::Ok;
+    auto work = [&]() {
+        auto dec = std::make_unique<LzhDecoder>();
+        auto reader = std::make_unique<ArchiveReader>(file, start);
+        for (size_t k; (k = next.fetch_add(1)) < order.size();) {
+            const size_t i = order[k];
+            NullSink sink;
+            const Status x = reader->extract(*hs[i], sink, *dec);
+            if (x != Status::Ok && x != Status::UnsupportedMethod) {
+                std::lock_guard<std::mutex> lk(mu);
+                if (i < bad) {
+                    bad = i;
+                    bad_status = x;
+                }
+            }
+        }
+    };
+    const unsigned n = std::min<unsigned>(thread_count(0), static_cast<unsigned>(hs.size()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < n; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    if (bad != SIZE_MAX)
+        why = status_text(bad_status);
+    return bad;
+}
+
 }  // namespace
 
+// The installer is the stub, then every member of the archive with its
+// header's spare rename bytes removed, then the end marker. It is read back
+// and every member decoded before it replaces any earlier installer.
 int cmd_sfx(const Command& c, Report& r)
 {
     if (!c.args.empty()) {
@@ -111,26 +184,31 @@ int cmd_sfx(const Command& c, Report& r)
         r.error(c.archive + " is already self-extracting");
         return kFailed;
     }
-    // The archive must verify before it is wrapped.
-    auto work = std::make_unique<LzhDecoder>();
-    {
-        ArchiveReader reader(idx.file, 0);
-        for (const ArchiveMember& m : idx.members) {
-            NullSink sink;
-            const Status s = reader.extract(*m.h, sink, *work);
-            if (s != Status::Ok && s != Status::UnsupportedMethod) {
-                r.error(display_name(m.path) + ": " + status_text(s));
-                return kFailed;
-            }
-        }
-    }
     const std::string target = exe_name_for(c.archive);
     TempFile tmp;
-    if (!tmp.create(target, err) || !append_file(stub, tmp, err) || !append_file(c.archive, tmp, err)) {
+    if (!tmp.create(target, err) || !append_file(stub, tmp, err)) {
         r.error(err);
         return kFailed;
     }
-    const uint64_t stub_size = stat_path(stub).size;
+    const uint64_t stub_size = tmp.size();
+    std::vector<uint8_t> buf(1u << 17);
+    for (const ArchiveMember& m : idx.members) {
+        const size_t hn = static_cast<size_t>(m.h->data_offset - m.begin);
+        if (idx.file.read_at(m.begin, buf.data(), hn) != static_cast<int64_t>(hn)) {
+            r.error("cannot read " + c.archive);
+            return kFailed;
+        }
+        const size_t kept = strip_header_reserve(buf.data(), hn);
+        if (!tmp.write(buf.data(), kept) || !copy_range(idx.file, m.h->data_offset, m.h->packed_size, tmp, buf)) {
+            r.error("cannot write the installer: " + errno_text());
+            return kFailed;
+        }
+    }
+    const char end_marker = 0;
+    if (!tmp.write(&end_marker, 1)) {
+        r.error("cannot write the installer: " + errno_text());
+        return kFailed;
+    }
 
     // Read back what was written, as the installer will.
     FileSource back;
@@ -145,28 +223,34 @@ int cmd_sfx(const Command& c, Report& r)
         return kFailed;
     }
     ArchiveReader reader(back, start);
-    size_t n = 0;
+    std::vector<std::unique_ptr<MemberHeader>> heads;
+    std::vector<MemberHeader*> hs;
     for (const ArchiveMember& m : idx.members) {
-        MemberHeader h;
-        const Status s = reader.next(h);
-        if (s != Status::Ok || h.crc != m.h->crc || h.original_size != m.h->original_size ||
-            h.path_len != m.h->path_len || std::memcmp(h.path, m.h->path, h.path_len) != 0) {
+        auto h = std::make_unique<MemberHeader>();
+        const Status s = reader.next(*h);
+        if (s != Status::Ok || h->crc != m.h->crc || h->original_size != m.h->original_size ||
+            h->packed_size != m.h->packed_size || h->method != m.h->method || h->mtime != m.h->mtime ||
+            member_path_utf8(*h) != m.path) {
             r.error("installer check failed at member " + display_name(m.path));
             return kFailed;
         }
-        NullSink sink;
-        const Status x = reader.extract(h, sink, *work);
-        if (x != Status::Ok && x != Status::UnsupportedMethod) {
-            r.error("installer check failed at member " + display_name(m.path) + ": " + status_text(x));
+        hs.push_back(h.get());
+        heads.push_back(std::move(h));
+    }
+    {
+        MemberHeader h;
+        if (reader.next(h) != Status::EndOfArchive) {
+            r.error("installer check failed: extra data after the last member");
             return kFailed;
         }
-        ++n;
     }
-    MemberHeader h;
-    if (reader.next(h) != Status::EndOfArchive) {
-        r.error("installer check failed: extra data after the last member");
+    std::string why;
+    const size_t bad = check_members(back, start, hs, why);
+    if (bad != SIZE_MAX) {
+        r.error("installer check failed at member " + display_name(idx.members[bad].path) + ": " + why);
         return kFailed;
     }
+    const size_t n = hs.size();
     if (!tmp.commit(err)) {
         r.error(err);
         return kFailed;

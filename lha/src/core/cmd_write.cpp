@@ -4,6 +4,8 @@
 #include "names.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -89,6 +91,8 @@ int commit_archive(const std::string& target, ArchiveIndex* old, const std::vect
     opt.method = c.method;
     opt.threads = c.threads;
     opt.store_attributes = c.attributes;
+    // The program renames every member added with -jp1 right afterwards.
+    opt.header_reserve = (c.verb == 'a' || c.verb == 'u') && c.flat ? kRenameReserve : 0;
     std::vector<PackedMember> done;
     if (!write_archive(old ? &old->file : nullptr, items, opt, tmp, done, err)) {
         r.error(err);
@@ -245,6 +249,63 @@ int cmd_delete(const Command& c, Report& r)
     return rc;
 }
 
+namespace {
+
+// The header of `m` under the name `clean`, the same size as its current
+// one, checked by parsing it back; empty when the name does not fit.
+std::string header_in_place(const ArchiveMember& m, const std::string& clean)
+{
+    const MemberHeader& h = *m.h;
+    if (h.level != 2)
+        return {};
+    std::string out = build_level2_header_sized(fields_of(h), encode_member_name(clean), h.header_size);
+    if (out.empty())
+        return {};
+    auto back = std::make_unique<MemberHeader>();
+    if (parse_header(reinterpret_cast<const uint8_t*>(out.data()), out.size(), h.header_offset, *back) != Status::Ok ||
+        back->header_size != h.header_size || back->data_offset != h.data_offset ||
+        back->packed_size != h.packed_size || back->original_size != h.original_size || back->crc != h.crc ||
+        back->method != h.method || back->mtime != h.mtime || member_path_utf8(*back) != clean)
+        return {};
+    return out;
+}
+
+// Overwrites the header bytes at `offset` and waits for them to reach the disk.
+bool write_in_place(const std::string& archive, uint64_t offset, const std::string& header, std::string& err)
+{
+    const int fd = ::open(archive.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = "cannot write " + archive + ": " + errno_text();
+        return false;
+    }
+    const char* p = header.data();
+    size_t n = header.size();
+    bool ok = true;
+    while (n > 0 && ok) {
+        const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(offset));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            ok = false;
+            break;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+        offset += static_cast<uint64_t>(w);
+    }
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (!ok)
+        err = "cannot write " + archive + ": " + errno_text();
+    if (::close(fd) != 0 && ok) {
+        err = "cannot write " + archive + ": " + errno_text();
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
 int cmd_rename(const Command& c, Report& r)
 {
     if (c.args.size() != 1 || !c.have_rename) {
@@ -263,13 +324,40 @@ int cmd_rename(const Command& c, Report& r)
         return kFailed;
     }
     size_t from = SIZE_MAX;
-    for (size_t i = 0; i < old.members.size() && from == SIZE_MAX; ++i)
-        if (same_member(old.members[i].path, c.args[0]))
+    bool replaces = false;   // another member already has the new name
+    for (size_t i = 0; i < old.members.size(); ++i) {
+        if (from == SIZE_MAX && same_member(old.members[i].path, c.args[0]))
             from = i;
+        else if (same_member(old.members[i].path, clean))
+            replaces = true;
+    }
     if (from == SIZE_MAX) {
         r.error("no member named " + c.args[0]);
         return kFailed;
     }
+    const ArchiveMember& src = old.members[from];
+    const std::string done_text = display_name(src.path) + " -> " + display_name(clean);
+
+    // Usually the header has room for the new name: rewrite it where it is.
+    // The archive stays complete: only this header's bytes change, from one
+    // valid header to another of the same size.
+    if (!replaces) {
+        const std::string h = header_in_place(src, clean);
+        if (!h.empty()) {
+            if (!write_in_place(c.archive, src.begin, h, err)) {
+                r.error(err);
+                return kFailed;
+            }
+            r.member("renamed  ", done_text);
+            return kOk;
+        }
+    }
+
+    // Otherwise the whole archive is written anew. A header that had spare
+    // bytes keeps them, for the next rename.
+    const HeaderFields fields = fields_of(*src.h);
+    const EncodedName old_name = encode_member_name(src.path);
+    const bool had_reserve = src.h->level == 2 && src.h->header_size > build_level2_header(fields, old_name).size();
     std::vector<PackItem> items;
     for (size_t i = 0; i < old.members.size(); ++i) {
         const ArchiveMember& m = old.members[i];
@@ -278,7 +366,7 @@ int cmd_rename(const Command& c, Report& r)
         if (i == from) {
             it.kind = PackItem::Rewrite;
             it.member = clean;
-            it.header = build_level2_header(fields_of(*m.h), encode_member_name(clean));
+            it.header = build_level2_header(fields, encode_member_name(clean), had_reserve ? kRenameReserve : 0);
             if (it.header.empty()) {
                 r.error("name too long: " + c.rename_to);
                 return kFailed;
@@ -295,7 +383,7 @@ int cmd_rename(const Command& c, Report& r)
     }
     const int rc = commit_archive(c.archive, &old, items, c, r, false);
     if (rc == kOk)
-        r.member("renamed  ", display_name(old.members[from].path) + " -> " + display_name(clean));
+        r.member("renamed  ", done_text);
     return rc;
 }
 

@@ -31,8 +31,29 @@ struct HeaderFields {
     bool large = false;         // write 0x42 (decided by the caller up front)
 };
 
-// Serialises a header. `name` comes from encode_member_name().
-std::string build_level2_header(const HeaderFields& f, const EncodedName& name);
+// Serialises a header. `name` comes from encode_member_name(). `reserve`
+// zero bytes follow the CRC inside record 0x00 (readers skip them).
+std::string build_level2_header(const HeaderFields& f, const EncodedName& name, size_t reserve = 0);
+
+// The same header, made exactly `total` bytes long by the zero bytes after
+// the CRC; empty when it does not fit (or `total` is a multiple of 256).
+// A rename rewrites a header in place with it.
+std::string build_level2_header_sized(const HeaderFields& f, const EncodedName& name, size_t total);
+
+// Spare bytes given to each new member's header when a rename is expected
+// (u/a with -jp1: the program stores files under their bare names and then
+// renames each to its folder path). The folder path grows records 0x02 (and
+// for non-ASCII names 0x45, plus 0x46/0x44 when the name first becomes
+// non-ASCII); 96 bytes hold a folder path of about 90 ASCII characters or
+// 20 Japanese ones, so such a rename rewrites only the header, in place.
+// The installer (s) is written with the reserve removed.
+constexpr size_t kRenameReserve = 96;
+
+// Removes zero bytes after the CRC of record 0x00 from the level-2 header
+// h[0, n) in place (keeping one when the size would be a multiple of 256)
+// and recomputes the header CRC. Returns the new size (n when there is
+// nothing to remove or the header is not level 2).
+size_t strip_header_reserve(uint8_t* h, size_t n);
 
 // The fields of an existing header, for rewriting it under a new name.
 HeaderFields fields_of(const MemberHeader& h);

@@ -293,7 +293,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         hf.mtime = it.info.mtime;
         hf.large = it.info.size > 0xFFFFFFFFu;
         hf.attributes = opt.store_attributes && it.info.read_only ? kAttrArchive | kAttrReadOnly : kAttrArchive;
-        std::string header = build_level2_header(hf, en);
+        std::string header = build_level2_header(hf, en, opt.header_reserve);
         if (header.empty()) {
             err = "name too long: " + it.member;
             ok = false;
@@ -368,7 +368,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         }
         hf.packed_size = packed;
         hf.crc = crc;
-        const std::string final_header = build_level2_header(hf, en);
+        const std::string final_header = build_level2_header(hf, en, opt.header_reserve);
         if (final_header.size() != header.size() || !out.pwrite_at(header_at, final_header.data(), final_header.size())) {
             err = "cannot write the archive: " + errno_text();
             ok = false;

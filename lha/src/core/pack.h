@@ -32,6 +32,7 @@ struct PackOptions {
     Method method = Method::Lh7;
     unsigned threads = 0;        // 0: QUORIN_THREADS or the number of cores
     bool store_attributes = false;
+    size_t header_reserve = 0;   // spare bytes in new members' headers (kRenameReserve)
 };
 
 struct PackedMember {
