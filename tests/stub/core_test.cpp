@@ -567,3 +567,19 @@ TEST(Manifest, RoundTripAndRemovalStaysInside) {
     EXPECT_EQ(r.dirs, (std::vector<std::string>{"C:\\Apps\\Demo\\doc\\sub", "C:\\Apps\\Demo\\doc"}));
     EXPECT_FALSE(read_manifest("not a manifest\r\nI\tC:\\x\r\n", back));
 }
+
+TEST(Manifest, UpdateMergesWithEarlierInstall) {
+    Manifest older, newer;
+    older.files = {"app.exe", "doc\\old.txt"};
+    older.dirs = {"doc"};
+    older.links = {"C:\\Start\\Demo.lnk"};
+    older.keys = {"Software\\Classes\\.dmo"};
+    newer.files = {"APP.EXE", "doc\\new\\x.txt"};
+    newer.dirs = {"doc\\new"};
+    merge_manifest(newer, older);
+    EXPECT_EQ(newer.files, (std::vector<std::string>{"APP.EXE", "doc\\new\\x.txt", "doc\\old.txt"}));
+    // Parents before children, so removal (deepest first) empties them in order.
+    EXPECT_EQ(newer.dirs, (std::vector<std::string>{"doc", "doc\\new"}));
+    EXPECT_EQ(newer.links, older.links);
+    EXPECT_EQ(newer.keys, older.keys);
+}
