@@ -239,7 +239,7 @@ TEST_F(Commands, ReproducibleBytes)
 
 // Legacy archives name members in Shift_JIS without saying so. A level-0
 // header with "表\示.txt" (表 = 95 5C: its second byte is a backslash).
-std::string level0_member(const std::string& raw_name, const std::string& data)
+std::string level0_member(const std::string& raw_name, const std::string& data, uint32_t dos_time = 0x52210000)
 {
     std::string h;
     h += '\0';   // size, set below
@@ -248,7 +248,8 @@ std::string level0_member(const std::string& raw_name, const std::string& data)
     for (int k = 0; k < 2; ++k)
         for (int i = 0; i < 4; ++i)
             h += static_cast<char>((data.size() >> (8 * i)) & 0xFF);
-    h += std::string("\x00\x00\x21\x52", 4);   // DOS time
+    for (int i = 0; i < 4; ++i)
+        h += static_cast<char>((dos_time >> (8 * i)) & 0xFF);
     h += '\x20';
     h += '\x00';                                   // level 0
     h += static_cast<char>(raw_name.size());
@@ -274,6 +275,64 @@ TEST_F(Commands, LegacyShiftJisNames)
     ASSERT_EQ(run_lha("x " + dq(dir / "sjis.lzh") + " " + dq(dir / "x") + "/", &r), 0) << r;
     EXPECT_EQ(read_file(dir / "x" / "dir" / "表示.txt"), "sjis\n");
 }
+
+// A level-0 header's MS-DOS time is the writer's local time: read in the
+// reader's zone, with that zone's daylight saving time on that date.
+struct ZoneCase {
+    const char* tz;
+    int month;           // 2020-MM-15 12:34:56 local
+    int64_t utc;         // the expected Unix time
+};
+
+class LocalDosTime : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(LocalDosTime, ReadInTheLocalZone)
+{
+    const ZoneCase& z = GetParam();
+    if (std::string(z.tz) != "UTC" && !fs::exists(fs::path("/usr/share/zoneinfo") / z.tz))
+        GTEST_SKIP() << "time zone " << z.tz << " is not installed";
+    const uint32_t dos = (40u << 25) | (static_cast<uint32_t>(z.month) << 21) | (15u << 16) | (12u << 11) |
+                         (34u << 5) | (56u / 2);
+    TempDir dir;
+    write_file(dir / "old.lzh", level0_member("old.txt", "old\n", dos) + std::string(1, '\0'));
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    ::setenv("TZ", z.tz, 1);
+    ::tzset();
+    std::string r;
+    const int x = run_lha("x " + dq(dir / "old.lzh") + " " + dq(dir / "x") + "/", &r);
+    // A rename turns the member into a level-2 header, whose time is UTC.
+    const int n = run_lha("n " + dq(dir / "old.lzh") + " old.txt -grnew.txt", &r);
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const int y = run_lha("x " + dq(dir / "old.lzh") + " " + dq(dir / "y") + "/", &r);
+    if (saved)
+        ::setenv("TZ", before.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    ASSERT_EQ(x, 0);
+    ASSERT_EQ(n, 0);
+    ASSERT_EQ(y, 0) << r;
+    struct stat st{};
+    ASSERT_EQ(::stat((dir / "x" / "old.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, z.utc) << z.tz;
+    ASSERT_EQ(::stat((dir / "y" / "new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, z.utc) << z.tz << " after the rename";
+}
+
+// 2020-06-15 12:34:56 UTC = 1592224496; 2020-01-15 12:34:56 UTC = 1579091696.
+INSTANTIATE_TEST_SUITE_P(Zones, LocalDosTime,
+    ::testing::Values(ZoneCase{"UTC", 6, 1592224496}, ZoneCase{"Asia/Tokyo", 6, 1592224496 - 9 * 3600},
+                      ZoneCase{"Europe/Berlin", 6, 1592224496 - 2 * 3600},   // summer time
+                      ZoneCase{"Europe/Berlin", 1, 1579091696 - 1 * 3600},
+                      ZoneCase{"America/New_York", 1, 1579091696 + 5 * 3600}),
+    [](const auto& param_info) {
+        std::string s = std::string(param_info.param.tz) + "_" + std::to_string(param_info.param.month);
+        for (char& c : s)
+            if (c == '/') c = '_';
+        return s;
+    });
 
 TEST_F(Commands, ReadOnlyAttributeWithA1)
 {

@@ -4,7 +4,29 @@
 
 #include <fnmatch.h>
 
+#include <ctime>
+
 namespace lha {
+
+void mtime_to_utc(MemberHeader& h)
+{
+    if (!h.mtime_is_local)
+        return;
+    h.mtime_is_local = false;
+    if (h.mtime == 0)   // no date stored
+        return;
+    // The decoder read the MS-DOS fields as if they were UTC: take them apart
+    // again and read them in the local zone, whose daylight saving time
+    // applies as it did on that date.
+    const time_t fields = static_cast<time_t>(h.mtime);
+    struct tm tm;
+    if (!gmtime_r(&fields, &tm))
+        return;
+    tm.tm_isdst = -1;
+    const time_t t = std::mktime(&tm);
+    if (t != static_cast<time_t>(-1))
+        h.mtime = static_cast<int64_t>(t);
+}
 
 bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err)
 {
@@ -33,6 +55,7 @@ bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err)
             err = "archive is truncated in member " + display_name(member_path_utf8(*h));
             return false;
         }
+        mtime_to_utc(*h);
         ArchiveMember m;
         m.path = member_path_utf8(*h);
         m.begin = h->header_offset;

@@ -228,6 +228,7 @@ int cmd_sfx(const Command& c, Report& r)
     for (const ArchiveMember& m : idx.members) {
         auto h = std::make_unique<MemberHeader>();
         const Status s = reader.next(*h);
+        mtime_to_utc(*h);
         if (s != Status::Ok || h->crc != m.h->crc || h->original_size != m.h->original_size ||
             h->packed_size != m.h->packed_size || h->method != m.h->method || h->mtime != m.h->mtime ||
             member_path_utf8(*h) != m.path) {

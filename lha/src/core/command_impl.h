@@ -38,8 +38,12 @@ struct ArchiveIndex {
     std::vector<ArchiveMember> members;
 };
 
-// Opens and walks an archive (plain or behind a stub). False with `err`
-// naming the damaged member or offset.
+// Level-0/1 headers store an MS-DOS time in the writer's local zone: this
+// reads it as local time (mtime_is_local becomes false). Others are UTC.
+void mtime_to_utc(MemberHeader& h);
+
+// Opens and walks an archive (plain or behind a stub); the members' times
+// are UTC. False with `err` naming the damaged member or offset.
 bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err);
 
 // "a/b" and "A\B" are the same member name (Windows folds case).
