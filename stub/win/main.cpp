@@ -76,16 +76,18 @@ struct App {
     Log log;
     InstallerWindow win;
     bool window = false;
+    const char* reason = "ファイルを書き込めませんでした。";   // for the user; the log has the details
 
     int finish(int code) {
         if (code == kFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
-            show_error(window ? win.hwnd() : nullptr, log.last_error);
+            show_error(window ? win.hwnd() : nullptr, cat({reason, "\r\n\r\n", log.last_error}));
         log.add(code == kOk ? "result: success" : code == kCancelled ? "result: cancelled" : "result: failed");
         if (!cl.log.empty()) write_whole_file(W(cl.log), log.text());
         if (window) win.close();
         return code;
     }
-    int fail(const std::string& why) {
+    int fail(const char* user_reason, const std::string& why) {
+        reason = user_reason;
         log.last_error = why;
         log.add("error: ", why);
         return finish(kFailed);
@@ -166,6 +168,7 @@ int start_uninstall(App& app) {
         }
         app.log.add("note: uninstalling in place");
     }
+    app.reason = "アンインストールできませんでした。";
     int code = uninstall(dir, app.cl.ui != UiMode::Full, app.log);
     if (app.cl.has_dir) MoveFileExW(W(self).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     return app.finish(code);
@@ -177,7 +180,7 @@ int run(App& app) {
     if (!cl.ok) {
         std::string text = cat({cl.error, "\r\n", usage_text()});
         console_write(text);
-        if (cl.ui == UiMode::Full) show_error(nullptr, text);
+        if (cl.ui == UiMode::Full) show_error(nullptr, cat({"コマンドラインが正しくありません。\r\n\r\n", text}));
         return kBadCommandLine;
     }
     if (cl.help) {
@@ -190,10 +193,10 @@ int run(App& app) {
 
     std::string self = self_path();
     FileSource src(W(self));
-    if (!src.ok()) return app.fail(cat({"cannot read ", self}));
+    if (!src.ok()) return app.fail("インストーラーを読み込めません。", cat({"cannot read ", self}));
     Payload payload;
     std::string err;
-    if (open_payload(src, ansi_name, payload, err) != lha::Status::Ok) return app.fail(err);
+    if (open_payload(src, ansi_name, payload, err) != lha::Status::Ok) return app.fail("インストールするデータが見つからないか、壊れています。", err);
     Control ctl = parse_control(payload.dollar);
     for (const std::string& w : ctl.warnings) app.log.add("warning: ", w);
     Options opt = resolve_flags(ctl.flag);
@@ -237,7 +240,7 @@ int run(App& app) {
                       payload.notice, dir};
         app.window = app.win.create(t, cl.ui == UiMode::Full);
         // Progress is a courtesy: without a desktop /SILENT goes on unseen.
-        if (!app.window && cl.ui == UiMode::Full) return app.fail("cannot create the window");
+        if (!app.window && cl.ui == UiMode::Full) return app.fail("ウィンドウを作れません。", "cannot create the window");
         if (!app.window) app.log.add("note: no window, installing without progress display");
         if (app.window && cl.ui == UiMode::Full) {
             if (!app.win.run_until_ok(dir)) return app.finish(kCancelled);
@@ -249,7 +252,8 @@ int run(App& app) {
             hooks.ctx = &app.win;
         }
     }
-    if (dir.empty() || !is_absolute_win(dir)) return app.fail(cat({"install folder must be a full path: ", dir}));
+    if (dir.empty() || !is_absolute_win(dir)) return app.fail("インストール先はドライブ名から始まるフルパスで指定してください。",
+                        cat({"install folder must be a full path: ", dir}));
     vars.work = dir;
     app.log.add("install folder: ", dir);
 
@@ -258,11 +262,13 @@ int run(App& app) {
     std::string failed;
     lha::Status vs = verify_payload(src, payload, failed, app.window ? window_progress : nullptr, &app.win);
     if (vs == lha::Status::WriteError) return app.finish(kCancelled);
-    if (vs != lha::Status::Ok) return app.fail(cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
+    if (vs != lha::Status::Ok) return app.fail("インストールするデータが壊れています。何も書き込んでいません。",
+                        cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
 
     Plan plan = make_plan(payload, dir);
     for (const std::string& r : plan.refused) app.log.add("refused: ", r);
-    if (!plan.refused.empty()) return app.fail(cat({"unsafe path in archive: ", plan.refused.front()}));
+    if (!plan.refused.empty()) return app.fail("インストール先の外に書き込もうとするファイルが含まれているため、中止しました。",
+                        cat({"unsafe path in archive: ", plan.refused.front()}));
 
     if (app.window) app.win.set_status("インストール中...");
     WinPlatform fs(hooks);

@@ -272,8 +272,7 @@ void InstallerWindow::close() {
 }
 
 void show_error(void* owner, const std::string& text) {
-    std::wstring w = W(cat({"インストールできませんでした。\r\n\r\n", text}));
-    MessageBoxW(static_cast<HWND>(owner), w.c_str(), L"エラー", MB_OK | MB_ICONERROR);
+    MessageBoxW(static_cast<HWND>(owner), W(text).c_str(), L"インストールできませんでした", MB_OK | MB_ICONERROR);
 }
 
 bool ask_yes_no(void* owner, const std::string& text, const std::string& caption) {
