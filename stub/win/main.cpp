@@ -252,6 +252,7 @@ int run(App& app) {
             hooks.ctx = &app.win;
         }
     }
+    if (is_absolute_win(dir)) dir = full_path(dir);   // resolves "..", "." and "/"
     if (dir.empty() || !is_absolute_win(dir)) return app.fail("インストール先はドライブ名から始まるフルパスで指定してください。",
                         cat({"install folder must be a full path: ", dir}));
     vars.work = dir;

@@ -202,7 +202,7 @@ int uninstall(const std::string& dir, bool silent, Log& log) {
     m.install_dir = dir;   // the folder we were started for, not a stored claim
     Removal r = plan_removal(m);
     for (const std::string& f : r.files) {
-        std::wstring wf = W(f);
+        std::wstring wf = LW(f);
         SetFileAttributesW(wf.c_str(), FILE_ATTRIBUTE_NORMAL);
         // The uninstaller may still be running in its parent; retry briefly.
         bool gone = false;
@@ -212,7 +212,7 @@ int uninstall(const std::string& dir, bool silent, Log& log) {
         }
         log.add(gone ? "removed: " : "could not remove: ", f);
     }
-    for (const std::string& d : r.dirs) RemoveDirectoryW(W(d).c_str());
+    for (const std::string& d : r.dirs) RemoveDirectoryW(LW(d).c_str());
     std::string programs = known_folder(CSIDL_PROGRAMS);
     for (const std::string& l : m.links)
         if (!programs.empty() && istarts_with(l, cat({programs, "\\"}))) {

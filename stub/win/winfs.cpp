@@ -63,6 +63,22 @@ bool write_whole_file(const std::wstring& path, const std::string& data) {
     return CloseHandle(h) && ok;
 }
 
+std::wstring LW(const std::string& path) {
+    std::wstring w = W(path);
+    if (w.size() >= MAX_PATH - 12 && w.size() > 2 && w[1] == L':') w.insert(0, L"\\\\?\\");
+    return w;
+}
+
+std::string full_path(const std::string& path) {
+    std::wstring w = W(path);
+    DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    if (!n) return {};
+    std::wstring out(n, L'\0');
+    n = GetFullPathNameW(w.c_str(), n, out.data(), nullptr);
+    out.resize(n);
+    return U(out);
+}
+
 namespace {
 
 class FileSink final : public lha::ByteSink {
@@ -86,7 +102,7 @@ public:
 bool WinPlatform::stat(const std::string& path, FileInfo& out) {
     out = FileInfo{};
     WIN32_FILE_ATTRIBUTE_DATA d;
-    if (!GetFileAttributesExW(W(path).c_str(), GetFileExInfoStandard, &d)) return false;
+    if (!GetFileAttributesExW(LW(path).c_str(), GetFileExInfoStandard, &d)) return false;
     out.exists = true;
     out.is_dir = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     out.mtime = filetime_to_unix(d.ftLastWriteTime);
@@ -95,7 +111,7 @@ bool WinPlatform::stat(const std::string& path, FileInfo& out) {
 }
 
 bool WinPlatform::make_dir(const std::string& path) {
-    return CreateDirectoryW(W(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    return CreateDirectoryW(LW(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 lha::ByteSink* WinPlatform::begin_file(const std::string& final_path, std::string& temp_path) {
@@ -103,7 +119,7 @@ lha::ByteSink* WinPlatform::begin_file(const std::string& final_path, std::strin
         char suffix[32];
         wsprintfA(suffix, ".~qsfx%u%u", unsigned(GetCurrentProcessId() % 1000), i);
         temp_path = final_path + suffix;
-        HANDLE h = CreateFileW(W(temp_path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        HANDLE h = CreateFileW(LW(temp_path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) return new FileSink(h);
         if (GetLastError() != ERROR_FILE_EXISTS) return nullptr;
@@ -124,23 +140,23 @@ bool WinPlatform::end_file(lha::ByteSink* f, bool keep, int64_t mtime) {
 }
 
 bool WinPlatform::replace(const std::string& temp, const std::string& final_path) {
-    std::wstring dst = W(final_path);
+    std::wstring dst = LW(final_path);
     DWORD a = GetFileAttributesW(dst.c_str());
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(dst.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    return MoveFileExW(W(temp).c_str(), dst.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(LW(temp).c_str(), dst.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void WinPlatform::remove(const std::string& path) {
-    DeleteFileW(W(path).c_str());
+    DeleteFileW(LW(path).c_str());
 }
 
 void WinPlatform::remove_dir(const std::string& path) {
-    RemoveDirectoryW(W(path).c_str());
+    RemoveDirectoryW(LW(path).c_str());
 }
 
 bool WinPlatform::set_attributes(const std::string& path, uint32_t attrs) {
-    return SetFileAttributesW(W(path).c_str(), attrs) != 0;
+    return SetFileAttributesW(LW(path).c_str(), attrs) != 0;
 }
 
 int64_t WinPlatform::local_to_utc(int64_t local_seconds) {

@@ -19,6 +19,13 @@ private:
     HANDLE h_;
 };
 
+// Long paths: past MAX_PATH the Win32 file functions need the "\\?\"
+// form, which takes the path literally (the install's paths are clean:
+// full, backslashes, no "." or "..").
+std::wstring LW(const std::string& path);
+// The full, normalised form of a path (GetFullPathNameW); "" on failure.
+std::string full_path(const std::string& path);
+
 int64_t filetime_to_unix(const FILETIME& ft);
 FILETIME unix_to_filetime(int64_t t);
 

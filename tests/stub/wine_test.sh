@@ -111,6 +111,13 @@ check "flag 0: read-only restored" [ "$(perm "$C/Flags/neither/ro.txt" | cut -c3
 flagcase noattrs 4096 old
 check "flag 0x1000: attributes not restored" [ "$(perm "$C/Flags/noattrs/ro.txt" | cut -c3)" = w ]
 
+echo "== long paths and a folder given with .. =="
+DEEP=$(printf 'a-rather-long-folder-name-%02d\\' $(seq 1 12))deep.txt
+mk deep "[{\"name\":\"\$\",\"text\":\"\$InstallTitle=Deep\\r\\n\"},{\"name\":\"${DEEP//\\/\\\\}\",\"text\":\"deep\"}]"
+run deep /S /LOG="C:\\deep.log" /D=C:\\Deep\\..\\Normalised
+check "member path over 260 characters installs (exit $RC)" [ "$RC" = 0 ] && grep -qx deep "$C/Normalised/${DEEP//\\//}"
+check "'..' in the given folder is resolved" [ ! -e "$C/Deep" ] && grep -q 'install folder: C:\\Normalised' "$C/deep.log"
+
 echo "== \$Command: system programs yes, a program planted beside the installer no =="
 mk syscmd '[{"name":"$","text":"$InstallTitle=Syscmd\r\n$Command=cmd /c echo ran>cmd-marker.txt\r\n"},{"name":"a.txt","text":"a"}]'
 run syscmd /S /D=C:\\Syscmd
