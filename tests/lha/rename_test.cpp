@@ -268,6 +268,33 @@ TEST_F(BuildSequence, RenameThatDoesNotFitRewritesTheArchive)
     EXPECT_TRUE(read_file(dir / "out" / "short" / "long.bin") == content_for(8));
 }
 
+TEST(RenameMemo, SeesRenamesMadeByAnotherProcess)
+{
+    // Renames in this process remember the archive's names; another program
+    // changing the archive in between must not be missed.
+    const char* bin = std::getenv("QUORIN_TEST_BIN");
+    const fs::path tool = bin ? fs::path(bin) / "quorin-lha" : fs::path();
+    if (tool.empty() || !fs::exists(tool))
+        GTEST_SKIP() << "quorin-lha is not built beside the tests (QUORIN_TEST_BIN)";
+    TempDir dir;
+    write_file(dir / "a.txt", text_bytes(5000, 1));
+    write_file(dir / "b.txt", text_bytes(6000, 2));
+    const fs::path arc = dir / "t.lzh";
+    std::string r;
+    ASSERT_EQ(run_lha("u -jp1 " + dq(arc) + " " + dq(dir / "a.txt") + " " + dq(dir / "b.txt"), &r), 0) << r;
+    ASSERT_EQ(run_lha("n " + dq(arc) + " a.txt -grq\\a.txt", &r), 0) << r;
+    ASSERT_EQ(run(quote(tool) + " n " + quote(arc) + " b.txt -grz.txt", &r), 0) << r;
+    struct utimbuf u{1500000000, 1500000000};   // whatever the clock's resolution
+    ::utime(arc.c_str(), &u);
+    // Onto the name the other process gave: that member is replaced.
+    ASSERT_EQ(run_lha("n " + dq(arc) + " q\\a.txt -grz.txt", &r), 0) << r;
+    ASSERT_EQ(run_lha("l " + dq(arc), &r), 0) << r;
+    EXPECT_NE(r.find(" z.txt\n"), std::string::npos) << r;
+    EXPECT_NE(r.find("1 member"), std::string::npos) << r;
+    ASSERT_EQ(run_lha("x " + dq(arc) + " " + dq(dir / "x") + "/", &r), 0) << r;
+    EXPECT_TRUE(read_file(dir / "x" / "z.txt") == read_file(dir / "a.txt"));
+}
+
 struct BadRename {
     const char* label;
     const char* words;   // after "n ARCHIVE"

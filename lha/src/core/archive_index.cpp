@@ -66,7 +66,7 @@ bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err)
     return true;
 }
 
-static std::string fold(std::string_view s)
+std::string member_key(std::string_view s)
 {
     std::string out(s);
     for (char& c : out) {
@@ -78,11 +78,11 @@ static std::string fold(std::string_view s)
     return out;
 }
 
-bool same_member(std::string_view a, std::string_view b) { return fold(a) == fold(b); }
+bool same_member(std::string_view a, std::string_view b) { return member_key(a) == member_key(b); }
 
 bool member_matches(std::string_view pattern, std::string_view path)
 {
-    const std::string p = fold(pattern), s = fold(path);
+    const std::string p = member_key(pattern), s = member_key(path);
     if (p == s)
         return true;
     return ::fnmatch(p.c_str(), s.c_str(), 0) == 0;

@@ -48,6 +48,8 @@ bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err);
 
 // "a/b" and "A\B" are the same member name (Windows folds case).
 bool same_member(std::string_view a, std::string_view b);
+// The folded form same_member() compares.
+std::string member_key(std::string_view s);
 // Shell-style pattern match on member names ('*', '?'), case-insensitive.
 bool member_matches(std::string_view pattern, std::string_view path);
 // Member path for reports: '\' separated.

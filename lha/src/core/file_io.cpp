@@ -32,9 +32,9 @@ FileSource::~FileSource()
         ::close(fd_);
 }
 
-bool FileSource::open(const std::string& path)
+bool FileSource::open(const std::string& path, bool writable)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd_ < 0)
         return false;
     struct stat st;

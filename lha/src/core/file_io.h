@@ -28,7 +28,7 @@ public:
     ~FileSource();
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
-    bool open(const std::string& path);
+    bool open(const std::string& path, bool writable = false);   // writable: O_RDWR
     int64_t read_at(uint64_t offset, void* dst, size_t n) override;
     uint64_t size() const { return size_; }
     int fd() const { return fd_; }

@@ -36,8 +36,9 @@ Status ArchiveReader::next(MemberHeader& out)
 {
     if (done_)
         return Status::EndOfArchive;
-    // Most headers are short: try a small read before the full 64 KiB.
-    size_t want = 4096;
+    // Most headers are short: try a small read before the full 64 KiB
+    // (commands walk every header of an archive, often).
+    size_t want = 512;
     for (;;) {
         const int64_t got = src_.read_at(pos_, buf_, want);
         if (got < 0)
