@@ -37,13 +37,24 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
     node_[0] = 0;
     uint64_t* const node = node_.data();
     auto relax = [node](size_t j, uint64_t v) { node[j] = std::min(node[j], v); };
+    // The price and arrival bits of each length in the current block, so
+    // that relaxing a length is one add and one min.
+    uint64_t len_cost[kMaxMatch + 1];
+    auto load_block = [&](const Prices& pr) {
+        for (unsigned l = kMinMatch; l <= kMaxMatch; ++l)
+            len_cost[l] = (uint64_t{pr.c[256 + l - 3]} << 32) + (uint32_t{l} << 16);
+    };
     size_t b = 0;
+    load_block(block_prices[0]);
     for (size_t i = 0; i < n; ++i) {
         if (node[i] == kNone)
             continue;
         const uint64_t base = node[i] & 0xFFFFFFFF00000000ull;
-        while (b + 1 < block_end.size() && i >= block_end[b])
-            ++b;
+        if (b + 1 < block_end.size() && i >= block_end[b]) {
+            while (b + 1 < block_end.size() && i >= block_end[b])
+                ++b;
+            load_block(block_prices[b]);
+        }
         const Prices& pr = block_prices[b];
         relax(i + 1, base + (uint64_t{pr.c[data_[i]]} << 32) + data_[i]);
         const uint32_t m0 = match_at_[i], m1 = match_at_[i + 1];
@@ -51,8 +62,8 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
             continue;
         const Match& longest = matches_[m1 - 1];
         if (longest.len >= nice) {
-            const uint64_t v = base + (uint64_t{pr.c[256 + longest.len - 3] + pr.p[pos_slot(longest.dist)]} << 32) +
-                               ((uint32_t{longest.len} << 16) | longest.dist);
+            const uint64_t v = base + (uint64_t{pr.p[pos_slot(longest.dist)]} << 32) + len_cost[longest.len] +
+                               longest.dist;
             const size_t j = i + longest.len;
             relax(j, v);
             // Positions inside the long match are not expanded.
@@ -62,17 +73,20 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
             continue;
         }
         unsigned l = kMinMatch;
+        uint64_t* const at = node + i;
         for (uint32_t m = m0; m < m1; ++m) {
             const Match& mt = matches_[m];
             const uint64_t dbase = base + (uint64_t{pr.p[pos_slot(mt.dist)]} << 32) + mt.dist;
             // Every length up to dense_lengths, then only the match's own
             // length: the long lengths' codes cost about the same.
             const unsigned dense = std::min<unsigned>(mt.len, std::max<unsigned>(l, dense_lengths));
-            for (; l <= dense; ++l)
-                relax(i + l, dbase + (uint64_t{pr.c[256 + l - 3]} << 32) + (uint32_t{l} << 16));
+            for (; l <= dense; ++l) {
+                const uint64_t v = dbase + len_cost[l];
+                at[l] = std::min(at[l], v);
+            }
             if (l <= mt.len) {
                 const unsigned ml = mt.len;
-                relax(i + ml, dbase + (uint64_t{pr.c[256 + ml - 3]} << 32) + (uint32_t{ml} << 16));
+                relax(i + ml, dbase + len_cost[ml]);
                 l = ml + 1;
             }
         }
