@@ -15,12 +15,16 @@ void huffman_lengths(const uint32_t* freq, unsigned n, unsigned max_len, uint8_t
     // Fixed storage: the encoder's alphabets have at most 510 symbols, and
     // this runs thousands of times per segment while blocks are chosen.
     constexpr unsigned kMax = 512;
+    constexpr uint32_t kCountingLimit = 2048;
     uint64_t key[kMax];
     unsigned m = 0;
+    uint32_t most = 0;
     for (unsigned i = 0; i < n && i < kMax; ++i) {
         len[i] = 0;
-        if (freq[i])
+        if (freq[i]) {
             key[m++] = (static_cast<uint64_t>(freq[i]) << 10) | i;   // ties break by symbol
+            most = std::max(most, freq[i]);
+        }
     }
     for (unsigned i = kMax; i < n; ++i)
         len[i] = 0;
@@ -30,7 +34,23 @@ void huffman_lengths(const uint32_t* freq, unsigned n, unsigned max_len, uint8_t
         len[key[0] & 1023] = 1;
         return;
     }
-    std::sort(key, key + m);
+    if (most < kCountingLimit && m > 16) {
+        // Small counts (the encoder's block pieces): a counting sort by
+        // frequency; symbols were collected in order, so ties stay by symbol
+        // and the order is the one std::sort gives.
+        uint16_t start[kCountingLimit + 1];
+        std::fill(start, start + most + 2, uint16_t{0});
+        for (unsigned k = 0; k < m; ++k)
+            start[(key[k] >> 10) + 1]++;
+        for (uint32_t f = 1; f <= most + 1; ++f)
+            start[f] = static_cast<uint16_t>(start[f] + start[f - 1]);
+        uint64_t sorted[kMax];
+        for (unsigned k = 0; k < m; ++k)
+            sorted[start[key[k] >> 10]++] = key[k];
+        std::copy(sorted, sorted + m, key);
+    } else {
+        std::sort(key, key + m);
+    }
     // Nodes: leaves 0..m-1 (sorted), internal m..2m-2. Two-queue merge.
     uint64_t weight[2 * kMax];
     uint16_t parent[2 * kMax];
