@@ -95,8 +95,9 @@ TEST_P(HuffmanLengths, CompleteLimitedOptimalAndScaleFree)
     // the shorter code.
     for (unsigned i = 0; i < n; ++i)
         for (unsigned j = i + 1; j < n; ++j)
-            if (f[i] && f[i] == f[j])
+            if (f[i] && f[i] == f[j]) {
                 ASSERT_GE(len[i], len[j]) << i << " " << j;
+            }
     // Scaling every count keeps the tree: large counts take the other sort.
     std::vector<uint32_t> big(f);
     for (uint32_t& x : big)
