@@ -1,5 +1,6 @@
 // The exported Unlha(): the program's exact command sequence on real files,
 // and the report buffer contract.
+#include "core/header_write.h"
 #include "lha/unlha32.h"
 #include "support.h"
 
@@ -51,9 +52,9 @@ TEST_F(ProgramSequence, BuildsTheInstaller)
     const std::string lzh = read_file(dir / "out" / "setup.lzh");
     ASSERT_GT(exe.size(), stub.size());
     EXPECT_TRUE(exe.compare(0, stub.size(), stub) == 0) << "the installer starts with the stub";
-    // The archive follows, without the headers' spare rename bytes: 96 per
-    // member, less the 7 that b.txt's folder record "doc" took.
-    EXPECT_EQ(exe.size() - stub.size() + 4 * 96 - 7, lzh.size());
+    // The archive follows, without the headers' spare rename bytes: the
+    // reserve of each member, less the 7 that b.txt's folder record "doc" took.
+    EXPECT_EQ(exe.size() - stub.size() + 4 * lha::kRenameReserve - 7, lzh.size());
 
     // Members at their extraction paths, from our reader...
     ASSERT_EQ(call("x " + p("out/setup.exe") + " " + p("x") + "/", &r), 0) << r;
