@@ -232,30 +232,39 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   wait_for() { local w; for _ in $(seq 1 60); do
       w=$(DISPLAY=:$(cat "$WORK/display") xdotool search --name "$1" 2>/dev/null | head -1)
       [ -n "$w" ] && { echo "$w"; return; }; sleep 0.5; done; }
-  press_return() { DISPLAY=:$(cat "$WORK/display") xdotool windowfocus --sync "$1" key Return; }
-  # gone ID: waits until window ID has closed
-  gone() { for _ in $(seq 1 60); do DISPLAY=:$(cat "$WORK/display") xdotool getwindowname "$1" >/dev/null 2>&1 || return 0; sleep 0.5; done; return 1; }
+  X() { DISPLAY=:$(cat "$WORK/display") xdotool "$@" 2>/dev/null; }
+  gone() { ! X getwindowname "$1" >/dev/null; }
+  have() { [ -n "$(X search --name "$1" | grep -vx "${2:-none}")" ]; }
+  # press WIN KEY CONDITION...: sends KEY to WIN until CONDITION holds; a key
+  # sent before the window takes input is lost, so it is sent again
+  press() { local w=$1 key=$2; shift 2
+    for _ in $(seq 1 10); do
+      X windowfocus --sync "$w" key "$key"
+      for _ in $(seq 1 12); do "$@" && return 0; sleep 0.25; done
+    done; return 1; }
+  # finished PID: waits for the installer to end (60 s at most, then ends it)
+  finished() { for _ in $(seq 1 120); do kill -0 "$1" 2>/dev/null || break; sleep 0.5; done
+    if kill -0 "$1" 2>/dev/null; then wineserver -k; fi; wait "$1"; }
   mk window '[{"name":"$","text":"$WindowTitle=Quorin window test\r\n$InstallTitle=Window test\r\n$InstallDir=C:\\WindowTest\r\n$AskRegist\r\n$ClassTitle=Register?\r\n$Class=qwt,Window test file,w.txt,Quorin.WindowTest\r\n"},{"name":"!","text":"line one\r\nline two\r\n"},{"name":"w.txt","text":"w"}]'
   (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine "$WORK/window.exe" >/dev/null 2>&1) &
   WPID=$!
   W=$(wait_for 'Quorin window test')
   check "installer window appears" [ -n "$W" ]
-  [ -n "$W" ] && press_return "$W"
-  Q=$(wait_for '^Window test$')
-  check "association question appears after OK (\$AskRegist)" [ -n "$Q" ]
-  [ -n "$Q" ] && press_return "$Q" && gone "$Q"
-  M=$(wait_for '^Window test$')
-  check "completion message follows" [ -n "$M" ] && [ "$M" != "$Q" ]
-  [ -n "$M" ] && press_return "$M"
-  wait "$WPID"; RC=$?
+  check "association question appears after OK (\$AskRegist)" press "$W" Return have '^Window test$'
+  Q=$(X search --name '^Window test$' | head -1)
+  press "$Q" Return gone "$Q"
+  check "completion message follows" have '^Window test$' "$Q"
+  M=$(X search --name '^Window test$' | grep -vx "$Q" | head -1)
+  [ -n "$M" ] && press "$M" Return gone "$M"
+  finished "$WPID"; RC=$?
   check "window install exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/WindowTest/w.txt" ]
   check "association registered after yes" reg_has 'HKCU\Software\Classes\.qwt' '' Quorin.WindowTest
   mk cancel '[{"name":"$","text":"$WindowTitle=Quorin cancel test\r\n$InstallDir=C:\\CancelTest\r\n"},{"name":"c.txt","text":"c"}]'
   (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine "$WORK/cancel.exe" >/dev/null 2>&1) &
   WPID=$!
   W=$(wait_for 'Quorin cancel test')
-  [ -n "$W" ] && DISPLAY=:$(cat "$WORK/display") xdotool windowfocus --sync "$W" key Escape
-  wait "$WPID"; RC=$?
+  [ -n "$W" ] && press "$W" Escape gone "$W"
+  finished "$WPID"; RC=$?
   check "Cancel in the window: exit 1, nothing installed (got $RC)" [ "$RC" = 1 ] && [ ! -e "$C/CancelTest" ]
   kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null
 else
