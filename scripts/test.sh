@@ -28,12 +28,15 @@ if [ "${1:-}" = "--all" ]; then
      ctest --output-on-failure -j "$jobs" --timeout 900 -LE slow) | tee "$logs/asan.log" || status=1
   [ "$(counts "$logs/asan.log" | cut -d' ' -f1)" = 0 ] || status=1
   echo "== fuzzing =="
-  cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORIN_FUZZ=ON \
-    -DQUORIN_BUILD_STUB=OFF >/dev/null
-  # Each script builds its own target in the fuzz build and runs it briefly.
+  # Each script builds its own target in a fuzz build of its own and runs it
+  # briefly.
   for f in "$top"/tests/*/run-fuzz.sh "$top"/tests/*/*/run-fuzz.sh; do
-    if [ -x "$f" ]; then "$f" 60 "$top/build/fuzz" || status=1; fi
+    [ -x "$f" ] || continue
+    dir="$top/build/fuzz-$(basename "$(dirname "$f")")"
+    cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORIN_FUZZ=ON \
+      -DQUORIN_BUILD_STUB=OFF >/dev/null
+    "$f" 60 "$dir" || status=1
   done
 fi
 
