@@ -31,12 +31,14 @@ absent() { ! "$@"; }
 
 # mk NAME JSON: an installer $WORK/NAME.exe
 mk() { python3 "$HERE/mklzh.py" "$STUB" "$WORK/$1.exe" "$2"; }
+# settle: waits for every program in the prefix to end (a stuck one is ended)
+settle() { timeout 120 wineserver -w || { echo "  (ending programs that did not finish)"; wineserver -k; }; }
 # run NAME ARGS...: runs it, waits for everything it started, sets RC
 run() {
   local exe=$1; shift
-  (cd "$WORK" && wine "$WORK/$exe.exe" "$@" >"$WORK/$exe.out" 2>/dev/null)
+  (cd "$WORK" && timeout 120 wine "$WORK/$exe.exe" "$@" >"$WORK/$exe.out" 2>/dev/null)
   RC=$?
-  wineserver -w
+  settle
 }
 # reg_has KEY [VALUE [TEXT]]: the key (and value) exist, holding TEXT
 reg_has() { local out; out=$(wine reg query "$1" ${2:+/v "$2"} 2>/dev/null) || return 1
@@ -272,7 +274,7 @@ else
 fi
 
 echo "== uninstall =="
-run_uninst() { (cd "$WORK" && wine "$D/quorin-uninstall.exe" /UNINSTALL /S >/dev/null 2>&1); RC=$?; wineserver -w; }
+run_uninst() { (cd "$WORK" && timeout 120 wine "$D/quorin-uninstall.exe" /UNINSTALL /S >/dev/null 2>&1); RC=$?; settle; }
 run_uninst
 check "uninstaller exit 0" [ "$RC" = 0 ]
 check "installed files removed" [ ! -e "$D/doc/readme.txt" ] && [ ! -e "$D/bin/marker.exe" ]
