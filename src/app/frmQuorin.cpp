@@ -169,6 +169,14 @@ void frmQuorin::CreateControls()
     save->setAlignment(Qt::AlignCenter);
     save->setAccessibleName(QStringLiteral("保存"));
     stbQuorin->resize(stbQuorin->width(), TwipsToPixelsY(this, 390));
+    // What a screen reader says for each panel.
+    stbExe->Panel(QStringLiteral("ExeName"))->setAccessibleName(QStringLiteral("自己解凍ファイル"));
+    stbExe->Panel(QStringLiteral("ExeDate"))->setAccessibleName(QStringLiteral("自己解凍ファイルの更新日時"));
+    stbQuorin->Panel(QStringLiteral("FileName"))->setAccessibleName(QStringLiteral("パックリスト"));
+    stbQuorin->Panel(QStringLiteral("Info"))->setAccessibleName(QStringLiteral("お知らせ"));
+    stbQuorin->setAccessibleName(QStringLiteral("状態"));
+    tbsQuorin->setAccessibleName(QStringLiteral("ページ"));
+    tlbUnQuorin->setAccessibleName(QStringLiteral("ツールバー"));
 
     CreateMenus();
 

@@ -5,7 +5,12 @@
 #include "app/Twips.h"
 #include "app/frmQuorin.h"
 
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -61,6 +66,22 @@ private slots:
         w->showNormal();
         QTest::qWait(0);
         QCOMPARE(w->tbsQuorin->geometry(), before);
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        QStringList unnamed;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            const bool named = qobject_cast<QLineEdit*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QTreeWidget*>(c) ||
+                               qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QToolButton*>(c) ||
+                               dynamic_cast<StatusPanels*>(c) || dynamic_cast<StatusPanels*>(c->parentWidget());
+            if (!named || c->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+            if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName());
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     }
 
     void pageSwitchShowsExactlyOnePage()
