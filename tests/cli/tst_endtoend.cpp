@@ -104,11 +104,13 @@ void tst_EndToEnd::installerHoldsEveryMember()
     QVERIFY(!QFileInfo::exists(path("out/$")));
     QVERIFY(!QFileInfo::exists(path("out/!")));
 
-    // The installer is the stub followed by the LHA file, unchanged.
+    // The installer is the stub followed by the archive. The kept LHA file
+    // still holds the room its headers had for the renames; the installer's
+    // copy does not, so it is never the larger of the two.
     const QByteArray stub = Bytes(Stub());
     const QByteArray installer = Bytes(exe);
     QVERIFY(installer.startsWith(stub));
-    QCOMPARE(installer.mid(stub.size()), Bytes(lzh));
+    QVERIFY(installer.size() - stub.size() <= Bytes(lzh).size());
 
     const QStringList expected{"$", "!", "a.exe", "doc/readme.txt", "doc/sub/notice.txt", "bin/noise.dat"};
     if (QStandardPaths::findExecutable("7z").isEmpty()) {
@@ -116,6 +118,7 @@ void tst_EndToEnd::installerHoldsEveryMember()
     } else {
         const QList<Member> members = SevenZipMembers(exe);
         QCOMPARE(Paths(members), expected);
+        QCOMPARE(Paths(SevenZipMembers(lzh)), expected);
         // The control files carry the newest source time, not the clock's;
         // the others their own.
         const QStringList times{"2020-01-02 00:00:00", "2020-01-02 00:00:00", "2020-01-01 00:00:00",
