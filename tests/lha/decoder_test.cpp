@@ -139,7 +139,9 @@ TEST(MethodTable, WindowsAndPositionAlphabets)
         EXPECT_EQ(p->dict_bits, r.dict_bits);
         EXPECT_EQ(p->np, r.np);
         EXPECT_EQ(p->pbit, r.pbit);
-        EXPECT_EQ(lha::method_from_id(p->id), r.m);
+        char id[6];
+        lha::method_id_of(*p, id);
+        EXPECT_EQ(lha::method_from_id(id), r.m);
     }
     EXPECT_EQ(lha::method_params(lha::Method::Lh0), nullptr);
     EXPECT_EQ(lha::method_from_id("-lh1-"), lha::Method::Unsupported);

@@ -103,11 +103,24 @@ enum class Method : uint8_t { Lh0, Lh4, Lh5, Lh6, Lh7, Lhd, Unsupported };
 // Parameters of one static-Huffman method (see method_params()).
 struct MethodParams {
     Method method;
-    char id[6];           // "-lh5-"
+    char digit;           // '5' for -lh5-; see method_id_of()
     uint8_t dict_bits;    // window = 1 << dict_bits
     uint8_t np;           // size of the position alphabet
     uint8_t pbit;         // bits of the n_P field
 };
+
+// The five-byte id and a NUL, built at run time: a "-lh5-" literal would
+// sit in every program that links the decode half, and LHA readers that scan
+// an installer for its archive would lock onto it.
+inline void method_id_of(const MethodParams& p, char out[6])
+{
+    out[0] = '-';
+    out[1] = 'l';
+    out[2] = 'h';
+    out[3] = p.digit;
+    out[4] = '-';
+    out[5] = '\0';
+}
 
 // The row for -lh4/5/6/7-, or null for the others.
 const MethodParams* method_params(Method m);

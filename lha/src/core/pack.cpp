@@ -364,7 +364,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
             packed = it.info.size;
             std::memcpy(hf.method_id, "-lh0-", 6);
         } else {
-            std::memcpy(hf.method_id, mp->id, 6);
+            method_id_of(*mp, hf.method_id);
         }
         hf.packed_size = packed;
         hf.crc = crc;

@@ -26,10 +26,10 @@ const char* status_text(Status s)
 // One row per static-Huffman method. -lh4- shares the table sizes of -lh5-;
 // only the encoder's window differs. np = dict_bits + 1 position slots.
 static constexpr MethodParams kMethods[] = {
-    {Method::Lh4, "-lh4-", 12, 14, 4},
-    {Method::Lh5, "-lh5-", 13, 14, 4},
-    {Method::Lh6, "-lh6-", 15, 16, 5},
-    {Method::Lh7, "-lh7-", 16, 17, 5},
+    {Method::Lh4, '4', 12, 14, 4},
+    {Method::Lh5, '5', 13, 14, 4},
+    {Method::Lh6, '6', 15, 16, 5},
+    {Method::Lh7, '7', 16, 17, 5},
 };
 static_assert(sizeof(kMethods) / sizeof(kMethods[0]) == 4);
 
