@@ -6,6 +6,7 @@
 #include "build/LhaPath.h"
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,20 +16,6 @@
 
 namespace {
 
-void Touch(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
-
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -322,13 +309,13 @@ void tst_ArchiveBuild::neverSavedDocument()
 
 void tst_ArchiveBuild::packListUntouchedWhenAsked()
 {
-    const QByteArray before = Bytes(packList);
+    const QByteArray before = ReadAll(packList);
     const QDateTime stamp = QFileInfo(packList).lastModified();
     Build::Job j = job({{src("a.exe"), "a.exe", "", false}});
     j.WritePack = false;
     UnlhaLibrary lib;
     QVERIFY(Build::BuildArchive(j, lib).succeeded());
-    QCOMPARE(Bytes(packList), before);
+    QCOMPARE(ReadAll(packList), before);
     QCOMPARE(QFileInfo(packList).lastModified(), stamp);
     // The set-up was still read from it.
     QVERIFY(fake->commands().value(0).contains(out("$")));

@@ -8,6 +8,7 @@
 #include "files/FileRows.h"
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,20 +62,6 @@ private:
     QWidget* main_;
 };
 
-void Touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write("x");
-}
-
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -198,7 +185,7 @@ void tst_BuildArchive::cancelledDialogChangesNothing()
 {
     frmQuorin* w = makeWindow();
     dialogs.cancelFile();
-    const QByteArray before = Bytes(packList);
+    const QByteArray before = ReadAll(packList);
     WindowWatcher watch(w);
 
     w->BuildArchive();
@@ -206,7 +193,7 @@ void tst_BuildArchive::cancelledDialogChangesNothing()
     QCOMPARE(dialogs.fileDialogs.size(), 1);
     QCOMPARE(w->ArchiveFolder, path("old"));
     QCOMPARE(w->ArchiveName, QStringLiteral("old.exe"));
-    QCOMPARE(Bytes(packList), before);
+    QCOMPARE(ReadAll(packList), before);
     QVERIFY(fake->calls().isEmpty());
     QVERIFY(watch.results.isEmpty());
     QCOMPARE(watch.progressShown, 0);

@@ -3,6 +3,8 @@
 // installer back with independent LHA tools (7z, lhasa) as black boxes.
 #pragma once
 
+#include "TestFiles.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -55,12 +57,6 @@ inline QProcessEnvironment BuildEnvironment()
     env.insert(QStringLiteral("QUORIN_SFX_STUB"), Stub());
     env.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
     return env;
-}
-
-inline QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 inline void Write(const QString& path, const QByteArray& bytes, qint64 mtime)

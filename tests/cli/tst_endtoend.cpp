@@ -107,10 +107,10 @@ void tst_EndToEnd::installerHoldsEveryMember()
     // The installer is the stub followed by the archive. The kept LHA file
     // still holds the room its headers had for the renames; the installer's
     // copy does not, so it is never the larger of the two.
-    const QByteArray stub = Bytes(Stub());
-    const QByteArray installer = Bytes(exe);
+    const QByteArray stub = ReadAll(Stub());
+    const QByteArray installer = ReadAll(exe);
     QVERIFY(installer.startsWith(stub));
-    QVERIFY(installer.size() - stub.size() <= Bytes(lzh).size());
+    QVERIFY(installer.size() - stub.size() <= ReadAll(lzh).size());
 
     const QStringList expected{"$", "!", "a.exe", "doc/readme.txt", "doc/sub/notice.txt", "bin/noise.dat"};
     if (QStandardPaths::findExecutable("7z").isEmpty()) {
@@ -159,16 +159,16 @@ void tst_EndToEnd::reproducible()
     QVERIFY2(first.exit == 0, first.err.constData());
     const Result second = build({packList, "-o", path("two/setup.exe"), "--quiet"}, b);
     QVERIFY2(second.exit == 0, second.err.constData());
-    const QByteArray one = Bytes(path("one/setup.exe"));
+    const QByteArray one = ReadAll(path("one/setup.exe"));
     QVERIFY(!one.isEmpty());
-    QVERIFY2(one == Bytes(path("two/setup.exe")), "the two installers differ");
+    QVERIFY2(one == ReadAll(path("two/setup.exe")), "the two installers differ");
 
     // SOURCE_DATE_EPOCH decides the control files' time, so it changes the bytes.
     QDir().mkpath(path("three"));
     QProcessEnvironment c = a;
     c.insert("SOURCE_DATE_EPOCH", "1600000000");
     QCOMPARE(build({packList, "-o", path("three/setup.exe"), "--quiet"}, c).exit, 0);
-    QVERIFY(Bytes(path("three/setup.exe")) != one);
+    QVERIFY(ReadAll(path("three/setup.exe")) != one);
 }
 
 void tst_EndToEnd::archiverFailure()

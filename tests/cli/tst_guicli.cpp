@@ -87,9 +87,9 @@ void tst_GuiCli::sameBytes()
     const Result r = Run(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", path("cli/setup.exe")}, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());
 
-    const QByteArray gui = Bytes(path("gui/setup.exe"));
+    const QByteArray gui = ReadAll(path("gui/setup.exe"));
     QVERIFY(!gui.isEmpty());
-    QVERIFY2(gui == Bytes(path("cli/setup.exe")), "the window's installer and quorin-build's differ");
+    QVERIFY2(gui == ReadAll(path("cli/setup.exe")), "the window's installer and quorin-build's differ");
     if (!QStandardPaths::findExecutable("7z").isEmpty())
         QCOMPARE(Paths(SevenZipMembers(path("gui/setup.exe"))),
                  (QStringList{"$", "!", "app.exe", "my docs/read me.txt"}));

@@ -3,6 +3,7 @@
 #include "FakeArchiver.h"
 
 #include "outside/ProfileFile.h"
+#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,20 +15,6 @@
 
 namespace {
 
-void Touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write("x");
-}
-
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Run {
     int exit = -1;
@@ -114,7 +101,7 @@ Run tst_QuorinBuild::run(const QStringList& args, const QProcessEnvironment& ext
 void tst_QuorinBuild::buildsFromPackEntries()
 {
     fake->script({{0, "added\n"}, {0, "path\r\n"}, {0, "sfx\n"}});
-    const QByteArray before = Bytes(packList);
+    const QByteArray before = ReadAll(packList);
     const QDateTime stamp = QFileInfo(packList).lastModified();
 
     const Run r = run({packList});
@@ -129,7 +116,7 @@ void tst_QuorinBuild::buildsFromPackEntries()
     QCOMPARE(fake->sizes(), (QList<int>{160, 80, 160}));
     QCOMPARE(r.out, "added\r\npath\r\r\nsfx\r\nbuilt " + path("out/setup.exe") + "\n");
     // Only read: same bytes, same time.
-    QCOMPARE(Bytes(packList), before);
+    QCOMPARE(ReadAll(packList), before);
     QCOMPARE(QFileInfo(packList).lastModified(), stamp);
     QVERIFY(!QFileInfo::exists(L));
     QVERIFY(!QFileInfo::exists(path("out/$")));
@@ -198,7 +185,7 @@ void tst_QuorinBuild::failures()
         // The self-extractor answers 0 but writes nothing.
         env.insert("FAKE_UNLHA_NO_SFX", "1");
     }
-    const QByteArray before = Bytes(packList);
+    const QByteArray before = ReadAll(packList);
 
     for (QString& a : args)
         a.replace("{list}", packList).replace("{root}", root->path());
@@ -209,7 +196,7 @@ void tst_QuorinBuild::failures()
     QVERIFY2(r.err.startsWith("quorin-build: ") && r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
     QCOMPARE(fake->calls().size(), calls);
-    QCOMPARE(Bytes(packList), before);
+    QCOMPARE(ReadAll(packList), before);
     QVERIFY(!QFileInfo::exists(path("out/!")));
     QVERIFY(!QFileInfo::exists(path("out/setup.lzh")));
 }

@@ -1,4 +1,5 @@
 #include "outside/ProfileFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +23,6 @@ QByteArray Fixture(const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(file.fileName()));
     return file.readAll();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A profile file read from the given bytes, as a load reads it from disk.

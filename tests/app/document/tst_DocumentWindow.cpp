@@ -4,6 +4,7 @@
 #include "app/frmQuorin.h"
 #include "files/FileRows.h"
 #include "outside/RecentFileList.h"
+#include "TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,18 +23,6 @@
 namespace {
 
 const QString kAsk = QStringLiteral("パックリストを保存しますか？");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray Crlf(QByteArray text)
 {
