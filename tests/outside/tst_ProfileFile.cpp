@@ -1,5 +1,6 @@
 #include "outside/ProfileFile.h"
 #include "TestFiles.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -326,46 +327,25 @@ void tst_ProfileFile::badInput()
 
 void tst_ProfileFile::failedFlushKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("how");
-    // Tests may run as root, for whom a read-only folder is writable; these
-    // failures hold for root as well.
-    QTest::newRow("folder is a regular file") << "parent-file";
-    QTest::newRow("target is a folder") << "target-folder";
-    QTest::newRow("write fails midway (file size limit)") << "size-limit";
+    WriteFailure::AddRows();
 }
 
 void tst_ProfileFile::failedFlushKeepsOldFile()
 {
     QFETCH(QString, how);
     QTemporaryDir dir;
-    QString path = dir.filePath("list.qrnl");
     const QByteArray old = "[PACK]\r\nNAME=old.exe\r\n";
-    QVERIFY(WriteAll(path, old));
-
-    if (how == "parent-file")
-        path = dir.filePath("list.qrnl/inner.qrnl");
-    if (how == "target-folder") {
-        path = dir.filePath("folder.qrnl");
-        QVERIFY(QDir(dir.path()).mkdir("folder.qrnl"));
-    }
+    QVERIFY(WriteAll(dir.filePath("list.qrnl"), old));
+    const QString path = WriteFailure::Target(how, dir.path(), "list.qrnl");
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     ProfileFile file;
     file.setFileName(path, how == "target-folder" ? ProfileFile::Start::FromDisk : ProfileFile::Start::Empty);
     file.WriteValue("PACK", "NAME", QString(1024 * 1024, u'n'));
 
-    rlimit saved{};
-    if (how == "size-limit") {
-        std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
     QString error;
-    const bool ok = file.Flush(&error);
-    if (how == "size-limit")
-        setrlimit(RLIMIT_FSIZE, &saved);
+    bool ok = true;
+    WriteFailure::Limited(how, [&] { ok = file.Flush(&error); });
 
     QVERIFY(!ok);
     QVERIFY2(error.contains(path), qPrintable(error));

@@ -5,6 +5,7 @@
 #include "files/FileRows.h"
 #include "outside/RecentFileList.h"
 #include "TestFiles.h"
+#include "WriteFailure.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -533,12 +534,7 @@ void tst_DocumentWindow::legacyCp932ListShowsJapanese()
 
 void tst_DocumentWindow::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("how");
-    // Tests may run as root, for whom read-only folders are writable; these
-    // failures hold for root too.
-    QTest::newRow("folder is a regular file") << "parent-file";
-    QTest::newRow("target is a folder") << "target-folder";
-    QTest::newRow("write fails midway (file size limit)") << "size-limit";
+    WriteFailure::AddRows();
 }
 
 void tst_DocumentWindow::failedSaveKeepsOldFile()
@@ -552,30 +548,14 @@ void tst_DocumentWindow::failedSaveKeepsOldFile()
     QVERIFY(win.save(old));
     const QByteArray oldBytes = ReadAll(old);
 
-    QString target = old;
-    if (how == "parent-file")
-        target = dir.filePath("old.qrnl/new.qrnl");
-    if (how == "target-folder") {
-        target = dir.filePath("folder.qrnl");
-        QVERIFY(QDir(dir.path()).mkdir("folder.qrnl"));
-    }
+    const QString target = WriteFailure::Target(how, dir.path(), "old.qrnl");
     w.txtCommand->setText(QString(64 * 1024, u'x'));
     w.txtTelop->setPlainText("line\n");
 
     // The save runs as the answer Yes before Open: a failure stops the Open.
     win.dialogs.messageAnswers = {MsgResult::Yes};
     win.dialogs.answerFile(target);
-    rlimit saved{};
-    if (how == "size-limit") {
-        std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    w.mnuF_Click(0);
-    if (how == "size-limit")
-        setrlimit(RLIMIT_FSIZE, &saved);
+    WriteFailure::Limited(how, [&] { w.mnuF_Click(0); });
 
     QCOMPARE(win.dialogs.fileDialogs.size(), 2);  // the first save, this save; no open dialog
     QCOMPARE(win.dialogs.messages.size(), 2);
