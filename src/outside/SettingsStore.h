@@ -1,6 +1,6 @@
 // Per-user settings filed under the application name, so programs with other
 // names keep theirs apart. Stored in the user's configuration folder
-// (~/.config/<AppName>/<AppName>.conf).
+// (~/.config/<AppName>/<AppName>.ini).
 #pragma once
 
 #include <QString>
