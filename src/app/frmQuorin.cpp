@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -516,7 +517,7 @@ void frmQuorin::UpdateCommands()
                                                          : nullptr;
     if (list) {
         buttons.value(QStringLiteral("Add"))->setEnabled(true);
-        if (!list->selectedItems().isEmpty()) {
+        if (list->selectionModel()->hasSelection()) {
             buttons.value(QStringLiteral("Modify"))->setEnabled(true);
             buttons.value(QStringLiteral("Delete"))->setEnabled(true);
         }
@@ -682,7 +683,6 @@ bool frmQuorin::eventFilter(QObject* watched, QEvent* event)
             case QEvent::MouseButtonPress:
                 if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
                     // Let the list select the row under the pointer first.
-                    QObject::eventFilter(watched, event);
                     list->viewport()->removeEventFilter(this);
                     QApplication::sendEvent(list->viewport(), event);
                     list->viewport()->installEventFilter(this);
