@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using Encoding = ProfileText::Encoding;
 Q_DECLARE_METATYPE(ProfileText::Encoding)

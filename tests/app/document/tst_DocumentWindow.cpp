@@ -17,9 +17,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
