@@ -11,7 +11,7 @@
 //    while merging is cheaper) and each block's Huffman lengths become the
 //    prices of the next pass over that block's positions.
 // The first pass uses generic prices (8-bit literals, slot-sized distances).
-// Memory per segment: about 16 bytes per position plus the matches.
+// Memory per part: about 12 bytes per position plus the matches.
 #include "lzh_encoder.h"
 
 #include "bit_writer.h"
@@ -30,40 +30,47 @@ constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
 void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                            unsigned dense_lengths)
 {
-    // node_[j] = cost << 32 | arrival (len << 16 | dist, or the literal), so
-    // a relaxation is one min(); equal costs keep the smaller arrival.
-    constexpr uint64_t kNone = ~uint64_t{0};
+    // node_[j] = cost << kLenBits | length of the token that arrives at j
+    // (0: a literal), so a relaxation is one 32-bit min and equal costs keep
+    // the shorter token. The distance is not stored: from a position, each
+    // length is relaxed by one match only, the first (nearest) that reaches
+    // it, so the walk back finds it again. A part's cost stays far below
+    // 2^(32 - kLenBits) bits; should it ever wrap, the lengths are still
+    // real tokens and only the choice suffers.
+    constexpr unsigned kLenBits = 9;
+    constexpr uint32_t kLenMask = (1u << kLenBits) - 1;
+    constexpr uint32_t kNone = ~uint32_t{0};
+    static_assert(kMaxMatch <= kLenMask);
     node_.assign(n + 1, kNone);
     node_[0] = 0;
-    uint64_t* const node = node_.data();
-    auto relax = [node](size_t j, uint64_t v) { node[j] = std::min(node[j], v); };
-    // The price and arrival bits of each length in the current block, so
+    uint32_t* const node = node_.data();
+    auto relax = [node](size_t j, uint32_t v) { node[j] = std::min(node[j], v); };
+    // The price and length bits of each length in the current block, so
     // that relaxing a length is one add and one min.
-    uint64_t len_cost[kMaxMatch + 1];
+    uint32_t len_cost[kMaxMatch + 1];
     auto load_block = [&](const Prices& pr) {
         for (unsigned l = kMinMatch; l <= kMaxMatch; ++l)
-            len_cost[l] = (uint64_t{pr.c[256 + l - 3]} << 32) + (uint32_t{l} << 16);
+            len_cost[l] = (pr.c[256 + l - 3] << kLenBits) + l;
     };
     size_t b = 0;
     load_block(block_prices[0]);
     for (size_t i = 0; i < n; ++i) {
         if (node[i] == kNone)
             continue;
-        const uint64_t base = node[i] & 0xFFFFFFFF00000000ull;
+        const uint32_t base = node[i] & ~kLenMask;
         if (b + 1 < block_end.size() && i >= block_end[b]) {
             while (b + 1 < block_end.size() && i >= block_end[b])
                 ++b;
             load_block(block_prices[b]);
         }
         const Prices& pr = block_prices[b];
-        relax(i + 1, base + (uint64_t{pr.c[data_[i]]} << 32) + data_[i]);
+        relax(i + 1, base + (pr.c[data_[i]] << kLenBits));
         const uint32_t m0 = match_at_[i], m1 = match_at_[i + 1];
         if (m0 == m1)
             continue;
         const Match& longest = matches_[m1 - 1];
         if (longest.len >= nice) {
-            const uint64_t v = base + (uint64_t{pr.p[pos_slot(longest.dist)]} << 32) + len_cost[longest.len] +
-                               longest.dist;
+            const uint32_t v = base + (pr.p[pos_slot(longest.dist)] << kLenBits) + len_cost[longest.len];
             const size_t j = i + longest.len;
             relax(j, v);
             // Positions inside the long match are not expanded.
@@ -73,17 +80,15 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
             continue;
         }
         unsigned l = kMinMatch;
-        uint64_t* const at = node + i;
+        uint32_t* const at = node + i;
         for (uint32_t m = m0; m < m1; ++m) {
             const Match& mt = matches_[m];
-            const uint64_t dbase = base + (uint64_t{pr.p[pos_slot(mt.dist)]} << 32) + mt.dist;
+            const uint32_t dbase = base + (pr.p[pos_slot(mt.dist)] << kLenBits);
             // Every length up to dense_lengths, then only the match's own
             // length: the long lengths' codes cost about the same.
             const unsigned dense = std::min<unsigned>(mt.len, std::max<unsigned>(l, dense_lengths));
-            for (; l <= dense; ++l) {
-                const uint64_t v = dbase + len_cost[l];
-                at[l] = std::min(at[l], v);
-            }
+            for (; l <= dense; ++l)
+                at[l] = std::min(at[l], dbase + len_cost[l]);
             if (l <= mt.len) {
                 const unsigned ml = mt.len;
                 relax(i + ml, dbase + len_cost[ml]);
@@ -95,14 +100,16 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
     tokens_.clear();
     token_pos_.clear();
     for (size_t j = n; j > 0;) {
-        const uint32_t f = static_cast<uint32_t>(node_[j]);
-        const unsigned len = f >> 16;
+        const unsigned len = node_[j] & kLenMask;
         if (len == 0) {
-            tokens_.push_back(Token{0, static_cast<uint16_t>(f & 0xFF)});
             --j;
+            tokens_.push_back(Token{0, data_[j]});
         } else {
-            tokens_.push_back(Token{static_cast<uint16_t>(len), static_cast<uint16_t>(f & 0xFFFF)});
             j -= len;
+            uint32_t m = match_at_[j];
+            while (matches_[m].len < len)
+                ++m;
+            tokens_.push_back(Token{static_cast<uint16_t>(len), matches_[m].dist});
         }
         token_pos_.push_back(static_cast<uint32_t>(j));
     }
@@ -112,61 +119,63 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
 
 void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
 {
-    // Pieces of kPiece tokens, merged best-gain-first while that saves bits.
-    struct Piece {
-        size_t begin, end;
-        BlockFreq f;
-        uint64_t bits;
-    };
-    std::vector<Piece> pieces;
-    BlockPlan plan;
+    // Pieces of `piece` tokens, merged best-gain-first while that saves
+    // bits; a merge unlinks the right piece from the list.
+    std::vector<Piece>& pieces = pieces_;
+    pieces.clear();
     for (size_t s = 0; s < tokens_.size(); s += piece) {
-        Piece p;
-        p.begin = s;
+        Piece& p = pieces.emplace_back();
         p.end = std::min(tokens_.size(), s + piece);
-        for (size_t i = p.begin; i < p.end; ++i)
+        p.f = BlockFreq{};
+        for (size_t i = s; i < p.end; ++i)
             p.f.add(tokens_[i]);
-        plan_block(p.f, np, plan);
-        p.bits = plan.bits;
-        pieces.push_back(p);
+        plan_block(p.f, np, p.plan);
+        p.next = pieces.size();
     }
-    // gain[i]: bits saved by merging pieces i and i+1 (negative: none).
-    // merged_bits[i]: the size of that merged block, kept for when it happens.
-    std::vector<int64_t> gain(pieces.size(), -1);
-    std::vector<uint64_t> merged_bits(pieces.size(), 0);
+    const size_t none = pieces.size();
     BlockFreq merged;
-    auto compute_gain = [&](size_t i) {
-        if (i + 1 >= pieces.size()) return int64_t{-1};
-        if (pieces[i].f.symbols + pieces[i + 1].f.symbols > kMaxBlock) return int64_t{-1};
-        merged = pieces[i].f;
-        merged.add(pieces[i + 1].f);
-        plan_block(merged, np, plan);
-        merged_bits[i] = plan.bits;
-        return static_cast<int64_t>(pieces[i].bits + pieces[i + 1].bits) - static_cast<int64_t>(plan.bits);
+    auto compute_gain = [&](Piece& a) {
+        a.gain = -1;
+        if (a.next == none)
+            return;
+        const Piece& b = pieces[a.next];
+        if (a.f.symbols + b.f.symbols > kMaxBlock)
+            return;
+        merged = a.f;
+        merged.add(b.f);
+        plan_block(merged, np, a.merged);
+        a.gain = static_cast<int64_t>(a.plan.bits + b.plan.bits) - static_cast<int64_t>(a.merged.bits);
     };
-    for (size_t i = 0; i + 1 < pieces.size(); ++i)
-        gain[i] = compute_gain(i);
+    for (Piece& p : pieces)
+        compute_gain(p);
+    std::vector<size_t> prev(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+        prev[i] = i == 0 ? none : i - 1;
     for (;;) {
-        size_t best = 0;
+        size_t best = none;
         int64_t g = 0;
-        for (size_t i = 0; i + 1 < pieces.size(); ++i)
-            if (gain[i] > g) { g = gain[i]; best = i; }
-        if (g <= 0)
+        for (size_t i = 0; i != none; i = pieces[i].next)
+            if (pieces[i].gain > g) { g = pieces[i].gain; best = i; }
+        if (best == none)
             break;
         Piece& a = pieces[best];
-        a.f.add(pieces[best + 1].f);
-        a.end = pieces[best + 1].end;
-        a.bits = merged_bits[best];
-        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-        gain.erase(gain.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-        merged_bits.erase(merged_bits.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-        gain[best] = compute_gain(best);
-        if (best > 0)
-            gain[best - 1] = compute_gain(best - 1);
+        const Piece& b = pieces[a.next];
+        a.f.add(b.f);
+        a.end = b.end;
+        a.plan = a.merged;
+        a.next = b.next;
+        if (a.next != none)
+            prev[a.next] = best;
+        compute_gain(a);
+        if (prev[best] != none)
+            compute_gain(pieces[prev[best]]);
     }
     blocks_.clear();
-    for (const Piece& p : pieces)
-        blocks_.push_back(static_cast<uint32_t>(p.end));
+    block_plans_.clear();
+    for (size_t i = pieces.empty() ? none : 0; i != none; i = pieces[i].next) {
+        blocks_.push_back(static_cast<uint32_t>(pieces[i].end));
+        block_plans_.push_back(&pieces[i].plan);
+    }
 }
 
 void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist,
@@ -196,18 +205,22 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     const unsigned nice = std::min(level.nice, kMaxMatch);
 
     // 1. Matches (never reaching past the part: its parse ends there).
-    matches_.clear();
+    // The finder writes straight into matches_, whose size is only ever
+    // grown: it is the capacity, `count` the matches of this part.
     match_at_.assign(n + 1, 0);
-    Match found[kMaxMatch];
+    uint32_t count = 0;
     for (size_t i = 0; i < n;) {
-        match_at_[i] = static_cast<uint32_t>(matches_.size());
+        if (matches_.size() < count + kMaxMatch)
+            matches_.resize(std::max(matches_.size() * 2, size_t{count} + kMaxMatch));
+        match_at_[i] = count;
+        Match* const found = matches_.data() + count;
         const unsigned k = mf_.find(buf, hist + i, end, found);
-        matches_.insert(matches_.end(), found, found + k);
+        count += k;
         if (k && found[k - 1].len >= nice) {
             // The parse takes this match whole: skip the covered positions.
             const size_t stop = i + found[k - 1].len;
             for (size_t j = i + 1; j < stop; ++j) {
-                match_at_[j] = static_cast<uint32_t>(matches_.size());
+                match_at_[j] = count;
                 mf_.skip(buf, hist + j, end);
             }
             i = stop;
@@ -215,7 +228,7 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         }
         ++i;
     }
-    match_at_[n] = static_cast<uint32_t>(matches_.size());
+    match_at_[n] = count;
 
     // 2-3. Passes.
     std::vector<Prices> prices(1);
@@ -234,7 +247,6 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         for (unsigned i = 0; i < 256; ++i)
             prices[0].c[i] = len[i] ? len[i] + 1u : 12u;
     }
-    BlockPlan plan;
     for (unsigned pass = 0;; ++pass) {
         // Passes before the last only gather prices: coarser is enough.
         const bool last = pass + 1 >= level.passes;
@@ -245,37 +257,28 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         // Prices of the next pass: this pass's block code lengths.
         prices.assign(blocks_.size(), Prices{});
         block_end_pos.clear();
-        size_t t0 = 0;
         for (size_t b = 0; b < blocks_.size(); ++b) {
-            BlockFreq f;
-            for (size_t t = t0; t < blocks_[b]; ++t)
-                f.add(tokens_[t]);
-            plan_block(f, np, plan);
+            const BlockPlan& bp = *block_plans_[b];
             unsigned worst = 0;
-            for (unsigned i = 0; i < kNC; ++i) worst = std::max<unsigned>(worst, plan.c_len[i]);
+            for (unsigned i = 0; i < kNC; ++i) worst = std::max<unsigned>(worst, bp.c_len[i]);
             for (unsigned i = 0; i < kNC; ++i)
-                prices[b].c[i] = plan.c_len[i] ? plan.c_len[i] : worst + 2;
+                prices[b].c[i] = bp.c_len[i] ? bp.c_len[i] : worst + 2;
             unsigned pworst = 1;
-            for (unsigned s = 0; s < np; ++s) pworst = std::max<unsigned>(pworst, plan.p_len[s]);
+            for (unsigned s = 0; s < np; ++s) pworst = std::max<unsigned>(pworst, bp.p_len[s]);
             for (unsigned s = 0; s < np; ++s) {
-                const unsigned code = plan.single_p >= 0 ? (static_cast<int>(s) == plan.single_p ? 0 : 3)
-                                                         : (plan.p_len[s] ? plan.p_len[s] : pworst + 2);
+                const unsigned code = bp.single_p >= 0 ? (static_cast<int>(s) == bp.single_p ? 0 : 3)
+                                                       : (bp.p_len[s] ? bp.p_len[s] : pworst + 2);
                 prices[b].p[s] = code + (s >= 2 ? s - 1 : 0);
             }
             block_end_pos.push_back(blocks_[b] < tokens_.size() ? token_pos_[blocks_[b]] : static_cast<uint32_t>(n));
-            t0 = blocks_[b];
         }
     }
 
     // 4. Emit.
     size_t t0 = 0;
-    for (uint32_t be : blocks_) {
-        BlockFreq f;
-        for (size_t t = t0; t < be; ++t)
-            f.add(tokens_[t]);
-        plan_block(f, np, plan);
-        write_block(plan, np, mp.pbit, tokens_.data() + t0, be - t0, bw);
-        t0 = be;
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        write_block(*block_plans_[b], np, mp.pbit, tokens_.data() + t0, blocks_[b] - t0, bw);
+        t0 = blocks_[b];
     }
 }
 

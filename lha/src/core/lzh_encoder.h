@@ -58,12 +58,24 @@ private:
     void split_blocks(unsigned np, unsigned piece);
 
     MatchFinder mf_;
-    std::vector<Match> matches_;        // all matches of the segment
+    std::vector<Match> matches_;        // the part's matches (its size is only a capacity)
     std::vector<uint32_t> match_at_;    // index into matches_ per position (n + 1 entries)
-    std::vector<uint64_t> node_;        // cost << 32 | arrival (len << 16 | dist; len 0: literal)
+    std::vector<uint32_t> node_;        // cost << 9 | length of the arriving token (0: literal)
     std::vector<Token> tokens_;
     std::vector<uint32_t> token_pos_;   // segment position of each token
     std::vector<uint32_t> blocks_;      // end token index of each block
+    std::vector<const BlockPlan*> block_plans_;   // and its tables (in pieces_)
+    // A run of tokens while blocks are chosen: its tables alone, and merged
+    // with the next piece of the list.
+    struct Piece {
+        size_t end;
+        BlockFreq f;
+        BlockPlan plan;
+        BlockPlan merged;     // valid when gain >= 0
+        int64_t gain = -1;    // bits saved by merging with the next (negative: none)
+        size_t next;
+    };
+    std::vector<Piece> pieces_;         // the last block choice (block_plans_ point here)
     const uint8_t* data_ = nullptr;     // start of the region to encode
 };
 
