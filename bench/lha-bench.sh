@@ -5,11 +5,11 @@
 #
 # CORPUS_DIR is built with shared/bench/make-corpus.sh when it does not
 # exist yet (default: a temporary folder, removed afterwards). The program
-# under test is $QUORIN_LHA, else the first quorin-lha found in ../build-lha/bin
-# or build/*/bin. Every tool runs in this same invocation, so the figures
-# are comparable; each row is the best of $RUNS runs (default 3) for time,
-# with peak memory from /usr/bin/time -v. Rivals that are not installed are
-# shown as "missing".
+# under test is $QUORIN_LHA, else a Release build of quorin-lha made in
+# build/bench (the archiver alone, no Qt). Every tool runs in this same
+# invocation, so the figures are comparable; each row is the best of $RUNS
+# runs (default 3) for time, with peak memory from /usr/bin/time -v. Rivals
+# that are not installed are shown as "missing".
 #
 # Targets: -lh7- <= 0.95 x jlha co7 size, -lh5- <= 0.96 x jlha co5 size;
 # building >= 10x faster than jlha co7 with all cores and >= 2x on one core;
@@ -21,11 +21,12 @@ runs=${RUNS:-3}
 
 lha=${QUORIN_LHA:-}
 if [ -z "$lha" ]; then
-  for c in "$repo/../build-lha/bin/quorin-lha" "$repo"/build/*/bin/quorin-lha; do
-    if [ -x "$c" ]; then lha=$c; break; fi
-  done
+  cmake -S "$repo" -B "$repo/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_GUI=OFF \
+        -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_STUB=OFF >/dev/null
+  cmake --build "$repo/build/bench" --target quorin-lha >/dev/null
+  lha=$repo/build/bench/bin/quorin-lha
 fi
-[ -n "$lha" ] && [ -x "$lha" ] || { echo "lha-bench: quorin-lha not found; set QUORIN_LHA" >&2; exit 1; }
+[ -x "$lha" ] || { echo "lha-bench: $lha is not a program" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -250,7 +250,7 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     for (unsigned pass = 0;; ++pass) {
         // Passes before the last only gather prices: coarser is enough.
         const bool last = pass + 1 >= level.passes;
-        parse(prices.data(), block_end_pos, n, nice, level.dense);
+        parse(prices.data(), block_end_pos, n, nice, last ? level.dense : level.dense_early);
         split_blocks(np, last ? level.piece : level.piece * 2);
         if (pass + 1 >= level.passes)
             break;

@@ -33,6 +33,7 @@ struct EncoderLevel {
     unsigned passes;   // parses; each re-prices by the previous one's blocks
     unsigned piece;    // tokens per block piece before merging (finer: slower, better splits)
     unsigned dense;    // lengths tried one by one up to this, then only whole matches
+    unsigned dense_early;   // the same for the passes that only gather prices
 };
 
 struct EncodedSegment {
