@@ -183,7 +183,7 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
 {
     // One match finder for the whole segment (history inserted once); the
     // parse works on parts of kPartBytes to bound its memory.
-    mf_.reset(mp.dict_bits, level.depth, end);
+    mf_.reset(mp.dict_bits, level.depth, level.tree, end);
     for (size_t i = 0; i < hist; ++i)
         mf_.skip(buf, i, end);
     out.bytes.clear();

@@ -29,6 +29,7 @@ static_assert(kSegmentBytes % kPartBytes == 0);
 // A row per encoder effort.
 struct EncoderLevel {
     unsigned depth;    // tree nodes visited per position
+    unsigned tree;     // bytes the match tree orders by
     unsigned nice;     // a match this long is taken without looking further
     unsigned passes;   // parses; each re-prices by the previous one's blocks
     unsigned piece;    // tokens per block piece before merging (finer: slower, better splits)

@@ -8,10 +8,11 @@ namespace lha::enc {
 // Positions are stored with a bias of `window_` so that 0 means "no node"
 // and is always out of range. Small inputs get small tables: clearing them
 // would otherwise cost more than the search.
-void MatchFinder::reset(unsigned window_bits, unsigned depth, size_t input_size)
+void MatchFinder::reset(unsigned window_bits, unsigned depth, unsigned tree_len, size_t input_size)
 {
     window_ = 1u << window_bits;
     depth_ = depth;
+    tree_len_ = std::clamp(tree_len, 4u, kMaxMatch);
     unsigned cyc_bits = 4;
     while (cyc_bits < window_bits && (size_t{1} << cyc_bits) < input_size)
         ++cyc_bits;
@@ -101,6 +102,7 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, Match* ou
     const uint32_t h = hash4(p, hash_bits_);
     uint32_t cur = head_[h];
     head_[h] = biased;
+    const uint32_t limit = std::min(max_len, tree_len_);
     uint32_t len0 = 0, len1 = 0;
     for (unsigned d = depth_;; --d) {
         const uint32_t delta = biased - cur;
@@ -112,14 +114,19 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, Match* ou
         uint32_t* const pair = &son_[2 * size_t{(cur - window_) & mask_}];
         uint32_t len = std::min(len0, len1);
         if (q[len] == p[len]) {
-            len = extend(q, p, len + 1, max_len);
+            len = extend(q, p, len + 1, limit);
             if (Report && len > best) {
                 best = len;
                 out[n++] = Match{static_cast<uint16_t>(len), static_cast<uint16_t>(delta - 1)};
             }
-            if (len == max_len) {
+            if (len == limit) {
                 *ptr1 = pair[0];
                 *ptr0 = pair[1];
+                // The tree's order ends here; the match itself may go on.
+                if (Report && limit < max_len && out[n - 1].len == limit) {
+                    best = extend(q, p, limit, max_len);
+                    out[n - 1].len = static_cast<uint16_t>(best);
+                }
                 break;
             }
         }

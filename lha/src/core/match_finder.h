@@ -10,8 +10,11 @@
 // the window are overwritten in place (the buffer of nodes is cyclic).
 //
 // Worst case per position: `depth` node visits, each comparing at most
-// kMaxMatch bytes. A walk stops at a full-length match (the node's subtrees
-// are adopted whole), which keeps runs and repeats linear.
+// `tree_len` bytes. The tree orders strings by their first `tree_len` bytes
+// only: a walk stops at a match of that length (the node's subtrees are
+// adopted whole), which keeps runs and repeats linear, and that match is
+// then extended directly. Matches longer than `tree_len` are therefore the
+// nearest that reach `tree_len`, not always the nearest of their length.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +35,7 @@ class MatchFinder {
 public:
     // window: largest distance + 1 allowed (8 KiB for -lh5-, 64 KiB for -lh7-).
     // input_size: bytes that will be inserted (sizes the tables).
-    void reset(unsigned window_bits, unsigned depth, size_t input_size);
+    void reset(unsigned window_bits, unsigned depth, unsigned tree_len, size_t input_size);
 
     // Inserts position `pos` of `buf` (valid bytes up to `end`) and writes the
     // matches it finds, by increasing length, to `out`; returns their count.
@@ -53,6 +56,7 @@ private:
     uint32_t mask_ = 0;
     uint32_t window_ = 0;
     unsigned depth_ = 0;
+    uint32_t tree_len_ = kMaxMatch;
 };
 
 }  // namespace lha::enc
