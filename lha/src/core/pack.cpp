@@ -14,22 +14,25 @@
 namespace lha {
 namespace {
 
-// Encoder effort per method: {depth, nice, passes, piece, dense,
-// dense_early}. The small windows of -lh4/5- make their matches cheap, so
-// they get more passes and finer block choices for the same time; -lh7-
-// (the default) balances size against the time of building installers:
-// a match of 64 bytes is taken whole, and the pass that only gathers
-// prices tries fewer lengths (together about 9 % of the work for 0.1 % of
-// the size on the installer corpus).
+// Encoder effort per method. The small windows of -lh4/5- make their
+// matches cheap, so they get more passes and finer block choices for the
+// same time; -lh7- (the default) balances size against the time of
+// building installers: the tree orders by 128 bytes, a match of 64 is taken
+// whole, and the pass that only gathers prices tries few lengths (together
+// about 12 % of the work for 0.1 % of the size on the installer corpus).
 struct LevelRow {
     Method method;
     enc::EncoderLevel level;
 };
+constexpr enc::EncoderLevel kSmallWindow{
+    .depth = 64, .tree = 256, .nice = 256, .passes = 4, .piece = 512, .dense = 256, .dense_early = 256};
+constexpr enc::EncoderLevel kLargeWindow{
+    .depth = 32, .tree = 128, .nice = 64, .passes = 2, .piece = 512, .dense = 18, .dense_early = 4};
 constexpr LevelRow kLevels[] = {
-    {Method::Lh4, {64, 256, 4, 512, 256, 256}},
-    {Method::Lh5, {64, 256, 4, 512, 256, 256}},
-    {Method::Lh6, {32, 64, 2, 512, 18, 8}},
-    {Method::Lh7, {32, 64, 2, 512, 18, 8}},
+    {Method::Lh4, kSmallWindow},
+    {Method::Lh5, kSmallWindow},
+    {Method::Lh6, kLargeWindow},
+    {Method::Lh7, kLargeWindow},
 };
 
 const enc::EncoderLevel& level_for(Method m)
