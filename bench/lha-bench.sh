@@ -38,52 +38,68 @@ corpus=$(cd "$corpus" && pwd)
 cores=$(nproc)
 bytes=$(cd "$corpus" && find bin include -type f -print0 | xargs -0 cat | wc -c)
 
-# measure NAME OUTPUT COMMAND...: best wall time of $runs runs and peak RSS.
-# Runs in $corpus; OUTPUT (an archive or a folder) is removed before each run.
-results=$work/results
-: > "$results"
-measure() {
-  name=$1; out=$2; shift 2
-  if ! command -v "$1" >/dev/null 2>&1 && [ ! -x "$1" ]; then
-    echo "$name|missing|||" >> "$results"; return
-  fi
-  best=; mem=0
-  i=0
-  while [ $i -lt "$runs" ]; do
-    rm -rf "$out"
-    case "$name" in extract*) mkdir -p "$out" ;; esac
-    ( cd "$corpus" && /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>&1 ) || {
-      echo "$name|failed|||" >> "$results"; return; }
-    t=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt" |
-        awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')
-    m=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
-    best=$(awk -v a="${best:-999999}" -v b="$t" 'BEGIN { print (b < a) ? b : a }')
-    [ "$m" -gt "$mem" ] && mem=$m
-    i=$((i + 1))
-  done
-  size=
-  [ -f "$out" ] && size=$(stat -c %s "$out")
-  echo "$name|$best|$mem|$size|$out" >> "$results"
-}
+# Each run is NAME|TOOL|OUTPUT|COMMAND (a shell command run in $corpus;
+# OUTPUT, an archive or a folder, is removed before each run). The runs are
+# made in rounds, every run once per round, so that ours and the rivals'
+# share the machine's slow and fast spells; each keeps its best wall time
+# and its highest peak RSS.
+list=$work/runs
+: > "$list"
+add() { printf '%s|%s|%s|%s\n' "$1" "$2" "$3" "$4" >> "$list"; }
 
 a=$work/a
 mkdir -p "$a"
-measure "quorin -lh7- all cores"  "$a/q7.lzh"  "$lha" a -jm7 "$a/q7.lzh" bin include
-measure "quorin -lh7- one core"   "$a/q7s.lzh" env QUORIN_THREADS=1 taskset -c 0 "$lha" a -jm7 "$a/q7s.lzh" bin include
-measure "quorin -lh5- all cores"  "$a/q5.lzh"  "$lha" a -jm5 "$a/q5.lzh" bin include
-measure "quorin -lh5- one core"   "$a/q5s.lzh" env QUORIN_THREADS=1 taskset -c 0 "$lha" a -jm5 "$a/q5s.lzh" bin include
-measure "jlha co7"                "$a/j7.lzh"  jlha co7 "$a/j7.lzh" bin include
-measure "jlha co7 one core"       "$a/j7s.lzh" taskset -c 0 jlha co7 "$a/j7s.lzh" bin include
-measure "jlha co5"                "$a/j5.lzh"  jlha co5 "$a/j5.lzh" bin include
-measure "zip -9"                  "$a/z.zip"   zip -q -r -9 "$a/z.zip" bin include
-measure "7z a -tzip -mx9"         "$a/s.zip"   7z a -tzip -mx9 "$a/s.zip" bin include
+add "quorin -lh7- all cores"  "$lha" "$a/q7.lzh"  "'$lha' a -jm7 '$a/q7.lzh' bin include"
+add "quorin -lh7- one core"   "$lha" "$a/q7s.lzh" "QUORIN_THREADS=1 taskset -c 0 '$lha' a -jm7 '$a/q7s.lzh' bin include"
+add "jlha co7"                jlha   "$a/j7.lzh"  "jlha co7 '$a/j7.lzh' bin include"
+add "jlha co7 one core"       jlha   "$a/j7s.lzh" "taskset -c 0 jlha co7 '$a/j7s.lzh' bin include"
+add "quorin -lh5- all cores"  "$lha" "$a/q5.lzh"  "'$lha' a -jm5 '$a/q5.lzh' bin include"
+add "quorin -lh5- one core"   "$lha" "$a/q5s.lzh" "QUORIN_THREADS=1 taskset -c 0 '$lha' a -jm5 '$a/q5s.lzh' bin include"
+add "jlha co5"                jlha   "$a/j5.lzh"  "jlha co5 '$a/j5.lzh' bin include"
+add "zip -9"                  zip    "$a/z.zip"   "zip -q -r -9 '$a/z.zip' bin include"
+add "7z a -tzip -mx9"         7z     "$a/s.zip"   "7z a -tzip -mx9 '$a/s.zip' bin include"
+add "extract quorin x"        "$lha" "$work/x1"   "'$lha' x '$a/q7.lzh' '$work/x1/'"
+add "extract bsdtar -xf"      bsdtar "$work/x2"   "cd '$work/x2' && bsdtar -xf '$a/q7.lzh'"
+add "extract lhasa x"         lhasa  "$work/x3"   "cd '$work/x3' && lhasa xq '$a/q7.lzh'"
+add "extract quorin x one core" "$lha" "$work/x4" "QUORIN_THREADS=1 taskset -c 0 '$lha' x '$a/q7.lzh' '$work/x4/'"
+
+round=0
+while [ $round -lt "$runs" ]; do
+  k=0
+  while IFS='|' read -r name tool out cmd; do
+    k=$((k + 1))
+    if ! command -v "$tool" >/dev/null 2>&1; then echo missing >> "$work/t.$k"; continue; fi
+    rm -rf "$out"
+    case "$name" in extract*) mkdir -p "$out" ;; esac
+    if ( cd "$corpus" && /usr/bin/time -v -o "$work/time.txt" sh -c "$cmd" >/dev/null 2>&1 ); then
+      t=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt" |
+          awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')
+      m=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
+      echo "$t $m" >> "$work/t.$k"
+    else
+      echo failed >> "$work/t.$k"
+    fi
+  done < "$list"
+  round=$((round + 1))
+done
+
+results=$work/results
+: > "$results"
+k=0
+while IFS='|' read -r name tool out cmd; do
+  k=$((k + 1))
+  if grep -q missing "$work/t.$k"; then echo "$name|missing|||" >> "$results"; continue; fi
+  if grep -q failed "$work/t.$k"; then echo "$name|failed|||" >> "$results"; continue; fi
+  best=$(awk 'NR == 1 || $1 < b { b = $1 } END { print b }' "$work/t.$k")
+  mem=$(awk '$2 > m { m = $2 } END { print m + 0 }' "$work/t.$k")
+  size=
+  [ -f "$out" ] && size=$(stat -c %s "$out")
+  echo "$name|$best|$mem|$size|$out" >> "$results"
+done < "$list"
+
 if [ -f "$a/q7.lzh" ] && ! cmp -s "$a/q7.lzh" "$a/q7s.lzh"; then
   echo "lha-bench: WARNING: -lh7- archives differ between thread counts" >&2
 fi
-measure "extract quorin x"        "$work/x1" "$lha" x "$a/q7.lzh" "$work/x1/"
-measure "extract bsdtar -xf"      "$work/x2" sh -c "cd '$work/x2' && bsdtar -xf '$a/q7.lzh'"
-measure "extract lhasa x"         "$work/x3" sh -c "cd '$work/x3' && lhasa xq '$a/q7.lzh'"
-measure "extract quorin x one core" "$work/x4" env QUORIN_THREADS=1 taskset -c 0 "$lha" x "$a/q7.lzh" "$work/x4/"
 if [ -d "$work/x1/bin" ] && ! diff -r "$work/x1" "$corpus" >/dev/null 2>&1; then
   echo "lha-bench: WARNING: extracted files differ from the corpus" >&2
 fi
@@ -92,7 +108,7 @@ field() { awk -F'|' -v n="$1" -v f="$2" '$1 == n { print $f }' "$results"; }
 j7=$(field "jlha co7" 4); j5=$(field "jlha co5" 4)
 t_j7=$(field "jlha co7" 2); t_j7s=$(field "jlha co7 one core" 2); t_bsd=$(field "extract bsdtar -xf" 2)
 
-echo "corpus: $corpus ($bytes bytes), $cores cores, best of $runs runs"
+echo "corpus: $corpus ($bytes bytes), $cores cores, best of $runs interleaved rounds"
 printf '%-28s %12s %9s %9s %10s  %s\n' "run" "bytes" "size/in" "seconds" "peak MB" "vs rival"
 while IFS='|' read -r name secs mem size out; do
   if [ "$secs" = missing ] || [ "$secs" = failed ]; then
