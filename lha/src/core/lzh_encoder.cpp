@@ -178,12 +178,31 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
     }
 }
 
+void SegmentEncoder::prices_of(const BlockPlan& plan, unsigned np, Prices& pr)
+{
+    // Symbols the block does not use get a little more than its longest code.
+    unsigned worst = 0;
+    for (unsigned i = 0; i < kNC; ++i)
+        worst = std::max<unsigned>(worst, plan.c_len[i]);
+    for (unsigned i = 0; i < kNC; ++i)
+        pr.c[i] = plan.c_len[i] ? plan.c_len[i] : worst + 2;
+    unsigned pworst = 1;
+    for (unsigned s = 0; s < np; ++s)
+        pworst = std::max<unsigned>(pworst, plan.p_len[s]);
+    for (unsigned s = 0; s < np; ++s) {
+        const unsigned code = plan.single_p >= 0 ? (static_cast<int>(s) == plan.single_p ? 0 : 3)
+                                                 : (plan.p_len[s] ? plan.p_len[s] : pworst + 2);
+        pr.p[s] = code + (s >= 2 ? s - 1 : 0);
+    }
+}
+
 void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist,
                             size_t end, EncodedSegment& out)
 {
     // One match finder for the whole segment (history inserted once); the
     // parse works on parts of kPartBytes to bound its memory.
     mf_.reset(mp.dict_bits, level.depth, level.tree, end);
+    has_carry_ = false;
     for (size_t i = 0; i < hist; ++i)
         mf_.skip(buf, i, end);
     out.bytes.clear();
@@ -247,6 +266,11 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         for (unsigned i = 0; i < 256; ++i)
             prices[0].c[i] = len[i] ? len[i] + 1u : 12u;
     }
+    // After the first part of a segment, the first pass may start from the
+    // previous part's last block: closer to this part's code than generic
+    // prices, so the passes end nearer the best parse.
+    if (has_carry_ && level.carry)
+        prices[0] = carry_;
     for (unsigned pass = 0;; ++pass) {
         // Passes before the last only gather prices: coarser is enough.
         const bool last = pass + 1 >= level.passes;
@@ -258,20 +282,14 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         prices.assign(blocks_.size(), Prices{});
         block_end_pos.clear();
         for (size_t b = 0; b < blocks_.size(); ++b) {
-            const BlockPlan& bp = *block_plans_[b];
-            unsigned worst = 0;
-            for (unsigned i = 0; i < kNC; ++i) worst = std::max<unsigned>(worst, bp.c_len[i]);
-            for (unsigned i = 0; i < kNC; ++i)
-                prices[b].c[i] = bp.c_len[i] ? bp.c_len[i] : worst + 2;
-            unsigned pworst = 1;
-            for (unsigned s = 0; s < np; ++s) pworst = std::max<unsigned>(pworst, bp.p_len[s]);
-            for (unsigned s = 0; s < np; ++s) {
-                const unsigned code = bp.single_p >= 0 ? (static_cast<int>(s) == bp.single_p ? 0 : 3)
-                                                       : (bp.p_len[s] ? bp.p_len[s] : pworst + 2);
-                prices[b].p[s] = code + (s >= 2 ? s - 1 : 0);
-            }
+            prices_of(*block_plans_[b], np, prices[b]);
             block_end_pos.push_back(blocks_[b] < tokens_.size() ? token_pos_[blocks_[b]] : static_cast<uint32_t>(n));
         }
+    }
+
+    if (!blocks_.empty()) {
+        prices_of(*block_plans_.back(), np, carry_);
+        has_carry_ = true;
     }
 
     // 4. Emit.

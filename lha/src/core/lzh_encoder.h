@@ -35,6 +35,7 @@ struct EncoderLevel {
     unsigned piece;    // tokens per block piece before merging (finer: slower, better splits)
     unsigned dense;    // lengths tried one by one up to this, then only whole matches
     unsigned dense_early;   // the same for the passes that only gather prices
+    bool carry;        // a part's first pass starts from the previous part's last block
 };
 
 struct EncodedSegment {
@@ -58,6 +59,9 @@ private:
     void parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                unsigned dense_lengths);
     void split_blocks(unsigned np, unsigned piece);
+    static void prices_of(const BlockPlan& plan, unsigned np, Prices& pr);
+    Prices carry_{};           // the last block's prices, for the next part
+    bool has_carry_ = false;
 
     MatchFinder mf_;
     std::vector<Match> matches_;        // the part's matches (its size is only a capacity)
