@@ -71,9 +71,12 @@ while [ $round -lt "$runs" ]; do
     if ! command -v "$tool" >/dev/null 2>&1; then echo missing >> "$work/t.$k"; continue; fi
     rm -rf "$out"
     case "$name" in extract*) mkdir -p "$out" ;; esac
+    # Wall time from the clock in nanoseconds (time -v rounds to 10 ms,
+    # a tenth of the fastest runs); peak memory from time -v.
+    t0=$(date +%s%N)
     if ( cd "$corpus" && /usr/bin/time -v -o "$work/time.txt" sh -c "$cmd" >/dev/null 2>&1 ); then
-      t=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt" |
-          awk -F: '{ if (NF == 3) print $1*3600 + $2*60 + $3; else print $1*60 + $2 }')
+      t1=$(date +%s%N)
+      t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
       m=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
       echo "$t $m" >> "$work/t.$k"
     else
