@@ -17,9 +17,9 @@ namespace {
 // Encoder effort per method. The small windows of -lh4/5- make their
 // matches cheap, so they get more passes and finer block choices for the
 // same time; -lh7- (the default) balances size against the time of
-// building installers: the tree orders by 128 bytes, a match of 64 is taken
+// building installers: the tree orders by 96 bytes, a match of 48 is taken
 // whole, and the pass that only gathers prices tries few lengths (together
-// about 12 % of the work for 0.1 % of the size on the installer corpus).
+// about 16 % of the work for 0.1 % of the size on the installer corpus).
 // Starting a part from the previous part's prices helps -lh7- and costs
 // -lh5- (whose four passes get there anyway) a little.
 struct LevelRow {
@@ -30,7 +30,7 @@ constexpr enc::EncoderLevel kSmallWindow{
     .depth = 64, .tree = 256, .nice = 256, .passes = 4, .piece = 512, .dense = 256, .dense_early = 256,
     .carry = false};
 constexpr enc::EncoderLevel kLargeWindow{
-    .depth = 32, .tree = 128, .nice = 64, .passes = 2, .piece = 512, .dense = 18, .dense_early = 4,
+    .depth = 32, .tree = 96, .nice = 48, .passes = 2, .piece = 512, .dense = 18, .dense_early = 3,
     .carry = true};
 constexpr LevelRow kLevels[] = {
     {Method::Lh4, kSmallWindow},
