@@ -31,7 +31,7 @@ const Shape kShapes[] = {
     {"random", [] { return random_bytes(70000, 1); }},
     {"text", [] { return text_bytes(150000, 2); }},
     {"pe_file", pe_file},
-    // Longer than the -lh7- window and than one encoder segment (512 KiB),
+    // Longer than the -lh7- window and than one encoder part (256 KiB),
     // with repeats that reach across both boundaries.
     {"beyond_window", [] {
          std::string t = text_bytes(300000, 3);
