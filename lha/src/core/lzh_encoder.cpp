@@ -10,7 +10,9 @@
 // 3. The tokens are cut into blocks by exact cost (small pieces merged
 //    while merging is cheaper) and each block's Huffman lengths become the
 //    prices of the next pass over that block's positions.
-// The first pass uses generic prices (8-bit literals, slot-sized distances).
+// The first pass uses generic prices (the part's order-0 literal code,
+// slot-sized distances), or, where the level says so, the prices of the
+// previous part's last block.
 // Memory per part: about 12 bytes per position plus the matches.
 #include "lzh_encoder.h"
 
@@ -126,13 +128,15 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
     for (size_t s = 0; s < tokens_.size(); s += piece) {
         Piece& p = pieces.emplace_back();
         p.end = std::min(tokens_.size(), s + piece);
-        p.f = BlockFreq{};
         for (size_t i = s; i < p.end; ++i)
             p.f.add(tokens_[i]);
         plan_block(p.f, np, p.plan);
+        p.prev = pieces.size() - 2;   // the first piece's is set to `none` below
         p.next = pieces.size();
     }
     const size_t none = pieces.size();
+    if (!pieces.empty())
+        pieces.front().prev = none;
     BlockFreq merged;
     auto compute_gain = [&](Piece& a) {
         a.gain = -1;
@@ -148,9 +152,6 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
     };
     for (Piece& p : pieces)
         compute_gain(p);
-    std::vector<size_t> prev(pieces.size());
-    for (size_t i = 0; i < pieces.size(); ++i)
-        prev[i] = i == 0 ? none : i - 1;
     for (;;) {
         size_t best = none;
         int64_t g = 0;
@@ -165,10 +166,10 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
         a.plan = a.merged;
         a.next = b.next;
         if (a.next != none)
-            prev[a.next] = best;
+            pieces[a.next].prev = best;
         compute_gain(a);
-        if (prev[best] != none)
-            compute_gain(pieces[prev[best]]);
+        if (a.prev != none)
+            compute_gain(pieces[a.prev]);
     }
     blocks_.clear();
     block_plans_.clear();
@@ -269,7 +270,7 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     // After the first part of a segment, the first pass may start from the
     // previous part's last block: closer to this part's code than generic
     // prices, so the passes end nearer the best parse.
-    if (has_carry_ && level.carry)
+    if (has_carry_)
         prices[0] = carry_;
     for (unsigned pass = 0;; ++pass) {
         // Passes before the last only gather prices: coarser is enough.
@@ -287,7 +288,7 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         }
     }
 
-    if (!blocks_.empty()) {
+    if (level.carry && !blocks_.empty()) {
         prices_of(*block_plans_.back(), np, carry_);
         has_carry_ = true;
     }

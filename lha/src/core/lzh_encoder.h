@@ -79,7 +79,7 @@ private:
         BlockPlan plan;
         BlockPlan merged;     // valid when gain >= 0
         int64_t gain = -1;    // bits saved by merging with the next (negative: none)
-        size_t next;
+        size_t prev, next;    // neighbours in the list (pieces_.size(): none)
     };
     std::vector<Piece> pieces_;         // the last block choice (block_plans_ point here)
     const uint8_t* data_ = nullptr;     // start of the region to encode
