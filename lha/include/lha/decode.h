@@ -6,7 +6,7 @@
 // <filesystem>, no threads and no iconv, and allocate nothing: the caller
 // owns every object (an LzhDecoder is 272 KiB, so the installer keeps one in
 // static storage or allocates it once; an ArchiveReader holds a 64 KiB
-// header buffer; find_archive() uses about 70 KiB of stack).
+// header buffer, a MemberHeader 128 KiB; find_archive() uses about 200 KiB of stack).
 //
 // Sizes and offsets are 64-bit throughout; members over 4 GiB (extension
 // 0x42) are read like any other.
@@ -130,13 +130,15 @@ Method method_from_id(const char id[5]);
 
 // ---------------------------------------------------------------- header --
 
-constexpr size_t kMaxPathBytes = 1024;   // raw path bytes kept per member
-constexpr size_t kMaxPathUnits = 1024;   // UTF-16 units kept per member
+// A level-2 header may be 65535 bytes long, so its path may be nearly that.
+constexpr size_t kMaxPathBytes = 65535;  // raw path bytes kept per member
+constexpr size_t kMaxPathUnits = 32767;  // UTF-16 units kept per member
 
 // MS-DOS attribute bits.
 constexpr uint16_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
                    kAttrDirectory = 0x10, kAttrArchive = 0x20;
 
+// About 128 KiB (the path buffers): allocate it once, not per member.
 struct MemberHeader {
     uint64_t header_offset;   // absolute offset of the first header byte
     uint64_t data_offset;     // absolute offset of the compressed data
@@ -175,7 +177,9 @@ struct MemberHeader {
     uint16_t wpath[kMaxPathUnits + 1];
     uint16_t wpath_len;
 
-    bool is_directory() const { return method == Method::Lhd || (attributes & kAttrDirectory) != 0; }
+    // Only -lhd- entries are folders: an -lh0- member with the folder
+    // attribute is a file, as every other reader takes it.
+    bool is_directory() const { return method == Method::Lhd; }
 };
 
 // --------------------------------------------------------------- decoder --
@@ -223,6 +227,13 @@ public:
     // Offset of the next header (after next()), or of the failing header.
     uint64_t offset() const { return pos_; }
 
+    // Continues the walk at `offset` (a header offset a walk returned).
+    void restart(uint64_t offset)
+    {
+        pos_ = offset;
+        done_ = false;
+    }
+
 private:
     ByteSource& src_;
     uint64_t pos_;
@@ -245,9 +256,11 @@ constexpr uint64_t kSfxScanLimit = 1u << 20;
 // Finds the first plausible member header within the first `limit` bytes of
 // `src`: bytes 2-6 are "-lh?-"/"-lz?-"/"-pm?-", and the header verifies (its
 // level-0/1 checksum, or its level-2/3 CRC extension, must match, and
-// level 1-3 byte 19 must be 0x20). Offset 0 is tried first and accepted
-// whenever a header parses there, so a plain archive yields 0. Uses about
-// 70 KiB of stack. Sets `offset` and returns Ok, or NotFound.
+// level 1-3 byte 19 must be 0x20). When the file itself starts with that
+// shape (and a level of 0-3) it is a plain archive: offset 0 is returned
+// with Ok when the header parses, else with the parse error (damage at
+// offset 0, not a prefix to skip). Uses about 200 KiB of stack. Sets
+// `offset` and returns Ok, a header error for offset 0, or NotFound.
 Status find_archive(ByteSource& src, uint64_t limit, uint64_t& offset);
 
 }  // namespace lha

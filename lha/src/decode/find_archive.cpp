@@ -4,7 +4,9 @@
 // candidate and accepts it only when the whole header verifies: level 0/1
 // by their checksum, level 2/3 by byte 19 = 0x20 and a present and valid
 // CRC extension. Decoy patterns inside the stub therefore do not stop the
-// scan. Offset 0 (a plain archive) is tried first and only needs to parse.
+// scan. A file whose first bytes have a header's shape is a plain archive:
+// it only needs to parse, and when it does not, that is damage at offset 0,
+// never a prefix to skip (the member behind it may be an LHA file itself).
 #include "lha/decode.h"
 
 namespace lha {
@@ -49,7 +51,7 @@ bool verifies(ByteSource& src, uint64_t at, uint8_t* buf, MemberHeader* h)
 
 Status find_archive(ByteSource& src, uint64_t limit, uint64_t& offset)
 {
-    // About 70 KiB of stack; no state survives the call.
+    // About 200 KiB of stack; no state survives the call.
     uint8_t scratch[kMaxHeaderBytes];
     MemberHeader h;
     uint8_t chunk[4096 + 32];
@@ -57,10 +59,10 @@ Status find_archive(ByteSource& src, uint64_t limit, uint64_t& offset)
     // other values in byte 19, some levels lack the CRC record).
     {
         const int64_t got = src.read_at(0, scratch, kMaxHeaderBytes);
-        if (got >= 22 && plausible(scratch) &&
-            parse_header(scratch, static_cast<size_t>(got), 0, h) == Status::Ok) {
+        if (got >= 22 && plausible(scratch)) {
             offset = 0;
-            return Status::Ok;
+            const Status s = parse_header(scratch, static_cast<size_t>(got), 0, h);
+            return s == Status::EndOfArchive ? Status::BadHeader : s;
         }
     }
     uint64_t base = 0;

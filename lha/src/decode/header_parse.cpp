@@ -76,17 +76,29 @@ struct PathBuilder {
             }
         }
     }
-    // Extension 0x02: components each followed by 0xFF.
+    // Extension 0x02: components each followed by 0xFF. A NUL ends its
+    // component, as other readers do.
     void add_dir(const uint8_t* p, size_t n)
     {
-        for (size_t i = 0; i < n; ++i)
-            put(p[i] == 0xFF ? '/' : static_cast<char>(p[i]));
+        bool cut = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (p[i] == 0xFF) {
+                put('/');
+                cut = false;
+            } else if (p[i] == 0) {
+                cut = true;
+            } else if (!cut) {
+                put(static_cast<char>(p[i]));
+            }
+        }
         if (n > 0 && p[n - 1] != 0xFF)
             put('/');
     }
+    // Extension 0x01: the name ends at a NUL, so that listing, testing and
+    // extracting all see the same name.
     void add_raw(const uint8_t* p, size_t n)
     {
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n && p[i] != 0; ++i)
             put(static_cast<char>(p[i]));
     }
 };
@@ -170,18 +182,26 @@ void put_unicode(MemberHeader& h, const Extensions& e, bool& overflow)
         if (h.wpath_len >= kMaxPathUnits) { overflow = true; return; }
         h.wpath[h.wpath_len++] = u;
     };
+    bool cut = false;
     for (size_t i = 0; i < e.wdir_len; ++i) {
         const uint16_t u = u16(e.wdir + 2 * i);
-        put(u == 0xFFFF || u == '\\' ? uint16_t('/') : u);
+        if (u == 0xFFFF || u == '\\') {
+            put('/');
+            cut = false;
+        } else if (u == 0) {
+            cut = true;
+        } else if (!cut) {
+            put(u);
+        }
     }
     if (e.wdir_len > 0 && u16(e.wdir + 2 * (e.wdir_len - 1)) != 0xFFFF)
         put('/');
     if (e.wname) {
-        for (size_t i = 0; i < e.wname_len; ++i)
+        for (size_t i = 0; i < e.wname_len && u16(e.wname + 2 * i) != 0; ++i)
             put(u16(e.wname + 2 * i));
     } else if (e.has_name) {
         // Unicode folder with a byte-only name: keep ASCII names, else give up on Unicode.
-        for (size_t i = 0; i < e.name_len; ++i) {
+        for (size_t i = 0; i < e.name_len && e.name[i] != 0; ++i) {
             if (e.name[i] >= 0x80) { h.wpath_len = 0; return; }
             put(e.name[i]);
         }
@@ -352,10 +372,6 @@ Status parse_header(const uint8_t* buf, size_t n, uint64_t offset, MemberHeader&
     h.packed_size = packed;
     h.header_size = static_cast<uint32_t>(total);
     h.data_offset = offset + total;
-    if (h.method == Method::Lhd) {
-        // A directory has no data; some writers still fill in sizes.
-        h.attributes = static_cast<uint16_t>(h.attributes | kAttrDirectory);
-    }
     return Status::Ok;
 }
 
