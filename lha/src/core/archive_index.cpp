@@ -28,41 +28,87 @@ void mtime_to_utc(MemberHeader& h)
         h.mtime = static_cast<int64_t>(t);
 }
 
-bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err)
+bool ArchiveWalk::open(const std::string& path, std::string& err)
 {
-    if (!idx.file.open(path)) {
+    if (!file_.open(path)) {
         err = "cannot open " + path + ": " + errno_text();
         return false;
     }
-    if (find_archive(idx.file, kSfxScanLimit, idx.start) != Status::Ok) {
+    uint8_t first = 1;
+    if (file_.size() == 0 || (file_.size() == 1 && file_.read_at(0, &first, 1) == 1 && first == 0)) {
+        empty_ = true;   // what other readers take as an archive without members
+        return true;
+    }
+    const Status s = find_archive(file_, kSfxScanLimit, start_);
+    if (s == Status::NotFound) {
         err = path + " is not an LHA archive";
         return false;
     }
-    ArchiveReader reader(idx.file, idx.start);
+    if (s != Status::Ok) {
+        err = std::string(status_text(s)) + " in the first member (offset " + std::to_string(start_) + ")";
+        return false;
+    }
+    reader_ = std::make_unique<ArchiveReader>(file_, start_);
+    return true;
+}
+
+int ArchiveWalk::next(MemberHeader& h, std::string& err)
+{
+    if (empty_ || !reader_)
+        return 0;
+    const uint64_t at = reader_->offset();
+    const Status s = reader_->next(h);
+    if (s == Status::EndOfArchive)
+        return 0;
+    const std::string where = last_.empty() ? std::string("the first member") : "the member after " + display_name(last_);
+    if (s != Status::Ok) {
+        err = std::string(status_text(s)) + " in " + where + " (offset " + std::to_string(at) + ")";
+        reader_.reset();
+        return -1;
+    }
+    last_ = member_path_utf8(h);
+    if (h.data_offset + h.packed_size > file_.size()) {
+        err = "archive is truncated in member " + display_name(last_) + " (offset " + std::to_string(at) + ")";
+        reader_.reset();
+        return -1;
+    }
+    mtime_to_utc(h);
+    return 1;
+}
+
+bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err)
+{
+    ArchiveWalk walk(idx.file);
+    if (!walk.open(path, err))
+        return false;
+    idx.start = walk.start();
+    auto h = std::make_unique<MemberHeader>();
     for (;;) {
-        auto h = std::make_unique<MemberHeader>();
-        const uint64_t at = reader.offset();
-        const Status s = reader.next(*h);
-        if (s == Status::EndOfArchive)
-            break;
-        if (s != Status::Ok) {
-            const std::string where = idx.members.empty() ? std::string("the first member")
-                                                          : "the member after " + display_name(idx.members.back().path);
-            err = std::string(status_text(s)) + " in " + where + " (offset " + std::to_string(at) + ")";
+        const int k = walk.next(*h, err);
+        if (k < 0)
             return false;
-        }
-        if (h->data_offset + h->packed_size > idx.file.size()) {
-            err = "archive is truncated in member " + display_name(member_path_utf8(*h));
-            return false;
-        }
-        mtime_to_utc(*h);
+        if (k == 0)
+            return true;
         ArchiveMember m;
         m.path = member_path_utf8(*h);
         m.begin = h->header_offset;
+        m.data = h->data_offset;
         m.end = h->data_offset + h->packed_size;
-        m.h = std::move(h);
+        m.original = h->original_size;
+        m.mtime = h->mtime;
+        m.crc = h->crc;
+        m.unix_mode = h->unix_mode;
+        m.method = h->method;
         idx.members.push_back(std::move(m));
     }
+}
+
+bool reread_header(ArchiveIndex& idx, const ArchiveMember& m, MemberHeader& h)
+{
+    ArchiveReader reader(idx.file, m.begin);
+    if (reader.next(h) != Status::Ok || h.data_offset != m.data)
+        return false;
+    mtime_to_utc(h);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cinttypes>
 #include <map>
+#include <memory>
 #include <thread>
 #include <cstdio>
 #include <ctime>
@@ -16,16 +17,36 @@
 namespace lha {
 namespace {
 
-bool selected(const Command& c, const std::vector<std::string>& patterns, const std::string& path)
-{
-    (void)c;
-    if (patterns.empty())
-        return true;
-    for (const std::string& p : patterns)
-        if (member_matches(p, path))
+// The member names a command was given, and which of them matched.
+class Selection {
+public:
+    explicit Selection(const std::vector<std::string>& patterns) : patterns_(patterns), used_(patterns.size(), false) {}
+    bool operator()(const std::string& path)
+    {
+        if (patterns_.empty())
             return true;
-    return false;
-}
+        bool hit = false;
+        for (size_t i = 0; i < patterns_.size(); ++i)
+            if (member_matches(patterns_[i], path))
+                hit = used_[i] = true;
+        return hit;
+    }
+    // Reports each name that matched no member; true when there was one.
+    bool report_unused(Report& r) const
+    {
+        bool any = false;
+        for (size_t i = 0; i < patterns_.size(); ++i)
+            if (!used_[i]) {
+                r.error("no member matches " + patterns_[i]);
+                any = true;
+            }
+        return any;
+    }
+
+private:
+    const std::vector<std::string>& patterns_;
+    std::vector<bool> used_;
+};
 
 class NullSink final : public ByteSink {
 public:
@@ -52,11 +73,12 @@ private:
     int fd_;
 };
 
+// In the local zone, as other listers show it (MS-DOS times then read as stored).
 std::string date_text(int64_t t)
 {
     const time_t tt = static_cast<time_t>(t);
     struct tm tm;
-    if (!gmtime_r(&tt, &tm))
+    if (!localtime_r(&tt, &tm))
         return "(no date)";
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
@@ -94,23 +116,28 @@ bool make_parents(const std::string& root, const std::string& rel, std::string& 
 
 int cmd_list(const Command& c, Report& r)
 {
-    ArchiveIndex idx;
+    FileSource file;
+    ArchiveWalk walk(file);
     std::string err;
-    if (!load_archive(c.archive, idx, err)) {
+    if (!walk.open(c.archive, err)) {
         r.error(err);
         return kFailed;
     }
+    Selection selected(c.args);
     r.line("    original       packed  ratio method date             name");
     uint64_t to = 0, tp = 0;
     size_t n = 0;
-    for (const ArchiveMember& m : idx.members) {
-        if (!selected(c, c.args, m.path))
+    auto hp = std::make_unique<MemberHeader>();
+    MemberHeader& h = *hp;
+    int k;
+    while ((k = walk.next(h, err)) > 0) {
+        const std::string path = member_path_utf8(h);
+        if (!selected(path))
             continue;
-        const MemberHeader& h = *m.h;
         char head[80];
         std::snprintf(head, sizeof head, "%12" PRIu64 " %12" PRIu64 " %6s %s %s ", h.original_size, h.packed_size,
                       ratio_text(h.original_size, h.packed_size).c_str(), h.method_id, date_text(h.mtime).c_str());
-        r.member(head, display_name(m.path));
+        r.member(head, display_name(path));
         to += h.original_size;
         tp += h.packed_size;
         ++n;
@@ -119,41 +146,136 @@ int cmd_list(const Command& c, Report& r)
     std::snprintf(tail, sizeof tail, "%12" PRIu64 " %12" PRIu64 " %6s %zu member%s", to, tp, ratio_text(to, tp).c_str(),
                   n, n == 1 ? "" : "s");
     r.line(tail);
+    if (k < 0) {
+        r.error(err);
+        return kFailed;
+    }
     return kOk;
 }
 
 int cmd_test(const Command& c, Report& r)
 {
-    ArchiveIndex idx;
+    FileSource file;
+    ArchiveWalk walk(file);
     std::string err;
-    if (!load_archive(c.archive, idx, err)) {
+    if (!walk.open(c.archive, err)) {
         r.error(err);
         return kFailed;
     }
+    Selection selected(c.args);
     auto work = std::make_unique<LzhDecoder>();
-    ArchiveReader reader(idx.file, idx.start);
+    auto reader = std::make_unique<ArchiveReader>(file, walk.start());
+    auto hp = std::make_unique<MemberHeader>();
+    MemberHeader& h = *hp;
     size_t good = 0, bad = 0;
-    for (const ArchiveMember& m : idx.members) {
-        if (!selected(c, c.args, m.path))
+    int k;
+    while ((k = walk.next(h, err)) > 0) {
+        const std::string path = member_path_utf8(h);
+        if (!selected(path))
             continue;
         NullSink sink;
-        const Status s = reader.extract(*m.h, sink, *work);
+        const Status s = reader->extract(h, sink, *work);
         if (s == Status::Ok) {
             ++good;
-            r.member("ok       ", display_name(m.path));
+            r.member("ok       ", display_name(path));
         } else {
             ++bad;
-            r.member("error    ", display_name(m.path), std::string(": ") + status_text(s) + " (" + m.h->method_id + ")");
+            r.member("error    ", display_name(path), std::string(": ") + status_text(s) + " (" + h.method_id + ")");
         }
     }
+    const bool damaged = k < 0;
+    if (damaged)
+        r.error(err);
+    const bool unmatched = selected.report_unused(r);
     char buf[80];
     if (bad)
         std::snprintf(buf, sizeof buf, "%zu of %zu members failed", bad, bad + good);
+    else if (damaged)
+        std::snprintf(buf, sizeof buf, "%zu member%s verified before the damage", good, good == 1 ? "" : "s");
     else
         std::snprintf(buf, sizeof buf, "verified %zu member%s", good, good == 1 ? "" : "s");
     r.line(buf);
-    return bad ? kFailed : kOk;
+    return bad || damaged || unmatched ? kFailed : kOk;
 }
+
+namespace {
+
+// One member to extract: checked and its folders made in archive order,
+// then decoded by a pool of threads (each rereads the header by offset).
+struct Task {
+    uint64_t header_offset = 0;
+    uint64_t original_size = 0;
+    int64_t mtime = 0;
+    bool read_only = false;
+    std::string shown, target;
+    std::string error;   // set: refused before decoding, or failed
+    bool write = false;
+};
+
+// Members are extracted in batches of this many, so memory does not grow
+// with the archive.
+constexpr size_t kBatch = 256;
+
+void decode_batch(const Command& c, uint64_t start, std::vector<Task>& tasks)
+{
+    // Two members with one target: the later one wins, as in a serial run.
+    std::map<std::string, size_t> last;
+    for (size_t i = 0; i < tasks.size(); ++i)
+        if (tasks[i].write)
+            last[tasks[i].target] = i;
+    std::atomic<size_t> next{0};
+    auto worker = [&]() {
+        auto work = std::make_unique<LzhDecoder>();
+        auto hp = std::make_unique<MemberHeader>();
+        FileSource src;
+        if (!src.open(c.archive))
+            return;
+        auto reader = std::make_unique<ArchiveReader>(src, start);
+        for (;;) {
+            const size_t i = next.fetch_add(1);
+            if (i >= tasks.size())
+                return;
+            Task& t = tasks[i];
+            if (!t.write || last.find(t.target)->second != i)
+                continue;
+            MemberHeader& h = *hp;
+            reader->restart(t.header_offset);
+            if (const Status s = reader->next(h); s != Status::Ok) {
+                t.error = status_text(s);
+                continue;
+            }
+            TempFile tmp;
+            std::string e;
+            if (!tmp.create(t.target, e)) {
+                t.error = e;
+                continue;
+            }
+            FdSink sink(tmp.fd());
+            const Status s = reader->extract(h, sink, *work);
+            if (s != Status::Ok) {
+                t.error = std::string(status_text(s)) + " (" + h.method_id + ")";
+                continue;
+            }
+            const struct timespec times[2] = {{static_cast<time_t>(t.mtime), 0}, {static_cast<time_t>(t.mtime), 0}};
+            ::futimens(tmp.fd(), times);
+            if (!tmp.commit(e)) {
+                t.error = e;
+                continue;
+            }
+            if (t.read_only)
+                ::chmod(t.target.c_str(), 0444);
+        }
+    };
+    const unsigned nthreads = std::max(1u, std::min<unsigned>(thread_count(c.threads), static_cast<unsigned>(tasks.size() / 4 + 1)));
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < nthreads; ++i)
+        pool.emplace_back(worker);
+    worker();
+    for (std::thread& th : pool)
+        th.join();
+}
+
+}  // namespace
 
 int cmd_extract(const Command& c, Report& r)
 {
@@ -170,9 +292,10 @@ int cmd_extract(const Command& c, Report& r)
             patterns.push_back(a);
         }
     }
-    ArchiveIndex idx;
+    FileSource file;
+    ArchiveWalk walk(file);
     std::string err;
-    if (!load_archive(c.archive, idx, err)) {
+    if (!walk.open(c.archive, err)) {
         r.error(err);
         return kFailed;
     }
@@ -180,25 +303,42 @@ int cmd_extract(const Command& c, Report& r)
         r.error("cannot create folder " + root + ": " + errno_text());
         return kFailed;
     }
-    // Paths are checked and folders made here, in order; the members are
-    // then decoded by a pool of threads (each with its own decoder) and
-    // reported in archive order.
-    struct Task {
-        const ArchiveMember* m;
-        std::string shown, target;
-        std::string error;   // set: refused before decoding, or failed
-        bool write = false;
-    };
+    Selection selected(patterns);
+    auto hp = std::make_unique<MemberHeader>();
+    MemberHeader& h = *hp;
+    size_t good = 0, bad = 0;
     std::vector<Task> tasks;
-    for (const ArchiveMember& m : idx.members) {
-        if (!selected(c, patterns, m.path))
+    tasks.reserve(kBatch);
+    auto flush = [&]() {
+        decode_batch(c, walk.start(), tasks);
+        for (const Task& t : tasks) {
+            if (!t.error.empty()) {
+                ++bad;
+                r.member("error    ", t.shown, ": " + t.error);
+                continue;
+            }
+            ++good;
+            if (t.write) {
+                char tail[48];
+                std::snprintf(tail, sizeof tail, " %" PRIu64, t.original_size);
+                r.member("extracted ", t.shown, tail);
+            }
+        }
+        tasks.clear();
+    };
+    int k;
+    while ((k = walk.next(h, err)) > 0) {
+        const std::string path = member_path_utf8(h);
+        if (!selected(path))
             continue;
-        const MemberHeader& h = *m.h;
         Task t;
-        t.m = &m;
-        t.shown = display_name(m.path);
+        t.header_offset = h.header_offset;
+        t.original_size = h.original_size;
+        t.mtime = h.mtime;
+        t.read_only = (h.attributes & kAttrReadOnly) != 0;
+        t.shown = display_name(path);
         std::string rel, why;
-        if (!safe_relative(m.path, rel, why)) {
+        if (!safe_relative(path, rel, why)) {
             t.error = "refused, " + why;
         } else if (is_link(h)) {
             t.error = "refused, symbolic link";
@@ -219,77 +359,23 @@ int cmd_extract(const Command& c, Report& r)
             }
         }
         tasks.push_back(std::move(t));
+        if (tasks.size() == kBatch)
+            flush();
     }
-    // Two members with one target: the later one wins, as in a serial run.
-    std::map<std::string, size_t> last;
-    for (size_t i = 0; i < tasks.size(); ++i)
-        if (tasks[i].write)
-            last[tasks[i].target] = i;
-    std::atomic<size_t> next{0};
-    auto worker = [&]() {
-        auto work = std::make_unique<LzhDecoder>();
-        FileSource src;
-        if (!src.open(c.archive))
-            return;
-        ArchiveReader reader(src, idx.start);
-        for (;;) {
-            const size_t i = next.fetch_add(1);
-            if (i >= tasks.size())
-                return;
-            Task& t = tasks[i];
-            if (!t.write || last.find(t.target)->second != i)
-                continue;
-            const MemberHeader& h = *t.m->h;
-            TempFile tmp;
-            std::string e;
-            if (!tmp.create(t.target, e)) {
-                t.error = e;
-                continue;
-            }
-            FdSink sink(tmp.fd());
-            const Status s = reader.extract(h, sink, *work);
-            if (s != Status::Ok) {
-                t.error = std::string(status_text(s)) + " (" + h.method_id + ")";
-                continue;
-            }
-            const struct timespec times[2] = {{static_cast<time_t>(h.mtime), 0}, {static_cast<time_t>(h.mtime), 0}};
-            ::futimens(tmp.fd(), times);
-            if (!tmp.commit(e)) {
-                t.error = e;
-                continue;
-            }
-            if (h.attributes & kAttrReadOnly)
-                ::chmod(t.target.c_str(), 0444);
-        }
-    };
-    const unsigned nthreads = std::max(1u, std::min<unsigned>(thread_count(c.threads), static_cast<unsigned>(tasks.size() / 4 + 1)));
-    std::vector<std::thread> pool;
-    for (unsigned i = 1; i < nthreads; ++i)
-        pool.emplace_back(worker);
-    worker();
-    for (std::thread& th : pool)
-        th.join();
-    size_t good = 0, bad = 0;
-    for (const Task& t : tasks) {
-        if (!t.error.empty()) {
-            ++bad;
-            r.member("error    ", t.shown, ": " + t.error);
-            continue;
-        }
-        ++good;
-        if (t.write) {
-            char tail[48];
-            std::snprintf(tail, sizeof tail, " %" PRIu64, t.m->h->original_size);
-            r.member("extracted ", t.shown, tail);
-        }
-    }
+    flush();
+    const bool damaged = k < 0;
+    if (damaged)
+        r.error(err);
+    const bool unmatched = selected.report_unused(r);
     char buf[80];
     if (bad)
         std::snprintf(buf, sizeof buf, "%zu of %zu members failed", bad, bad + good);
+    else if (damaged)
+        std::snprintf(buf, sizeof buf, "extracted %zu member%s before the damage", good, good == 1 ? "" : "s");
     else
         std::snprintf(buf, sizeof buf, "extracted %zu member%s", good, good == 1 ? "" : "s");
     r.line(buf);
-    return bad ? kFailed : kOk;
+    return bad || damaged || unmatched ? kFailed : kOk;
 }
 
 }  // namespace lha

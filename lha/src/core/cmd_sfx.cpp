@@ -2,6 +2,7 @@
 #include "command_impl.h"
 #include "header_write.h"
 #include "names.h"
+#include "pathsafe.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -118,24 +119,28 @@ bool copy_range(FileSource& src, uint64_t offset, uint64_t n, TempFile& out, std
 
 // Decodes every member of the written installer, largest first, on several
 // threads; returns the index of the first member that fails (SIZE_MAX: none).
-size_t check_members(FileSource& file, uint64_t start, const std::vector<MemberHeader*>& hs, std::string& why)
+// `at` and `packed` are each member's header offset and packed size.
+size_t check_members(FileSource& file, const std::vector<uint64_t>& at, const std::vector<uint64_t>& packed,
+                     std::string& why)
 {
-    std::vector<size_t> order(hs.size());
+    std::vector<size_t> order(at.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return hs[a]->packed_size > hs[b]->packed_size; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return packed[a] > packed[b]; });
     std::atomic<size_t> next{0};
     std::mutex mu;
     size_t bad = SIZE_MAX;
     Status bad_status = Status::Ok;
     auto work = [&]() {
         auto dec = std::make_unique<LzhDecoder>();
-        auto reader = std::make_unique<ArchiveReader>(file, start);
+        auto h = std::make_unique<MemberHeader>();
         for (size_t k; (k = next.fetch_add(1)) < order.size();) {
             const size_t i = order[k];
+            auto reader = std::make_unique<ArchiveReader>(file, at[i]);
             NullSink sink;
-            const Status x = reader->extract(*hs[i], sink, *dec);
+            Status x = reader->next(*h);
+            if (x == Status::Ok)
+                x = reader->extract(*h, sink, *dec);
             if (x != Status::Ok && x != Status::UnsupportedMethod) {
                 std::lock_guard<std::mutex> lk(mu);
                 if (i < bad) {
@@ -145,7 +150,7 @@ size_t check_members(FileSource& file, uint64_t start, const std::vector<MemberH
             }
         }
     };
-    const unsigned n = std::min<unsigned>(thread_count(0), static_cast<unsigned>(hs.size()));
+    const unsigned n = std::min<unsigned>(thread_count(0), static_cast<unsigned>(at.size()));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < n; ++t)
         pool.emplace_back(work);
@@ -155,6 +160,17 @@ size_t check_members(FileSource& file, uint64_t start, const std::vector<MemberH
     if (bad != SIZE_MAX)
         why = status_text(bad_status);
     return bad;
+}
+
+// Why the installer would refuse member `m` (empty: it would install it).
+// The path rules are the installer's own code.
+std::string installer_refuses(const ArchiveMember& m)
+{
+    if ((m.unix_mode & 0170000) == 0120000)
+        return "symbolic link";
+    std::string rel;
+    const qsfx::PathVerdict v = qsfx::check_member_path(m.path, rel);
+    return v == qsfx::PathVerdict::Ok ? std::string() : qsfx::verdict_text(v);
 }
 
 }  // namespace
@@ -184,6 +200,18 @@ int cmd_sfx(const Command& c, Report& r)
         r.error(c.archive + " is already self-extracting");
         return kFailed;
     }
+    bool refused = false;
+    for (const ArchiveMember& m : idx.members) {
+        const std::string why = installer_refuses(m);
+        if (!why.empty()) {
+            r.member("error    ", display_name(m.path), ": the installer refuses it (" + why + ")");
+            refused = true;
+        }
+    }
+    if (refused) {
+        r.line("installer not written");
+        return kFailed;
+    }
     const std::string target = exe_name_for(c.archive);
     TempFile tmp;
     if (!tmp.create(target, err) || !append_file(stub, tmp, err)) {
@@ -193,13 +221,13 @@ int cmd_sfx(const Command& c, Report& r)
     const uint64_t stub_size = tmp.size();
     std::vector<uint8_t> buf(1u << 17);
     for (const ArchiveMember& m : idx.members) {
-        const size_t hn = static_cast<size_t>(m.h->data_offset - m.begin);
+        const size_t hn = static_cast<size_t>(m.data - m.begin);
         if (idx.file.read_at(m.begin, buf.data(), hn) != static_cast<int64_t>(hn)) {
             r.error("cannot read " + c.archive);
             return kFailed;
         }
         const size_t kept = strip_header_reserve(buf.data(), hn);
-        if (!tmp.write(buf.data(), kept) || !copy_range(idx.file, m.h->data_offset, m.h->packed_size, tmp, buf)) {
+        if (!tmp.write(buf.data(), kept) || !copy_range(idx.file, m.data, m.packed(), tmp, buf)) {
             r.error("cannot write the installer: " + errno_text());
             return kFailed;
         }
@@ -223,35 +251,32 @@ int cmd_sfx(const Command& c, Report& r)
         return kFailed;
     }
     ArchiveReader reader(back, start);
-    std::vector<std::unique_ptr<MemberHeader>> heads;
-    std::vector<MemberHeader*> hs;
+    std::vector<uint64_t> at, packed;
+    at.reserve(idx.members.size());
+    packed.reserve(idx.members.size());
+    auto h = std::make_unique<MemberHeader>();
     for (const ArchiveMember& m : idx.members) {
-        auto h = std::make_unique<MemberHeader>();
         const Status s = reader.next(*h);
         mtime_to_utc(*h);
-        if (s != Status::Ok || h->crc != m.h->crc || h->original_size != m.h->original_size ||
-            h->packed_size != m.h->packed_size || h->method != m.h->method || h->mtime != m.h->mtime ||
-            member_path_utf8(*h) != m.path) {
+        if (s != Status::Ok || h->crc != m.crc || h->original_size != m.original || h->packed_size != m.packed() ||
+            h->method != m.method || h->mtime != m.mtime || member_path_utf8(*h) != m.path) {
             r.error("installer check failed at member " + display_name(m.path));
             return kFailed;
         }
-        hs.push_back(h.get());
-        heads.push_back(std::move(h));
+        at.push_back(h->header_offset);
+        packed.push_back(h->packed_size);
     }
-    {
-        MemberHeader h;
-        if (reader.next(h) != Status::EndOfArchive) {
-            r.error("installer check failed: extra data after the last member");
-            return kFailed;
-        }
+    if (reader.next(*h) != Status::EndOfArchive) {
+        r.error("installer check failed: extra data after the last member");
+        return kFailed;
     }
     std::string why;
-    const size_t bad = check_members(back, start, hs, why);
+    const size_t bad = check_members(back, at, packed, why);
     if (bad != SIZE_MAX) {
         r.error("installer check failed at member " + display_name(idx.members[bad].path) + ": " + why);
         return kFailed;
     }
-    const size_t n = hs.size();
+    const size_t n = at.size();
     if (!tmp.commit(err)) {
         r.error(err);
         return kFailed;
