@@ -181,7 +181,7 @@ int cmd_add(const Command& c, Report& r)
         PackItem it;
         if (hit != SIZE_MAX && placed[hit])
             continue;   // a second old member of that name: replaced too
-        const bool newer = hit != SIZE_MAX && (c.verb == 'a' || c.no_compare || files[hit].info.mtime > m.h->mtime);
+        const bool newer = hit != SIZE_MAX && (c.verb == 'a' || c.no_compare || files[hit].info.mtime > m.mtime);
         if (hit != SIZE_MAX && newer) {
             it.kind = PackItem::NewFile;
             it.member = display_name(files[hit].member);
@@ -464,12 +464,17 @@ int cmd_rename(const Command& c, Report& r)
         return kFailed;
     }
     const ArchiveMember& src = old.members[from];
+    auto src_h = std::make_unique<MemberHeader>();
+    if (!reread_header(old, src, *src_h)) {
+        r.error("cannot read the header of " + display_name(src.path) + " again");
+        return kFailed;
+    }
 
     // Otherwise the whole archive is written anew. A header that had spare
     // bytes keeps them, for the next rename.
-    const HeaderFields fields = fields_of(*src.h);
+    const HeaderFields fields = fields_of(*src_h);
     const EncodedName old_name = encode_member_name(src.path);
-    const bool had_reserve = src.h->level == 2 && src.h->header_size > build_level2_header(fields, old_name).size();
+    const bool had_reserve = src_h->level == 2 && src_h->header_size > build_level2_header(fields, old_name).size();
     std::vector<PackItem> items;
     for (size_t i = 0; i < old.members.size(); ++i) {
         const ArchiveMember& m = old.members[i];
@@ -483,8 +488,8 @@ int cmd_rename(const Command& c, Report& r)
                 r.error("name too long: " + c.rename_to);
                 return kFailed;
             }
-            it.offset = m.h->data_offset;
-            it.length = m.h->packed_size;
+            it.offset = m.data;
+            it.length = m.packed();
         } else if (same_member(m.path, clean)) {
             continue;   // renaming onto a member replaces it
         } else {
