@@ -12,10 +12,9 @@
 namespace lha {
 namespace {
 
-bool plausible(const uint8_t* p)
-{
-    return p[0] != 0 && p[2] == '-' && (p[3] == 'l' || p[3] == 'p') && p[6] == '-' && p[20] <= 3;
-}
+bool method_shape(const uint8_t* p) { return p[0] != 0 && p[2] == '-' && (p[3] == 'l' || p[3] == 'p') && p[6] == '-'; }
+
+bool plausible(const uint8_t* p) { return method_shape(p) && p[20] <= 3; }
 
 bool verifies(ByteSource& src, uint64_t at, uint8_t* buf, MemberHeader* h)
 {
@@ -59,7 +58,8 @@ Status find_archive(ByteSource& src, uint64_t limit, uint64_t& offset)
     // other values in byte 19, some levels lack the CRC record).
     {
         const int64_t got = src.read_at(0, scratch, kMaxHeaderBytes);
-        if (got >= 22 && plausible(scratch)) {
+        // A file cut inside its first header still has the shape.
+        if ((got >= 22 && plausible(scratch)) || (got >= 7 && got < 22 && method_shape(scratch))) {
             offset = 0;
             const Status s = parse_header(scratch, static_cast<size_t>(got), 0, h);
             return s == Status::EndOfArchive ? Status::BadHeader : s;
