@@ -75,6 +75,10 @@ void Report::line(std::string_view text)
     }
     if (first)
         text_ += '\n';
+    if (out_) {
+        std::fwrite(text_.data(), 1, text_.size(), out_);
+        text_.clear();
+    }
 }
 
 void copy_report(const std::string& text, char* out, int32_t size)

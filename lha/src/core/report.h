@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,15 @@ public:
     // A free line; longer text continues on indented lines of the width.
     void line(std::string_view text);
     void error(std::string_view text) { line("error: " + std::string(text)); }
+    // The text not yet streamed (all of it unless stream_to() was called).
     const std::string& text() const { return text_; }
+    // Writes each line to `out` as it is made instead of keeping it, so that
+    // a listing of a million members costs no memory.
+    void stream_to(std::FILE* out) { out_ = out; }
 
 private:
     std::string text_;
+    std::FILE* out_ = nullptr;
 };
 
 // Copies `text` into out[0..size) as the entry point promises: at most
