@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     }
     try {
         lha::Report report;
+        report.stream_to(stdout);
         const int rc = lha::run_command(words, report);
         std::fputs(report.text().c_str(), stdout);
         return rc;
