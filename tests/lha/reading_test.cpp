@@ -122,6 +122,25 @@ TEST_F(Reading, FolderAttributeOnStoredDataIsAFile)
     }
 }
 
+// A member inside an earlier member that is a file (OS/2 archives store a
+// folder's extended attributes as a member with the folder attribute): the
+// file is written, the member inside it fails, as for every peer.
+TEST_F(Reading, MemberInsideAnEarlierFile)
+{
+    const fs::path a = put("ea.lzh", archive_of({level2_member({"", "sub", "extended attributes", 0x10}),
+                                                 level2_member({"sub\xFF", "in.txt", "inside\n"}),
+                                                 level2_member({"", "last.txt", "last\n"})}));
+    std::string r;
+    EXPECT_NE(run_lha("x " + dq(a) + " " + dq(dir / "q") + "/", &r), 0) << r;
+    const std::vector<std::pair<std::string, std::string>> want{{"last.txt", "last\n"}, {"sub", "extended attributes"}};
+    EXPECT_EQ(tree(dir / "q"), want);
+    EXPECT_TRUE(has(r, "error    sub\\in.txt: sub is not a folder")) << r;
+    if (have_tool("7z")) {
+        run("7z x -y -o" + quote(dir / "s") + " " + quote(a) + " >/dev/null 2>&1");
+        EXPECT_EQ(tree(dir / "s"), want);
+    }
+}
+
 // A NUL ends a name (and a folder name) in l, t and x alike, as the peers cut it.
 TEST_F(Reading, NulInNameIsCutTheSameEverywhere)
 {

@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <cstdio>
 #include <ctime>
@@ -309,7 +310,9 @@ int cmd_extract(const Command& c, Report& r)
     size_t good = 0, bad = 0;
     std::vector<Task> tasks;
     tasks.reserve(kBatch);
+    std::set<std::string> pending;   // targets of the batch, not written yet
     auto flush = [&]() {
+        pending.clear();
         decode_batch(c, walk.start(), tasks);
         for (const Task& t : tasks) {
             if (!t.error.empty()) {
@@ -347,6 +350,11 @@ int cmd_extract(const Command& c, Report& r)
         } else {
             if (c.verb == 'e')
                 rel = base_name(rel);
+            // A member inside an earlier member's file ("a", then "a/b"):
+            // write that file first, as a serial run would.
+            for (size_t cut = rel.find('/'); cut != std::string::npos && !pending.empty(); cut = rel.find('/', cut + 1))
+                if (pending.count(root + "/" + rel.substr(0, cut)))
+                    flush();
             if (!make_parents(root, rel + (h.is_directory() ? "/" : ""), why)) {
                 t.error = why;
             } else if (!h.is_directory()) {
@@ -356,6 +364,8 @@ int cmd_extract(const Command& c, Report& r)
                     t.error = "refused, the target exists as a link or folder";
                 else
                     t.write = true;
+                if (t.write)
+                    pending.insert(t.target);
             }
         }
         tasks.push_back(std::move(t));
