@@ -2,6 +2,7 @@
 // decoder: single-value tables (n = 0 forms), the space-filled history,
 // and the damaged shapes it must refuse.
 #include "core/bit_writer.h"
+#include "crafted.h"
 #include "lha/decode.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,75 @@ TEST(MethodTable, WindowsAndPositionAlphabets)
     EXPECT_EQ(lha::method_params(lha::Method::Lh0), nullptr);
     EXPECT_EQ(lha::method_from_id("-lh1-"), lha::Method::Unsupported);
     EXPECT_EQ(lha::method_from_id("-lzs-"), lha::Method::Unsupported);
+}
+
+// Where find_archive() puts the archive, and what it says, for the stub and
+// the commands alike: a file starting like a header is read from offset 0
+// (damage there is an error, never a prefix to skip); other prefixes are
+// searched.
+TEST(FindArchive, HeaderLikeStartIsNeverAPrefix)
+{
+    const std::string inner = lha_test::archive_of({lha_test::level2_member({"", "inner.txt", "in\n"})});
+    const std::string good = lha_test::archive_of({lha_test::level2_member({"", "outer.lzh", inner})});
+    std::string bad_crc = good;
+    bad_crc[bad_crc.find("outer")] ^= 0x01;
+    std::string program = "MZ" + std::string(3000, 'p');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        lha::Status status;
+        uint64_t offset;
+    };
+    const std::vector<Case> cases{
+        {"plain archive", good, lha::Status::Ok, 0},
+        {"bad header CRC", bad_crc, lha::Status::BadHeaderCrc, 0},
+        {"cut in the first header", good.substr(0, 12), lha::Status::Truncated, 0},
+        {"cut after the level byte", good.substr(0, 24), lha::Status::Truncated, 0},
+        {"program prefix", program + good, lha::Status::Ok, program.size()},
+        {"no archive", program, lha::Status::NotFound, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        lha::MemorySource src(k.bytes.data(), k.bytes.size());
+        uint64_t at = 12345;
+        EXPECT_EQ(lha::find_archive(src, lha::kSfxScanLimit, at), k.status);
+        if (k.status != lha::Status::NotFound) {
+            EXPECT_EQ(at, k.offset);
+        }
+    }
+}
+
+// What parse_header() makes of names and folder flags.
+TEST(ParseHeader, NamesAndFolders)
+{
+    struct Case {
+        const char* what;
+        lha_test::RawMember m;
+        std::string path;
+        bool folder;
+    };
+    std::string deep;
+    for (int i = 0; i < 30; ++i)
+        deep += std::string(200, static_cast<char>('a' + i % 26)) + "\xFF";
+    std::string deep_path = deep;
+    for (char& c : deep_path)
+        if (c == '\xFF') c = '/';
+    const std::vector<Case> cases{
+        {"NUL in the name", {"", std::string("ab\0cd", 5), "x"}, "ab", false},
+        {"NUL in a folder", {std::string("d\0e\xFF" "f\xFF", 6), "n", "x"}, "d/f/n", false},
+        {"stored data with the folder attribute", {"", "d", "data", 0x10}, "d", false},
+        {"empty with the folder attribute", {"", "d", "", 0x10}, "d", false},
+        {"-lhd-", {"", "d", "", 0x10, 0, 0, "-lhd-"}, "d", true},
+        {"6,000-byte path", {deep, "n.txt", "x"}, deep_path + "n.txt", false},
+    };
+    auto h = std::make_unique<lha::MemberHeader>();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string bytes = lha_test::level2_member(k.m);
+        ASSERT_EQ(lha::parse_header(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, *h), lha::Status::Ok);
+        EXPECT_EQ(std::string(h->path, h->path_len), k.path);
+        EXPECT_EQ(h->is_directory(), k.folder);
+    }
 }
 
 }  // namespace

@@ -33,10 +33,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lha::MemorySource src(data, size);
 
     uint64_t start = 0;
-    if (lha::find_archive(src, 1u << 16, start) == lha::Status::Ok) {
+    const lha::Status found = lha::find_archive(src, 1u << 16, start);
+    // A start with a header's shape is the archive, good or damaged: never
+    // a prefix skipped to find another one further on.
+    if (size >= 22 && data[0] != 0 && data[2] == '-' && (data[3] == 'l' || data[3] == 'p') && data[6] == '-' &&
+        data[20] <= 3 && (found == lha::Status::NotFound || start != 0))
+        __builtin_trap();
+    if (found == lha::Status::Ok) {
         auto reader = std::make_unique<lha::ArchiveReader>(src, start);
+        auto again = std::make_unique<lha::ArchiveReader>(src, start);
         auto h = std::make_unique<lha::MemberHeader>();
+        auto h2 = std::make_unique<lha::MemberHeader>();
         for (int i = 0; i < 64 && reader->next(*h) == lha::Status::Ok; ++i) {
+            // Names end at a NUL, within their bounds.
+            if (h->path_len > lha::kMaxPathBytes || h->wpath_len > lha::kMaxPathUnits ||
+                __builtin_strlen(h->path) != h->path_len)
+                __builtin_trap();
+            // A header read again from its offset (as x does) is the same.
+            again->restart(h->header_offset);
+            if (again->next(*h2) != lha::Status::Ok || h2->data_offset != h->data_offset ||
+                h2->packed_size != h->packed_size || h2->path_len != h->path_len)
+                __builtin_trap();
             if (h->original_size > kMaxOutput)
                 continue;
             CountingSink sink;
