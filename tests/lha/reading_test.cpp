@@ -1,6 +1,7 @@
 // Reading archives that are damaged, cut or unusual: what l, t and x read,
 // report and return, and that the rewrites refuse what they cannot read.
 #include "crafted.h"
+#include "lha/unlha32.h"
 #include "support.h"
 
 #include <cstdlib>
@@ -84,6 +85,19 @@ TEST_F(Reading, DamagedFirstHeaderIsReportedNotSkipped)
             EXPECT_TRUE(read_file(a) == k.bytes) << cmd << " changed the damaged archive";
         }
     }
+}
+
+// The same through the library's entry point, as the program calls it.
+TEST_F(Reading, EntryPointReportsFirstHeaderDamage)
+{
+    std::string bytes = archive_of({level2_member({"", "one.txt", "1\n"}), level2_member({"", "two.txt", "2\n"})});
+    bytes[bytes.find("one.txt")] ^= 0x04;
+    const fs::path a = put("bad.lzh", bytes);
+    std::vector<char> out(4096, 'x');
+    const std::string cmd = "t " + dq(a);
+    EXPECT_NE(Unlha(0, cmd.c_str(), out.data(), static_cast<int32_t>(out.size())), 0);
+    const std::string text(out.data());
+    EXPECT_TRUE(has(text, "offset 0") && !has(text, "two.txt")) << text;
 }
 
 // The search behind a prefix is for prefixes that are not header-like.
