@@ -215,7 +215,7 @@ struct Task {
 
 // Members are extracted in batches of this many, so memory does not grow
 // with the archive.
-constexpr size_t kBatch = 256;
+constexpr size_t kBatch = 4096;
 
 void decode_batch(const Command& c, uint64_t start, std::vector<Task>& tasks)
 {
