@@ -11,6 +11,7 @@
 // a comment after a NUL in a level-0 name, LHMelt's 3-byte CRC record.
 #include "lha/decode.h"
 
+#include <stddef.h>
 #include <string.h>
 
 namespace lha {
@@ -212,7 +213,13 @@ void put_unicode(MemberHeader& h, const Extensions& e, bool& overflow)
 
 Status parse_header(const uint8_t* buf, size_t n, uint64_t offset, MemberHeader& h)
 {
-    memset(&h, 0, sizeof h);
+    // Not the path buffers (128 KiB): commands parse every header of an
+    // archive, and the lengths say what of them is valid.
+    memset(&h, 0, offsetof(MemberHeader, path));
+    h.path[0] = 0;
+    h.path_len = 0;
+    h.wpath[0] = 0;
+    h.wpath_len = 0;
     if (n < 1)
         return Status::Truncated;
     if (buf[0] == 0)
