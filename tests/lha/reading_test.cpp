@@ -4,6 +4,9 @@
 #include "lha/unlha32.h"
 #include "support.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace {
@@ -174,30 +177,50 @@ TEST_F(Reading, NulInNameIsCutTheSameEverywhere)
     }
 }
 
-// Paths up to a level-2 header's size are read; a member the file system
-// cannot take is reported and the members after it still extract.
+// Paths up to a level-2 header's size are read and extracted (beyond
+// PATH_MAX too, as bsdtar does); a member the file system cannot take (a
+// name over 255 bytes) is reported and the members after it still extract.
 TEST_F(Reading, LongPaths)
 {
-    std::string dir3000, dir5000;
-    for (int i = 0; i < 15; ++i)
-        dir3000 += std::string(190, static_cast<char>('a' + i)) + "\xFF";
-    for (int i = 0; i < 25; ++i)
+    std::string dir5000, deep = (dir / "q").string();
+    for (int i = 0; i < 25; ++i) {
         dir5000 += std::string(199, static_cast<char>('a' + i)) + "\xFF";
+        deep += "/" + std::string(199, static_cast<char>('a' + i));
+    }
+    const std::string too_long(300, 'n');
     const fs::path a = put("long.lzh", archive_of({level2_member({dir5000, "deep.txt", "5000\n"}),
-                                                   level2_member({dir3000, "mid.txt", "3000\n"}),
+                                                   level2_member({"", too_long, "300\n"}),
+                                                   level2_member({dir5000, "next.txt", "next\n"}),
                                                    level2_member({"", "after.txt", "after\n"})}));
     std::string r;
     ASSERT_EQ(run_lha("l " + dq(a), &r), 0) << r;
-    EXPECT_TRUE(has(r, "deep.txt\n") && has(r, "mid.txt\n") && has(r, " 3 members")) << r;
+    EXPECT_TRUE(has(r, "deep.txt\n") && has(r, "nnn\n") && has(r, " 4 members")) << r;
     ASSERT_EQ(run_lha("t " + dq(a), &r), 0) << r;
-    EXPECT_TRUE(has(r, "verified 3 members")) << r;
+    EXPECT_TRUE(has(r, "verified 4 members")) << r;
     EXPECT_NE(run_lha("x " + dq(a) + " " + dq(dir / "q") + "/", &r), 0) << r;
-    EXPECT_TRUE(has(r, "error    ") && has(r, "1 of 3 members failed")) << r;
-    std::string mid = (dir / "q").string();
-    for (int i = 0; i < 15; ++i)
-        mid += "/" + std::string(190, static_cast<char>('a' + i));
-    EXPECT_EQ(read_file(mid + "/mid.txt"), "3000\n");
+    EXPECT_TRUE(has(r, "error    ") && has(r, "1 of 4 members failed")) << r;
+    // Read back through relative opens: the whole path is beyond PATH_MAX.
+    auto read_deep = [&](const char* name) {
+        int fd = ::open((dir / "q").c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < 25 && fd >= 0; ++i) {
+            const int next = ::openat(fd, std::string(199, static_cast<char>('a' + i)).c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+        }
+        const int f = fd >= 0 ? ::openat(fd, name, O_RDONLY) : -1;
+        char buf[64] = {};
+        const ssize_t n = f >= 0 ? ::read(f, buf, sizeof buf) : -1;
+        if (f >= 0)
+            ::close(f);
+        if (fd >= 0)
+            ::close(fd);
+        return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("(missing)");
+    };
+    EXPECT_EQ(read_deep("deep.txt"), "5000\n");
+    EXPECT_EQ(read_deep("next.txt"), "next\n");
     EXPECT_EQ(read_file(dir / "q" / "after.txt"), "after\n");
+    EXPECT_GT(deep.size(), 4096u);
+    run("rm -rf " + quote(dir / "q"));   // std::filesystem cannot remove paths this long
 }
 
 // A cut archive: every intact member before the cut is extracted (as the

@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace lha {
@@ -88,30 +89,49 @@ std::string date_text(int64_t t)
 
 bool is_link(const MemberHeader& h) { return (h.unix_mode & 0170000) == 0120000; }
 
-// Creates the folders of `rel` under `root`, refusing to pass through links.
-bool make_parents(const std::string& root, const std::string& rel, std::string& why)
+// Opens the folders of `rel` under `root` one by one (making the missing
+// ones), never through a link, and returns the innermost one (-1 and `why`
+// on failure). Relative opens also reach paths longer than PATH_MAX.
+int open_parents(const std::string& root, const std::string& rel, std::string& why)
 {
-    size_t k = 0;
-    while ((k = rel.find('/', k)) != std::string::npos) {
-        const std::string dir = root + "/" + rel.substr(0, k);
-        struct stat st;
-        if (::lstat(dir.c_str(), &st) == 0) {
-            if (S_ISLNK(st.st_mode)) {
-                why = "folder " + rel.substr(0, k) + " is a link";
-                return false;
-            }
-            if (!S_ISDIR(st.st_mode)) {
-                why = rel.substr(0, k) + " is not a folder";
-                return false;
-            }
-        } else if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-            why = "cannot create folder " + dir + ": " + errno_text();
-            return false;
-        }
-        ++k;
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot open folder " + root + ": " + errno_text();
+        return -1;
     }
-    return true;
+    for (size_t start = 0, k; (k = rel.find('/', start)) != std::string::npos; start = k + 1) {
+        const std::string part = rel.substr(start, k - start), shown = rel.substr(0, k);
+        constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = ::openat(fd, part.c_str(), flags);
+        if (next < 0 && errno == ENOENT) {
+            if (::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
+                why = "cannot create folder " + root + "/" + shown + ": " + errno_text();
+                ::close(fd);
+                return -1;
+            }
+            next = ::openat(fd, part.c_str(), flags);
+        }
+        if (next < 0) {
+            const int e = errno;
+            struct stat st;
+            if (::fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                why = "folder " + shown + " is a link";
+            else if (e == ENOTDIR)
+                why = shown + " is not a folder";
+            else
+                why = "cannot open folder " + root + "/" + shown + ": " + std::strerror(e);
+            ::close(fd);
+            return -1;
+        }
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
 }
+
+// Paths longer than this are reached through their folder's descriptor
+// (/proc/self/fd/N/name), leaving room for the temporary file's suffix.
+constexpr size_t kDirectPathMax = 3000;
 
 }  // namespace
 
@@ -204,6 +224,8 @@ namespace {
 // One member to extract: checked and its folders made in archive order,
 // then decoded by a pool of threads (each rereads the header by offset).
 struct Task {
+    std::string path;     // root/rel: two members with one path are one target
+    int dir_fd = -1;      // the target's folder, held open for a long path
     uint64_t header_offset = 0;
     uint64_t original_size = 0;
     int64_t mtime = 0;
@@ -216,6 +238,8 @@ struct Task {
 // Members are extracted in batches of this many, so memory does not grow
 // with the archive.
 constexpr size_t kBatch = 4096;
+// A batch also ends when it holds this many folder descriptors.
+constexpr size_t kMaxHeld = 256;
 
 void decode_batch(const Command& c, uint64_t start, std::vector<Task>& tasks)
 {
@@ -223,7 +247,7 @@ void decode_batch(const Command& c, uint64_t start, std::vector<Task>& tasks)
     std::map<std::string, size_t> last;
     for (size_t i = 0; i < tasks.size(); ++i)
         if (tasks[i].write)
-            last[tasks[i].target] = i;
+            last[tasks[i].path] = i;
     std::atomic<size_t> next{0};
     auto worker = [&]() {
         auto work = std::make_unique<LzhDecoder>();
@@ -237,7 +261,7 @@ void decode_batch(const Command& c, uint64_t start, std::vector<Task>& tasks)
             if (i >= tasks.size())
                 return;
             Task& t = tasks[i];
-            if (!t.write || last.find(t.target)->second != i)
+            if (!t.write || last.find(t.path)->second != i)
                 continue;
             MemberHeader& h = *hp;
             reader->restart(t.header_offset);
@@ -310,9 +334,11 @@ int cmd_extract(const Command& c, Report& r)
     size_t good = 0, bad = 0;
     std::vector<Task> tasks;
     tasks.reserve(kBatch);
-    std::set<std::string> pending;   // targets of the batch, not written yet
+    std::set<std::string> pending;   // paths of the batch, not written yet
+    size_t held = 0;                 // folder descriptors the batch holds
     auto flush = [&]() {
         pending.clear();
+        held = 0;
         decode_batch(c, walk.start(), tasks);
         for (const Task& t : tasks) {
             if (!t.error.empty()) {
@@ -327,6 +353,9 @@ int cmd_extract(const Command& c, Report& r)
                 r.member("extracted ", t.shown, tail);
             }
         }
+        for (const Task& t : tasks)
+            if (t.dir_fd >= 0)
+                ::close(t.dir_fd);
         tasks.clear();
     };
     int k;
@@ -355,21 +384,32 @@ int cmd_extract(const Command& c, Report& r)
             for (size_t cut = rel.find('/'); cut != std::string::npos && !pending.empty(); cut = rel.find('/', cut + 1))
                 if (pending.count(root + "/" + rel.substr(0, cut)))
                     flush();
-            if (!make_parents(root, rel + (h.is_directory() ? "/" : ""), why)) {
+            const int dir_fd = open_parents(root, rel + (h.is_directory() ? "/" : ""), why);
+            if (dir_fd < 0) {
                 t.error = why;
-            } else if (!h.is_directory()) {
-                t.target = root + "/" + rel;
+            } else if (h.is_directory()) {
+                ::close(dir_fd);
+            } else {
+                t.path = root + "/" + rel;
+                if (t.path.size() <= kDirectPathMax) {
+                    ::close(dir_fd);
+                    t.target = t.path;
+                } else {
+                    t.dir_fd = dir_fd;
+                    t.target = "/proc/self/fd/" + std::to_string(dir_fd) + "/" + base_name(rel);
+                    ++held;
+                }
                 struct stat st;
                 if (::lstat(t.target.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))
                     t.error = "refused, the target exists as a link or folder";
                 else
                     t.write = true;
                 if (t.write)
-                    pending.insert(t.target);
+                    pending.insert(t.path);
             }
         }
         tasks.push_back(std::move(t));
-        if (tasks.size() == kBatch)
+        if (tasks.size() == kBatch || held >= kMaxHeld)
             flush();
     }
     flush();
