@@ -3,6 +3,8 @@
 #include "header_write.h"
 #include "names.h"
 
+#include "install_places.h"
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +39,10 @@ std::string own_folder()
     return parent_dir(p);
 }
 
-std::string find_stub(std::string& tried)
+// The override, else beside the library (or beside the program in the build
+// tree), else in the installed plugin folder as seen from the programs'
+// folder (where quorin-lha, which links this code, sits).
+std::string find_stub(std::vector<std::string>& tried)
 {
     std::vector<std::string> places;
     if (const char* e = std::getenv("QUORIN_SFX_STUB"); e && *e)
@@ -45,13 +50,13 @@ std::string find_stub(std::string& tried)
     const std::string dir = own_folder();
     if (!dir.empty()) {
         places.push_back(dir + "/" + kStubName);
-        places.push_back(dir + "/quorin/" + kStubName);
+        places.push_back(dir + "/" QUORIN_PLUGIN_DIR_FROM_BIN "/" + kStubName);
     }
     for (const std::string& p : places) {
         const FileInfo fi = stat_path(p);
         if (fi.exists && fi.is_regular)
             return p;
-        tried += (tried.empty() ? "" : ", ") + p;
+        tried.push_back(p);
     }
     return {};
 }
@@ -168,10 +173,13 @@ int cmd_sfx(const Command& c, Report& r)
         r.error("unexpected argument " + c.args[0]);
         return kUsage;
     }
-    std::string tried;
+    std::vector<std::string> tried;
     const std::string stub = find_stub(tried);
     if (stub.empty()) {
-        r.error(std::string("installer stub ") + kStubName + " not found (looked in: " + tried + ")");
+        // One place a line, so no path is broken across lines.
+        r.error(std::string("installer stub ") + kStubName + " not found; looked for:");
+        for (const std::string& p : tried)
+            r.line("  " + p);
         return kFailed;
     }
     ArchiveIndex idx;
