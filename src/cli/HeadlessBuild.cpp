@@ -28,6 +28,7 @@ const char kHelp[] =
     "  --allow-missing  leave out listed files that do not exist, as the\n"
     "                   program does, instead of failing\n"
     "  --help           show this text\n"
+    "  --version        show the release\n"
     "\n"
     "Reproducible output: no clock time goes into the installer. The control\n"
     "files carry SOURCE_DATE_EPOCH when it is set, else the newest last-write\n"
