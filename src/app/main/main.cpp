@@ -1,5 +1,6 @@
 // quorin: builds self-extracting installers from pack lists.
 #include "InfoRequest.h"
+#include "WindowIcon.h"
 #include "app/modMain.h"
 #include "outside/QtDialogService.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(base);
     QApplication::setApplicationVersion(QStringLiteral(QUORIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quorin"));
+    QApplication::setWindowIcon(WindowIcon::Load());
     UseJapaneseTexts(app);
 
     QtDialogService dialogs;
