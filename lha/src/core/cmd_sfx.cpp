@@ -39,6 +39,17 @@ std::string own_folder()
     return parent_dir(p);
 }
 
+// `dir` joined with a relative path, its leading ".." taken off `dir`, so the
+// places named in a message read as plain paths.
+std::string join_relative(std::string dir, std::string_view rel)
+{
+    while (rel.substr(0, 3) == "../" && dir != "/" && base_name(dir) != "..") {
+        dir = parent_dir(dir);
+        rel.remove_prefix(3);
+    }
+    return dir + (dir.back() == '/' ? "" : "/") + std::string(rel);
+}
+
 // The override, else beside the library (or beside the program in the build
 // tree), else in the installed plugin folder as seen from the programs'
 // folder (where quorin-lha, which links this code, sits).
@@ -50,7 +61,7 @@ std::string find_stub(std::vector<std::string>& tried)
     const std::string dir = own_folder();
     if (!dir.empty()) {
         places.push_back(dir + "/" + kStubName);
-        places.push_back(dir + "/" QUORIN_PLUGIN_DIR_FROM_BIN "/" + kStubName);
+        places.push_back(join_relative(dir, QUORIN_PLUGIN_DIR_FROM_BIN) + "/" + kStubName);
     }
     for (const std::string& p : places) {
         const FileInfo fi = stat_path(p);
