@@ -77,16 +77,26 @@ if [ -f "$out/setup.exe" ]; then
   fi
 fi
 
-# Without the stub: a clear failure that names the installed place whole.
-cp -a "$tree" "$work/nostub"
-rm "$work/nostub/${plugins#"$tree"/}/quorin-sfx.exe"
+# Without the stub: a clear failure naming the installed place. The tree
+# sits deep enough that the place needs more than one report line; a line
+# may only end after a '/', so every name stays whole.
+nostub=$work/nostub/a-folder-with-a-long-name/and-another-one-below-it
+mkdir -p "$nostub"
+cp -a "$tree/." "$nostub"
+rm "$nostub/${plugins#"$tree"/}/quorin-sfx.exe"
 cp "$out/setup.lzh" "$work/again.lzh"
-if "$work/nostub/bin/quorin-lha" s "$work/again.lzh" >"$work/nostub.log" 2>&1; then
+if "$nostub/bin/quorin-lha" s "$work/again.lzh" >"$work/nostub.log" 2>&1; then
   bad "quorin-lha s succeeded without a stub"
 fi
 grep -q 'installer stub quorin-sfx.exe not found' "$work/nostub.log" || bad "no clear message without a stub: $(cat "$work/nostub.log")"
-grep -qxF "  $work/nostub/${plugins#"$tree"/}/quorin-sfx.exe" "$work/nostub.log" \
-  || { cat "$work/nostub.log"; bad "the message does not name the plugin folder's stub on one line"; }
+# Places start with two blanks, their continuations with four.
+places=$(awk '/^    /{p = p substr($0, 5); next} /^  [^ ]/{if (p != "") print p; p = substr($0, 3); next}
+              END{if (p != "") print p}' "$work/nostub.log")
+echo "$places" | grep -qxF "$nostub/${plugins#"$tree"/}/quorin-sfx.exe" \
+  || { cat "$work/nostub.log"; bad "the message does not name the plugin folder's stub"; }
+awk 'prev != "" && /^    / && prev !~ /\/$/ {bad = 1} {prev = $0} END{exit bad}' "$work/nostub.log" \
+  || { cat "$work/nostub.log"; bad "the message breaks a name across lines"; }
+awk 'length($0) > 79 {bad = 1} END{exit bad}' "$work/nostub.log" || bad "the message has lines over 79 bytes"
 [ ! -e "$work/again.exe" ] || bad "a failed s left again.exe behind"
 
 # quorin-build finds the library in the plugin folder; its installer installs.

@@ -50,6 +50,22 @@ std::string join_relative(std::string dir, std::string_view rel)
     return dir + (dir.back() == '/' ? "" : "/") + std::string(rel);
 }
 
+// A place on lines of its own, broken only after a '/' when it is too long
+// for one line, so no folder or file name is cut.
+void report_place(Report& r, std::string_view path)
+{
+    std::string indent = "  ";
+    while (indent.size() + path.size() > kReportWidth) {
+        const size_t cut = path.rfind('/', kReportWidth - indent.size() - 1);
+        if (cut == std::string_view::npos || cut == 0)
+            break;
+        r.line(indent + std::string(path.substr(0, cut + 1)));
+        path.remove_prefix(cut + 1);
+        indent = "    ";
+    }
+    r.line(indent + std::string(path));
+}
+
 // The override, else beside the library (or beside the program in the build
 // tree), else in the installed plugin folder as seen from the programs'
 // folder (where quorin-lha, which links this code, sits).
@@ -187,10 +203,9 @@ int cmd_sfx(const Command& c, Report& r)
     std::vector<std::string> tried;
     const std::string stub = find_stub(tried);
     if (stub.empty()) {
-        // One place a line, so no path is broken across lines.
         r.error(std::string("installer stub ") + kStubName + " not found; looked for:");
         for (const std::string& p : tried)
-            r.line("  " + p);
+            report_place(r, p);
         return kFailed;
     }
     ArchiveIndex idx;
