@@ -12,10 +12,14 @@
 #    is there);
 #  - the window shows the installed icon (_NET_WM_ICON, under Xvfb when
 #    xvfb-run, xdotool and xprop are there).
-#   check-install.sh BUILD_DIR WORK_DIR
+#   check-install.sh BUILD_DIR WORK_DIR STUB_BUILT(ON|OFF)   (77: skipped)
 set -u
 build=$1
 work=$2
+if [ "${3:-ON}" != ON ]; then
+  echo "SKIP: the installer stub is not built (mingw-w64 missing or QUORIN_BUILD_STUB=OFF)"
+  exit 77
+fi
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
@@ -99,6 +103,13 @@ awk 'prev != "" && /^    / && prev !~ /\/$/ {bad = 1} {prev = $0} END{exit bad}'
 awk 'length($0) > 79 {bad = 1} END{exit bad}' "$work/nostub.log" || bad "the message has lines over 79 bytes"
 [ ! -e "$work/again.exe" ] || bad "a failed s left again.exe behind"
 
+# The overrides still win over the installed files.
+{ printf 'MZ'; head -c 4000 /dev/zero; } >"$work/other-stub.exe"
+cp "$out/setup.lzh" "$work/other.lzh"
+QUORIN_SFX_STUB=$work/other-stub.exe "$bin/quorin-lha" s "$work/other.lzh" >"$work/other.log" 2>&1 \
+  || { cat "$work/other.log"; bad "quorin-lha s fails with QUORIN_SFX_STUB"; }
+cmp -s -n 4002 "$work/other-stub.exe" "$work/other.exe" || bad "QUORIN_SFX_STUB is not the stub used"
+
 # quorin-build finds the library in the plugin folder; its installer installs.
 exe=$work/build/viewer_setup.exe
 mkdir -p "$work/build"
@@ -115,6 +126,10 @@ $src/noise.bin=bin\\noise.bin
 [TELOP]
 0=hello
 EOF
+QUORIN_UNLHA_LIBRARY=$work/no-such-library.so "$bin/quorin-build" "$work/viewer.qrnl" -o "$exe" >"$work/build.log" 2>&1
+rc=$?
+[ "$rc" = 7 ] || { cat "$work/build.log"; bad "quorin-build with a missing QUORIN_UNLHA_LIBRARY exits $rc, not 7"; }
+[ ! -e "$exe" ] || bad "quorin-build wrote an installer without its library"
 "$bin/quorin-build" "$work/viewer.qrnl" -o "$exe" >"$work/build.log" 2>&1 \
   || { cat "$work/build.log"; bad "the installed quorin-build failed"; }
 if [ ! -f "$exe" ]; then
