@@ -3,7 +3,8 @@
 
 Every program answers --help and --version on standard output with status
 0 and nothing on standard error, without a display and without opening a
-window; its manual page carries the release and lists exactly the commands,
+window; its manual page (MAN_DIR/NAME.1, and its translations in
+MAN_DIR/LANG/NAME.1) carries the release and lists exactly the commands,
 options and environment variables that --help lists.
 
     check_help.py VERSION BIN_DIR MAN_DIR
@@ -69,6 +70,30 @@ def man_items(text):
     return names
 
 
+def check_page(program, path, version, in_help, groff):
+    name = os.path.relpath(path, os.path.dirname(os.path.dirname(path)))
+    try:
+        with open(path, encoding="utf-8") as f:
+            page = f.read()
+    except OSError as e:
+        fail(program, f"no manual page: {e}")
+        return
+    th = next((l for l in page.splitlines() if l.startswith(".TH ")), "")
+    if f'"quorin {version}"' not in th:
+        fail(program, f"{name}: the .TH line does not carry quorin {version}: {th}")
+    in_man = man_items(page)
+    for item in sorted(in_help - in_man):
+        fail(program, f"{item} is in --help but not in {name}")
+    for item in sorted(in_man - in_help):
+        fail(program, f"{item} is in {name} but not in --help")
+    if groff:
+        # -k: the page is UTF-8; -ww: every warning.
+        g = subprocess.run([groff, "-k", "-man", "-ww", "-z", "-Tutf8"], input=page.encode(),
+                           capture_output=True)
+        if g.returncode != 0 or g.stderr:
+            fail(program, f"groff warns about {name}: {g.stderr.decode(errors='replace')}")
+
+
 def run(argv, env, timeout=30):
     try:
         p = subprocess.run(argv, env=env, capture_output=True, timeout=timeout)
@@ -102,28 +127,14 @@ def main():
         help_text = run([exe, "--help"], env)
         if help_text is None:
             continue
-        try:
-            with open(os.path.join(man_dir, program + ".1"), encoding="utf-8") as f:
-                page = f.read()
-        except OSError as e:
-            fail(program, f"no manual page: {e}")
-            continue
-        th = next((l for l in page.splitlines() if l.startswith(".TH ")), "")
-        if f'"quorin {version}"' not in th:
-            fail(program, f"the manual page's .TH line does not carry quorin {version}: {th}")
         in_help = help_items(help_text.stdout.decode("utf-8"))
-        in_man = man_items(page)
         if not in_help:
             fail(program, "--help lists no item")
-        for name in sorted(in_help - in_man):
-            fail(program, f"{name} is in --help but not in the manual page")
-        for name in sorted(in_man - in_help):
-            fail(program, f"{name} is in the manual page but not in --help")
-        if groff:
-            g = subprocess.run([groff, "-man", "-ww", "-z", "-Tutf8"], input=page.encode(),
-                               capture_output=True)
-            if g.returncode != 0 or g.stderr:
-                fail(program, f"groff warns about the manual page: {g.stderr.decode(errors='replace')}")
+        pages = [os.path.join(man_dir, program + ".1")]
+        pages += sorted(os.path.join(man_dir, d, program + ".1") for d in os.listdir(man_dir)
+                        if os.path.isfile(os.path.join(man_dir, d, program + ".1")))
+        for path in pages:
+            check_page(program, path, version, in_help, groff)
 
     # The window program answers before it looks for a display: with the
     # offscreen platform it would open its window and wait instead.
