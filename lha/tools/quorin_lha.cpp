@@ -3,6 +3,7 @@
 // Each argument is one word of the command (no re-splitting), the report
 // goes to standard output, and the exit code is the command's result.
 #include "core/command.h"
+#include "usage.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,9 +14,16 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) {
-        std::fputs("usage: quorin-lha COMMAND [SWITCHES] ARCHIVE [FILES...]\n"
-                   "commands: a u d n l v t x e s (see lha/src/core/command.h)\n", stderr);
+        std::fputs(lha::kUsageText, stderr);
         return lha::kUsage;
+    }
+    if (words[0] == "--help" || words[0] == "-h") {
+        std::fputs(lha::kUsageText, stdout);
+        return lha::kOk;
+    }
+    if (words[0] == "--version") {
+        std::fputs("quorin-lha " QUORIN_VERSION "\n", stdout);
+        return lha::kOk;
     }
     try {
         lha::Report report;

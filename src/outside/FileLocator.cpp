@@ -1,5 +1,7 @@
 #include "FileLocator.h"
 
+#include "InstallPlaces.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,16 +9,16 @@
 
 namespace {
 
+// The installed plugin folder, then the library path (for a tree laid out
+// by hand). No system library folder: the library is the program's own.
 QStringList LibraryPath()
 {
     QStringList dirs;
+    const QString plugins = InstallPlaces::PluginDir();
+    if (!plugins.isEmpty())
+        dirs << plugins;
     for (const QString& d : qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         dirs << d;
-    const QString app = QCoreApplication::applicationDirPath();
-    if (!app.isEmpty())
-        dirs << app + QStringLiteral("/../lib") << app + QStringLiteral("/../lib/x86_64-linux-gnu");
-    dirs << QStringLiteral("/usr/local/lib") << QStringLiteral("/usr/lib/x86_64-linux-gnu")
-         << QStringLiteral("/usr/lib64") << QStringLiteral("/usr/lib");
     return dirs;
 }
 

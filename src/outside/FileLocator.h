@@ -1,7 +1,8 @@
 // Finds the program's companion files. The archiver library, named as on the
 // platform it came from ("UNLHA32.DLL"), is looked up as libunlha32.so:
 // first the override QUORIN_UNLHA_LIBRARY (a full path, for tests and
-// packagers), then the program's own folder, then the library path.
+// packagers), then the program's own folder (the build tree), then the
+// installed plugin folder, then the library path.
 #pragma once
 
 #include <QString>

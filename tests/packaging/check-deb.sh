@@ -24,12 +24,46 @@ need '*/quorin-sfx.exe'
 need '*/usr/share/applications/quorin.desktop'
 need '*/usr/share/mime/packages/quorin-packlist.xml'
 need '*/usr/share/icons/hicolor/scalable/apps/quorin.svg'
-# The stub sits beside the archiver library, where the archiver looks for it.
-lib=$(find "$work/root" -name libunlha32.so | head -n 1)
-stub=$(find "$work/root" -name quorin-sfx.exe | head -n 1)
-if [ -n "$lib" ] && [ -n "$stub" ] && [ "$(dirname "$lib")" != "$(dirname "$stub")" ] \
-   && [ "$(dirname "$lib")/quorin" != "$(dirname "$stub")" ]; then
+need '*/usr/share/metainfo/*.metainfo.xml'
+need '*/usr/share/doc/quorin/copyright'
+need '*/usr/share/doc/quorin/changelog.gz'
+for program in quorin quorin-build quorin-lha; do
+  need "*/usr/share/man/man1/$program.1.gz"
+done
+# The archiver library is a private plugin: with the stub, in the project's
+# own folder under the multiarch library folder, and in no public one.
+lib=$(find "$work/root" -name 'libunlha32.so*')
+stub=$(find "$work/root" -name quorin-sfx.exe)
+case "$lib" in
+  "$work/root"/usr/lib/*-*/quorin/libunlha32.so) ;;
+  *) echo "the archiver library is not (only) in /usr/lib/<multiarch>/quorin/: $lib"; fail=1 ;;
+esac
+if [ -n "$lib" ] && [ "$(dirname "$lib")" != "$(dirname "$stub")" ]; then
   echo "the stub ($stub) is not beside the archiver library ($lib)"; fail=1
+fi
+# A private library needs no ldconfig run, so no maintainer script or trigger.
+dpkg-deb -e "$deb" "$work/control"
+for script in postinst postrm triggers; do
+  [ ! -e "$work/control/$script" ] || { echo "the package has a $script: $(cat "$work/control/$script")"; fail=1; }
+done
+# The changelog's newest entry is this release.
+top=$(gzip -dc "$work/root/usr/share/doc/quorin/changelog.gz" | head -n 1)
+version=$(dpkg-deb -f "$deb" Version)
+case "$top" in
+  "quorin ($version) "*) ;;
+  *) echo "the changelog's newest entry ($top) is not version $version"; fail=1 ;;
+esac
+if command -v lintian >/dev/null; then
+  # Every error and warning fails; the info tags are printed.
+  lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; echo "lintian finds errors or warnings"; fail=1; }
+  grep '^[EWI]: ' "$work/lintian.txt" | sort | uniq -c
+else
+  echo "SKIP: lintian is not installed"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$work"/root/usr/share/metainfo/*.metainfo.xml || fail=1
+else
+  echo "SKIP: appstreamcli is not installed"
 fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$work/root/usr/share/applications/quorin.desktop" || fail=1

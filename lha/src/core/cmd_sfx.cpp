@@ -4,6 +4,8 @@
 #include "names.h"
 #include "pathsafe.h"
 
+#include "install_places.h"
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +40,37 @@ std::string own_folder()
     return parent_dir(p);
 }
 
-std::string find_stub(std::string& tried)
+// `dir` joined with a relative path, its leading ".." taken off `dir`, so the
+// places named in a message read as plain paths.
+std::string join_relative(std::string dir, std::string_view rel)
+{
+    while (rel.substr(0, 3) == "../" && dir != "/" && base_name(dir) != "..") {
+        dir = parent_dir(dir);
+        rel.remove_prefix(3);
+    }
+    return dir + (dir.back() == '/' ? "" : "/") + std::string(rel);
+}
+
+// A place on lines of its own, broken only after a '/' when it is too long
+// for one line, so no folder or file name is cut.
+void report_place(Report& r, std::string_view path)
+{
+    std::string indent = "  ";
+    while (indent.size() + path.size() > kReportWidth) {
+        const size_t cut = path.rfind('/', kReportWidth - indent.size() - 1);
+        if (cut == std::string_view::npos || cut == 0)
+            break;
+        r.line(indent + std::string(path.substr(0, cut + 1)));
+        path.remove_prefix(cut + 1);
+        indent = "    ";
+    }
+    r.line(indent + std::string(path));
+}
+
+// The override, else beside the library (or beside the program in the build
+// tree), else in the installed plugin folder as seen from the programs'
+// folder (where quorin-lha, which links this code, sits).
+std::string find_stub(std::vector<std::string>& tried)
 {
     std::vector<std::string> places;
     if (const char* e = std::getenv("QUORIN_SFX_STUB"); e && *e)
@@ -46,13 +78,13 @@ std::string find_stub(std::string& tried)
     const std::string dir = own_folder();
     if (!dir.empty()) {
         places.push_back(dir + "/" + kStubName);
-        places.push_back(dir + "/quorin/" + kStubName);
+        places.push_back(join_relative(dir, QUORIN_PLUGIN_DIR_FROM_BIN) + "/" + kStubName);
     }
     for (const std::string& p : places) {
         const FileInfo fi = stat_path(p);
         if (fi.exists && fi.is_regular)
             return p;
-        tried += (tried.empty() ? "" : ", ") + p;
+        tried.push_back(p);
     }
     return {};
 }
@@ -184,10 +216,12 @@ int cmd_sfx(const Command& c, Report& r)
         r.error("unexpected argument " + c.args[0]);
         return kUsage;
     }
-    std::string tried;
+    std::vector<std::string> tried;
     const std::string stub = find_stub(tried);
     if (stub.empty()) {
-        r.error(std::string("installer stub ") + kStubName + " not found (looked in: " + tried + ")");
+        r.error(std::string("installer stub ") + kStubName + " not found; looked for:");
+        for (const std::string& p : tried)
+            report_place(r, p);
         return kFailed;
     }
     ArchiveIndex idx;

@@ -1,4 +1,6 @@
 // quorin: builds self-extracting installers from pack lists.
+#include "InfoRequest.h"
+#include "WindowIcon.h"
 #include "app/modMain.h"
 #include "outside/QtDialogService.h"
 
@@ -48,6 +50,8 @@ void UseJapaneseTexts(QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    if (InfoRequest::Answer(argc, argv))
+        return 0;
     if (!HaveDisplay()) {
         std::fprintf(stderr, "%s: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                              "run it in a desktop session or under xvfb-run\n",
@@ -59,6 +63,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(base);
     QApplication::setApplicationVersion(QStringLiteral(QUORIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quorin"));
+    QApplication::setWindowIcon(WindowIcon::Load());
     UseJapaneseTexts(app);
 
     QtDialogService dialogs;

@@ -1,0 +1,25 @@
+# Where the installed tree keeps what the programs look up at run time.
+#
+# The archiver library is loaded with dlopen and no program links it, so it
+# is a private plugin: it goes with the installer stub into a folder of the
+# project's own under the (multiarch) library folder. The programs find that
+# folder, and the icon, relative to their own folder, so an installed tree
+# still works after it is moved.
+set(QUORIN_INSTALL_PLUGINDIR ${CMAKE_INSTALL_LIBDIR}/quorin)
+set(QUORIN_INSTALL_ICONDIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+if(IS_ABSOLUTE "${QUORIN_INSTALL_PLUGINDIR}")
+  set(_plugin_full "${QUORIN_INSTALL_PLUGINDIR}")
+else()
+  set(_plugin_full "${CMAKE_INSTALL_PREFIX}/${QUORIN_INSTALL_PLUGINDIR}")
+endif()
+if(IS_ABSOLUTE "${QUORIN_INSTALL_ICONDIR}")
+  set(_icon_full "${QUORIN_INSTALL_ICONDIR}")
+else()
+  set(_icon_full "${CMAKE_INSTALL_PREFIX}/${QUORIN_INSTALL_ICONDIR}")
+endif()
+file(RELATIVE_PATH QUORIN_PLUGINDIR_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}" "${_plugin_full}")
+file(RELATIVE_PATH QUORIN_ICONDIR_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}" "${_icon_full}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/install_places.h.in
+  ${CMAKE_BINARY_DIR}/generated/install_places.h @ONLY)
+add_library(quorin_install_places INTERFACE)
+target_include_directories(quorin_install_places INTERFACE ${CMAKE_BINARY_DIR}/generated)

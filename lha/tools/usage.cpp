@@ -1,0 +1,52 @@
+#include "usage.h"
+
+namespace lha {
+
+// Each command, switch, option and variable starts a line indented by two
+// blanks; its text follows after two blanks or more, or on the next lines.
+const char kUsageText[] =
+    "Usage: quorin-lha COMMAND [SWITCHES] ARCHIVE [FILES...]\n"
+    "       quorin-lha --help | --version\n"
+    "\n"
+    "Runs one command of the archiver library's command language on an LHA\n"
+    "archive. Each argument is one word of the command; the report goes to\n"
+    "standard output. Exit status: 0 done, 1 failed, 2 bad command line.\n"
+    "\n"
+    "Commands:\n"
+    "  a   add files, replacing members of the same name\n"
+    "  u   update: add new files, replace a member only when the file is newer\n"
+    "  d   delete the named members\n"
+    "  n   rename member NAME to the path given with -grPATH\n"
+    "  l   list members\n"
+    "  v   list members (the same as l)\n"
+    "  t   test: decode every member and check its CRC\n"
+    "  x   extract with folders into FOLDER/ (default: the current folder)\n"
+    "  e   extract without folders\n"
+    "  s   write ARCHIVE.exe: the installer stub followed by the archive\n"
+    "\n"
+    "Switches (anywhere after the command letter; \"--\" ends them):\n"
+    "  -a, -a1     store the MS-DOS attributes (read-only)\n"
+    "  -a0         do not store the attributes (the default)\n"
+    "  -c, -c1     replace members without comparing timestamps\n"
+    "  -c0         compare timestamps (the default)\n"
+    "  -jp, -jp1   store files under their names without folders\n"
+    "  -jp0        keep the folders (the default)\n"
+    "  -jm0, -jm5, -jm6, -jm7\n"
+    "              method -lh0- (store), -lh5-, -lh6- or -lh7- (the default)\n"
+    "  -jtN        compression threads (default: QUORIN_THREADS, else all cores)\n"
+    "  -grPATH     the new path for n (folder\\name)\n"
+    "  -gw, -d     accepted for s, which always writes a Windows installer\n"
+    "              next to the archive\n"
+    "  -+, -n, -r  accepted, without effect (also -n0..-n2 and -r0..-r2)\n"
+    "\n"
+    "Options (alone on the command line):\n"
+    "  --help      show this text\n"
+    "  --version   show the release\n"
+    "\n"
+    "Environment:\n"
+    "  QUORIN_THREADS   compression threads when -jt is not given\n"
+    "  QUORIN_SFX_STUB  the installer stub for s; without it quorin-sfx.exe\n"
+    "                   is looked for beside the program and in the installed\n"
+    "                   plugin folder\n";
+
+}  // namespace lha

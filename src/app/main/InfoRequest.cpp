@@ -1,0 +1,47 @@
+#include "InfoRequest.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kHelp[] =
+    "使い方: quorin [パックリスト.qrnl]\n"
+    "        quorin --help | --version\n"
+    "\n"
+    "自己解凍形式のインストーラを作るプログラムです。パックリスト\n"
+    "(.qrnl) を指定すると、それを開いて起動します。コマンドラインの\n"
+    "残りはすべて一つのパスとして扱うので、空白を含むパスも引用符なしで\n"
+    "指定できます。\n"
+    "\n"
+    "  --help      この説明を表示して終了します\n"
+    "  --version   バージョンを表示して終了します\n"
+    "\n"
+    "環境変数:\n"
+    "  QUORIN_UNLHA_LIBRARY  書庫ライブラリ libunlha32.so の代わりに使うファイル\n"
+    "  QUORIN_SFX_STUB       インストーラのスタブ quorin-sfx.exe の代わりに使うファイル\n"
+    "\n"
+    "ウィンドウを開かずにインストーラを作るには quorin-build を使います。\n";
+
+}  // namespace
+
+namespace InfoRequest {
+
+// Only a lone request counts: anything else is the path of a pack list,
+// and a file really named "--help" still opens as "./--help".
+bool Answer(int argc, char* argv[])
+{
+    if (argc != 2)
+        return false;
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(kHelp, stdout);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("quorin " QUORIN_VERSION "\n", stdout);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace InfoRequest
