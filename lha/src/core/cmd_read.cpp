@@ -65,6 +65,15 @@ std::string date_text(int64_t t)
 
 bool is_link(const MemberHeader& h) { return (h.unix_mode & 0170000) == 0120000; }
 
+// LHMelt and MacLHA store full paths ("\dir\name"); like every other
+// reader, extract them under the target folder. ".." stays refused.
+std::string_view without_root(std::string_view path)
+{
+    while (!path.empty() && (path[0] == '/' || path[0] == '\\'))
+        path.remove_prefix(1);
+    return path;
+}
+
 // Creates the folders of `rel` under `root`, refusing to pass through links.
 bool make_parents(const std::string& root, const std::string& rel, std::string& why)
 {
@@ -198,7 +207,7 @@ int cmd_extract(const Command& c, Report& r)
         t.m = &m;
         t.shown = display_name(m.path);
         std::string rel, why;
-        if (!safe_relative(m.path, rel, why)) {
+        if (!safe_relative(without_root(m.path), rel, why)) {
             t.error = "refused, " + why;
         } else if (is_link(h)) {
             t.error = "refused, symbolic link";
