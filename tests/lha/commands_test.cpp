@@ -216,14 +216,14 @@ TEST_F(Commands, ExtractionNeverLeavesTheFolder)
 }
 
 // LHMelt's "root" option and the lhasa regression archives store full
-// paths; they land under the target.
+// paths; they land under the target, and the listing shows them whole.
 TEST_F(Commands, RootedPeerArchivesLandInTheTarget)
 {
-    struct Row { const char* archive; const char* file; };
+    struct Row { const char* archive; const char* file; const char* listed; };
     const Row rows[] = {
-        {"lhmelt_16536/h0_subdir.lzh", "subdir/subdir2/hello.txt"},
-        {"lhmelt_16536/h2_subdir.lzh", "subdir/subdir2/hello.txt"},
-        {"regression/abspath.lzh", "tmp/absolute_path.txt"},
+        {"lhmelt_16536/h0_subdir.lzh", "subdir/subdir2/hello.txt", "\\subdir\\subdir2\\hello.txt\n"},
+        {"lhmelt_16536/h2_subdir.lzh", "subdir/subdir2/hello.txt", "\\subdir\\subdir2\\hello.txt\n"},
+        {"regression/abspath.lzh", "tmp/absolute_path.txt", "\\tmp\\absolute_path.txt\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.archive);
@@ -234,6 +234,10 @@ TEST_F(Commands, RootedPeerArchivesLandInTheTarget)
         std::string r;
         ASSERT_EQ(run_lha("x " + dq(a) + " " + dq(out) + "/", &r), 0) << r;
         EXPECT_TRUE(fs::is_regular_file(out / row.file)) << r;
+        ASSERT_EQ(run_lha("l " + dq(a), &r), 0) << r;
+        EXPECT_NE(r.find(row.listed), std::string::npos) << r;
+        for (size_t k = 0, e; (e = r.find('\n', k)) != std::string::npos; k = e + 1)
+            EXPECT_LE(e - k, lha::kReportWidth) << r;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace lha {
@@ -119,7 +120,17 @@ int cmd_list(const Command& c, Report& r)
         char head[80];
         std::snprintf(head, sizeof head, "%12" PRIu64 " %12" PRIu64 " %6s %s %s ", h.original_size, h.packed_size,
                       ratio_text(h.original_size, h.packed_size).c_str(), h.method_id, date_text(h.mtime).c_str());
-        r.member(head, display_name(m.path));
+        const std::string name = display_name(m.path);
+        if (std::strlen(head) + name.size() > kReportWidth) {
+            // A name too long for the line goes whole on a line of its own
+            // (shortening it would hide its folders); its figures follow.
+            std::string figures(head);
+            figures.pop_back();
+            r.line(name);
+            r.line(figures);
+        } else {
+            r.member(head, name);
+        }
         to += h.original_size;
         tp += h.packed_size;
         ++n;
