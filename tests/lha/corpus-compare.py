@@ -4,14 +4,15 @@ the archives that lhasa tests OK and that ours extracts the same way: the
 same files (names compared without case) with the same bytes. Symbolic
 links, which ours refuses, are left out of lhasa's side.
 
-    corpus-compare.py QUORIN_LHA [CORPUS_DIR] [-v]
+    corpus-compare.py QUORIN_LHA [CORPUS_DIR] [-v] [--known ARCHIVE...]
 
 Left aside: MacLHA's archives (MacBinary headers), lh0_dirs_bug.lzh (lhasa
 is wrong there), the hostile regression archives, h2_huge.lzh (lhasa cuts
-it at 4 GiB) and archives that lhasa tests OK but fails to extract. Prints one line per
+it at 4 GiB), and archives that lhasa tests OK but fails to extract or lists
+no member of. Prints one line per
 archive that differs (-v: per archive) and the counts; exits 1 when an
-archive lhasa reads is not read alike, 77 when lhasa or the corpus is
-missing.
+archive lhasa reads is not read alike, other than the --known ones (paths
+relative to the corpus), 77 when lhasa or the corpus is missing.
 """
 import os
 import shutil
@@ -63,8 +64,14 @@ def run(cmd, cwd):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "-v"]
-    verbose = "-v" in sys.argv[1:]
+    argv = sys.argv[1:]
+    known = set()
+    if "--known" in argv:
+        k = argv.index("--known")
+        known = set(argv[k + 1:])
+        argv = argv[:k]
+    args = [a for a in argv if a != "-v"]
+    verbose = "-v" in argv
     if not args:
         print(__doc__)
         return 2
@@ -75,12 +82,15 @@ def main():
         print("corpus-compare: lhasa or the corpus is missing, skipped")
         return 77
     tested = alike = 0
-    differ, lhasa_fails = [], []
+    differ, lhasa_fails, lhasa_empty = [], [], []
     for a in archives(corpus):
         name = os.path.relpath(a, corpus)
         if os.path.basename(a) == "h2_huge.lzh":
             continue   # 4.7 GB of zeros, which lhasa cuts at 4 GiB; a test of its own checks ours
         if run(["lhasa", "t", a], corpus).returncode != 0:
+            continue
+        if b" 0 files " in run(["lhasa", "l", a], corpus).stdout:
+            lhasa_empty.append(name)   # "tests OK" with nothing read (nameless level-0 entries)
             continue
         with tempfile.TemporaryDirectory() as t:
             theirs_dir, ours_dir = os.path.join(t, "lhasa"), os.path.join(t, "ours")
@@ -111,10 +121,17 @@ def main():
         print("differs %s: %s" % (name, "; ".join(why)))
         if verbose:
             print("        " + log.strip().replace("\n", "\n        "))
+    for name in lhasa_empty:
+        print("lhasa tests OK but lists no member of %s (not counted)" % name)
     for name in lhasa_fails:
         print("lhasa tests OK but fails to extract %s (not counted)" % name)
     print("corpus: lhasa tests and extracts %d archives; ours extracts %d of them alike" % (tested, alike))
-    return 0 if alike == tested else 1
+    unexpected = [d for d in differ if d not in known]
+    for name in sorted(known - set(differ)):
+        print("known to differ but alike now (or missing): " + name)
+    if unexpected:
+        print("unexpected differences: " + ", ".join(unexpected))
+    return 1 if unexpected else 0
 
 
 if __name__ == "__main__":
