@@ -41,7 +41,7 @@ enum class Status : uint8_t {
     BadHeaderChecksum,  // level 0/1 8-bit checksum mismatch
     BadHeaderCrc,       // extension 0x00 CRC mismatch
     NameTooLong,        // a path longer than kMaxPathBytes / kMaxPathUnits
-    UnsupportedMethod,  // e.g. -lh1-, -lzs-, -pm2-; other members still work
+    UnsupportedMethod,  // e.g. -pm2-, or -lh1- where no other decoder is set; other members still work
     BadData,            // the compressed stream is malformed
     CrcMismatch,        // data decoded but its CRC-16 differs from the header's
     ReadError,          // the ByteSource failed
