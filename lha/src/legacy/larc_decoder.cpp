@@ -1,5 +1,5 @@
-// -lz5- and -lzs- (LArc). The formats are summed up in larc_decoder.h.
-#include "larc_decoder.h"
+// -lz5- and -lzs- (LArc). The formats are summed up in decoders.h.
+#include "decoders.h"
 
 #include "stream_io.h"
 

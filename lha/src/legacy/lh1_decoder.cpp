@@ -18,7 +18,7 @@
 // prefix code of 3-8 bits (canonical; 1, 3, 8, 12, 24 and 16 codes of the
 // lengths 3 to 8), then its low 6 bits as they are. The window starts filled
 // with spaces.
-#include "larc_decoder.h"
+#include "decoders.h"
 
 #include "stream_io.h"
 

@@ -1,7 +1,7 @@
 // Dispatch of the older methods, and their registration with the decode half.
 #include "older_methods.h"
 
-#include "larc_decoder.h"
+#include "decoders.h"
 
 namespace lha {
 

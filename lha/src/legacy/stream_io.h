@@ -116,7 +116,6 @@ public:
 
     uint8_t* history() { return buf_; }   // kHistory bytes before the first output byte
 
-    bool done() const { return left_ == 0 && pos_ == kHistory; }
     uint64_t left() const { return left_; }
 
     // Makes room for one token (a literal or a match of up to kMaxMatch).

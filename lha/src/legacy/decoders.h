@@ -1,4 +1,6 @@
-// LArc's two LZSS methods (and the internal entry points of the LHarc one).
+// The older methods' stream decoders, each working in `scratch` (at least
+// kLegacyScratchBytes, suitably aligned) and writing exactly `original`
+// bytes to `sink`. -lh1- is described in lh1_decoder.cpp; LArc's two are:
 //
 // -lz5-: a 4 KiB ring. A flag byte governs the next eight items, low bit
 //        first: 1 = one literal byte, 0 = two bytes b0 b1 naming ring
