@@ -98,6 +98,12 @@ std::vector<StreamCase> cases()
         {"lzs_spaces_before_start", M::Lzs, Bits().put(0, 1).put(0, 11).put(1, 4).put(1, 1).put('!', 8).done(), 4,
          S::Ok, "   !"},
         {"lzs_needs_more_bits", M::Lzs, Bits().put(1, 1).put('a', 8).done(), 3, S::BadData, ""},
+        // -lh1-: the first tree pairs the 314 leaves in order, so it is
+        // uneven: eight 0 bits walk down to leaf 116, nine 1 bits to leaf 115.
+        {"lh1_first_symbol_eight_zero_bits", M::Lh1, bytes({0x00}), 1, S::Ok, "t"},
+        {"lh1_first_symbol_nine_one_bits", M::Lh1, bytes({0xFF, 0x80}), 1, S::Ok, "s"},
+        {"lh1_eight_one_bits_are_not_a_symbol", M::Lh1, bytes({0xFF}), 1, S::BadData, ""},
+        {"lh1_second_symbol_needs_more_bits", M::Lh1, bytes({0x00}), 2, S::BadData, ""},
         {"lh1_no_bits_for_a_large_size", M::Lh1, std::string(), 1 << 20, S::BadData, ""},
         {"lz4_stored", M::Lz4, "stored bytes", 12, S::Ok, "stored bytes"},
         {"pm0_sizes_differ", M::Pm0, "abc", 4, S::BadHeader, ""},
