@@ -199,15 +199,46 @@ std::string crafted_archive(const std::vector<std::string>& raw_paths)
 
 TEST_F(Commands, ExtractionNeverLeavesTheFolder)
 {
-    write_file(dir / "evil.lzh", crafted_archive({"../up.txt", "/abs.txt", "a/../../up2.txt", "C:/drive.txt", "ok.txt"}));
+    // A leading root is dropped, as every peer does; ".." and drives are refused.
+    write_file(dir / "evil.lzh", crafted_archive({"../up.txt", "/abs.txt", "a/../../up2.txt", "C:/drive.txt", "ok.txt",
+                                                  "//twice/rooted.txt", "/../up3.txt"}));
     std::string r;
     EXPECT_NE(run_lha("x " + dq(dir / "evil.lzh") + " " + dq(dir / "out") + "/", &r), 0);
-    EXPECT_EQ(tree(dir.path() / "out"), (std::vector<std::pair<std::string, std::string>>{{"ok.txt", "evil"}}));
+    EXPECT_EQ(tree(dir.path() / "out"), (std::vector<std::pair<std::string, std::string>>{
+                                             {"abs.txt", "evil"}, {"ok.txt", "evil"}, {"twice/rooted.txt", "evil"}}));
     EXPECT_FALSE(fs::exists(dir / "up.txt"));
     EXPECT_FALSE(fs::exists(dir / "up2.txt"));
+    EXPECT_FALSE(fs::exists(dir / "up3.txt"));
     EXPECT_FALSE(fs::exists("/abs.txt"));
+    EXPECT_FALSE(fs::exists("/twice"));
     EXPECT_NE(r.find("refused"), std::string::npos) << r;
-    EXPECT_NE(r.find("4 of 5 members failed"), std::string::npos) << r;
+    EXPECT_NE(r.find("4 of 7 members failed"), std::string::npos) << r;
+}
+
+// LHMelt's "root" option and the lhasa regression archives store full
+// paths; they land under the target, and the listing shows them whole.
+TEST_F(Commands, RootedPeerArchivesLandInTheTarget)
+{
+    struct Row { const char* archive; const char* file; const char* listed; };
+    const Row rows[] = {
+        {"lhmelt_16536/h0_subdir.lzh", "subdir/subdir2/hello.txt", "\\subdir\\subdir2\\hello.txt\n"},
+        {"lhmelt_16536/h2_subdir.lzh", "subdir/subdir2/hello.txt", "\\subdir\\subdir2\\hello.txt\n"},
+        {"regression/abspath.lzh", "tmp/absolute_path.txt", "\\tmp\\absolute_path.txt\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.archive);
+        const fs::path a = peers_dir() / row.archive;
+        if (!fs::exists(a))
+            GTEST_SKIP() << "peer corpus not found at " << peers_dir();
+        const fs::path out = dir / fs::path(row.archive).stem().string();
+        std::string r;
+        ASSERT_EQ(run_lha("x " + dq(a) + " " + dq(out) + "/", &r), 0) << r;
+        EXPECT_TRUE(fs::is_regular_file(out / row.file)) << r;
+        ASSERT_EQ(run_lha("l " + dq(a), &r), 0) << r;
+        EXPECT_NE(r.find(row.listed), std::string::npos) << r;
+        for (size_t k = 0, e; (e = r.find('\n', k)) != std::string::npos; k = e + 1)
+            EXPECT_LE(e - k, lha::kReportWidth) << r;
+    }
 }
 
 TEST_F(Commands, ExtractionDoesNotFollowLinksOut)

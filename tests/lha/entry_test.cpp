@@ -171,4 +171,24 @@ TEST(Entry, NullArgumentsAndRepeatedCalls)
     }
 }
 
+// The older methods come with the shared library, not only with the
+// command-line program: LHarc, LArc and PMarc archives through Unlha().
+TEST(Entry, ExtractsOlderMethods)
+{
+    TempDir dir;
+    struct Row { const char* archive; const char* file; };
+    const Row rows[] = {{"lharc113/long.lzh", "LONG.TXT"}, {"larc333/lz5.lzs", "GPL-2"},
+                        {"generated/lzs/lzs.lzs", "GPL-2"}, {"pmarc2/pm0.pma", "GPL-2.GZ"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.archive);
+        const fs::path a = peers_dir() / row.archive;
+        if (!fs::exists(a))
+            GTEST_SKIP() << "peer corpus not found at " << peers_dir();
+        const fs::path out = dir / fs::path(row.archive).parent_path().filename().string();
+        std::string r;
+        ASSERT_EQ(call("x " + a.string() + " " + out.string() + "/", &r), 0) << r;
+        EXPECT_GT(read_file(out / row.file).size(), 1000u) << r;
+    }
+}
+
 }  // namespace

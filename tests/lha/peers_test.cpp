@@ -224,12 +224,12 @@ TEST(WeReadPeers, EveryArchiveLhasaAccepts)
 
 TEST(WeReadPeers, UnsupportedMethodsAreNamedAndTheRestWorks)
 {
-    const fs::path a = peers_dir() / "lhmelt_16536" / "h2_lh1.lzh";
+    const fs::path a = peers_dir() / "pmarc2" / "pm2.pma";
     if (!fs::exists(a))
         GTEST_SKIP() << "peer corpus not found at " << peers_dir();
     std::string report;
     EXPECT_NE(run_lha("t " + a.string(), &report), 0);
-    EXPECT_NE(report.find("unsupported method (-lh1-)"), std::string::npos) << report;
+    EXPECT_NE(report.find("unsupported method (-pm2-)"), std::string::npos) << report;
     EXPECT_EQ(run_lha("l " + a.string(), &report), 0) << report;
 }
 

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the decode half's fuzz target for a while (CI calls it briefly).
+# Runs the decoders' fuzz target for a while (CI calls it briefly).
 #
 #   tests/lha/run-fuzz.sh SECONDS [BUILD_DIR]
 #
@@ -24,7 +24,8 @@ mkdir -p "$corpus" "$findings"
 cp "$here"/fuzz/seeds/* "$corpus"/
 peers=$repo/../shared/corpus/lha-peers
 if [ -d "$peers" ]; then
-  find "$peers" -type f \( -name '*.lzh' -o -name '*.exe' \) -size -64k -exec cp {} "$corpus"/ \; 2>/dev/null || true
+  find "$peers" -type f \( -name '*.lzh' -o -name '*.exe' -o -name '*.lzs' -o -name '*.pma' -o -name 'sfx.com' \) \
+    -size -64k -exec cp {} "$corpus"/ \; 2>/dev/null || true
 fi
 cd "$findings"
 exec "$build/bin/lha_fuzz_reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \

@@ -41,7 +41,7 @@ enum class Status : uint8_t {
     BadHeaderChecksum,  // level 0/1 8-bit checksum mismatch
     BadHeaderCrc,       // extension 0x00 CRC mismatch
     NameTooLong,        // a path longer than kMaxPathBytes / kMaxPathUnits
-    UnsupportedMethod,  // e.g. -lh1-, -lzs-, -pm2-; other members still work
+    UnsupportedMethod,  // e.g. -pm2-, or -lh1- where no other decoder is set; other members still work
     BadData,            // the compressed stream is malformed
     CrcMismatch,        // data decoded but its CRC-16 differs from the header's
     ReadError,          // the ByteSource failed
@@ -202,6 +202,21 @@ public:
     alignas(16) uint8_t storage_[kStorageBytes];
 };
 
+// --------------------------------------------------------- other methods --
+
+// Decodes a member whose method the decode half does not know (the older
+// LHarc, LArc and PMarc methods live in the full library, not here, so the
+// installer stub stays small). It decodes h.packed_size bytes at
+// h.data_offset into h.original_size bytes, sets *crc_out, may use
+// work.storage_ as scratch, and returns UnsupportedMethod for a method it
+// does not know either.
+using OtherMethodDecoder = Status (*)(const MemberHeader& h, ByteSource& src, ByteSink& sink, LzhDecoder& work,
+                                      uint16_t* crc_out);
+
+// Installs the decoder that ArchiveReader::extract() calls for such members
+// (null: none, the default). Call it before readers run on other threads.
+void set_other_method_decoder(OtherMethodDecoder d);
+
 // ---------------------------------------------------------------- reader --
 
 // Longest header the reader accepts (a level-2 header is at most 65535 bytes;
@@ -220,8 +235,10 @@ public:
     Status next(MemberHeader& out);
 
     // Decodes member `h` (as returned by next()) into `sink` and checks its
-    // CRC. -lhd- members produce no bytes and succeed. Unsupported methods
-    // return UnsupportedMethod without touching the sink.
+    // CRC. -lhd- members produce no bytes and succeed. Other methods go to
+    // the decoder set_other_method_decoder() installed; without one (or when
+    // it does not know them either) they return UnsupportedMethod without
+    // touching the sink.
     Status extract(const MemberHeader& h, ByteSink& sink, LzhDecoder& work);
 
     // Offset of the next header (after next()), or of the failing header.

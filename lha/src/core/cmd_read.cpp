@@ -89,6 +89,15 @@ std::string date_text(int64_t t)
 
 bool is_link(const MemberHeader& h) { return (h.unix_mode & 0170000) == 0120000; }
 
+// LHMelt and MacLHA store full paths ("\dir\name"); like every other
+// reader, extract them under the target folder. ".." stays refused.
+std::string_view without_root(std::string_view path)
+{
+    while (!path.empty() && (path[0] == '/' || path[0] == '\\'))
+        path.remove_prefix(1);
+    return path;
+}
+
 // Opens the folders of `rel` under `root` one by one (making the missing
 // ones), never through a link, and returns the innermost one (-1 and `why`
 // on failure). Relative opens also reach paths longer than PATH_MAX.
@@ -158,7 +167,17 @@ int cmd_list(const Command& c, Report& r)
         char head[80];
         std::snprintf(head, sizeof head, "%12" PRIu64 " %12" PRIu64 " %6s %s %s ", h.original_size, h.packed_size,
                       ratio_text(h.original_size, h.packed_size).c_str(), h.method_id, date_text(h.mtime).c_str());
-        r.member(head, display_name(path));
+        const std::string name = display_name(path);
+        if (std::strlen(head) + name.size() > kReportWidth) {
+            // A name too long for the line goes whole on a line of its own
+            // (shortening it would hide its folders); its figures follow.
+            std::string figures(head);
+            figures.pop_back();
+            r.line(name);
+            r.line(figures);
+        } else {
+            r.member(head, name);
+        }
         to += h.original_size;
         tp += h.packed_size;
         ++n;
@@ -370,7 +389,7 @@ int cmd_extract(const Command& c, Report& r)
         t.read_only = (h.attributes & kAttrReadOnly) != 0;
         t.shown = display_name(path);
         std::string rel, why;
-        if (!safe_relative(path, rel, why)) {
+        if (!safe_relative(without_root(path), rel, why)) {
             t.error = "refused, " + why;
         } else if (is_link(h)) {
             t.error = "refused, symbolic link";

@@ -1,5 +1,6 @@
 // Parsing the command line and dispatching to the commands.
 #include "command_impl.h"
+#include "legacy/older_methods.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,7 @@ bool parse_switch(const std::string& s, Command& c, std::string& err)
 
 int run_command(const std::vector<std::string>& words, Report& r)
 {
+    use_older_methods();   // every command reads -lh1-, -lz5-, ... members
     if (words.empty()) {
         r.error("no command given");
         return kUsage;

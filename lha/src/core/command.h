@@ -5,9 +5,11 @@
 //                             when the file is newer (always with -c1)
 //   d ARCHIVE NAMES...        delete members
 //   n ARCHIVE NAME -grPATH    rename member NAME to PATH (folder\name)
-//   l | v ARCHIVE [NAMES...]  list
+//   l | v ARCHIVE [NAMES...]  list (a name too long for its line stands on
+//                             a line of its own, its figures on the next)
 //   t ARCHIVE [NAMES...]      test (decode and check every CRC)
-//   x ARCHIVE [FOLDER/] [NAMES...]  extract with folders into FOLDER
+//   x ARCHIVE [FOLDER/] [NAMES...]  extract with folders into FOLDER (a
+//                             stored leading root is dropped; ".." refused)
 //   e ARCHIVE [FOLDER/] [NAMES...]  extract without folders
 //   s ARCHIVE                 write ARCHIVE.exe: the installer stub + archive
 //

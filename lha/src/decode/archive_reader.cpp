@@ -30,7 +30,11 @@ public:
     }
 };
 
+OtherMethodDecoder g_other_methods = nullptr;
+
 }  // namespace
+
+void set_other_method_decoder(OtherMethodDecoder d) { g_other_methods = d; }
 
 Status ArchiveReader::next(MemberHeader& out)
 {
@@ -85,7 +89,10 @@ Status ArchiveReader::extract(const MemberHeader& h, ByteSink& sink, LzhDecoder&
         s = work.decode(h.method, src_, h.data_offset, h.packed_size, h.original_size, sink, &crc);
         break;
     default:
-        return Status::UnsupportedMethod;
+        if (!g_other_methods)
+            return Status::UnsupportedMethod;
+        s = g_other_methods(h, src_, sink, work, &crc);
+        break;
     }
     if (s != Status::Ok)
         return s;

@@ -1,5 +1,6 @@
 // libFuzzer target for the decode half: the SFX scan, header parsing of
-// every level, and the -lh4..7- decoder, fed from one input.
+// every level, the -lh4..7- decoder and the older methods the library adds
+// (-lh1-, -lz5-, -lzs-, -lz4-, -pm0-), fed from one input.
 //
 // The input is used twice: as an archive (scanned, walked, every member
 // extracted whose declared size is small), and, after its first byte, as a
@@ -7,6 +8,7 @@
 // are capped so a run stays fast; the decoder's own bounds are what is
 // under test.
 #include "lha/decode.h"
+#include "legacy/older_methods.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,7 @@ constexpr uint64_t kMaxOutput = uint64_t{1} << 20;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static auto* work = new lha::LzhDecoder;   // 270 KiB, reused across inputs
+    lha::use_older_methods();
     lha::MemorySource src(data, size);
 
     uint64_t start = 0;
@@ -65,12 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (size > 3) {
         static const lha::Method methods[] = {lha::Method::Lh4, lha::Method::Lh5, lha::Method::Lh6, lha::Method::Lh7};
-        const lha::Method m = methods[data[0] & 3];
+        static const lha::OlderMethod older[] = {lha::OlderMethod::Lh1, lha::OlderMethod::Lz5, lha::OlderMethod::Lzs,
+                                                 lha::OlderMethod::Lh1};
         const uint64_t original = (static_cast<uint64_t>(data[1]) << 8 | data[2]) * 16 + 1;
         lha::MemorySource stream(data + 3, size - 3);
         CountingSink sink;
         uint16_t crc = 0;
-        work->decode(m, stream, 0, size - 3, original, sink, &crc);
+        if (data[0] & 4)
+            lha::decode_older_stream(older[data[0] & 3], stream, 0, size - 3, original, sink, *work, &crc);
+        else
+            work->decode(methods[data[0] & 3], stream, 0, size - 3, original, sink, &crc);
         if (sink.n > original)
             __builtin_trap();
     }
