@@ -128,7 +128,7 @@ TEST_P(KilledMidway, LeavesNoTemporaryFile)
         fs::remove_all(out);
         const pid_t pid = spawn_lha(words, {}, env());
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(whole * k / 7);
+        std::this_thread::sleep_for(whole * k / 8);
         ::kill(pid, SIGKILL);
         killed_running += wait_for(pid) == 128 + SIGKILL;
         const std::string now = read_file(arc);
