@@ -63,6 +63,10 @@ bool WriteLock::acquire(const std::string& archive, int wait_seconds, std::strin
             return false;
         }
         if (!lock_until(fd, forever, deadline)) {
+            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
+                fd_ = fd;   // no locks on this file system: write unlocked, as without this class
+                return true;
+            }
             const bool busy = errno == EWOULDBLOCK || errno == EINTR || errno == 0;
             err = busy ? (folder ? "another process is creating an archive in the folder of " + archive
                                  : "another process is writing " + archive) +

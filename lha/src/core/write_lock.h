@@ -8,7 +8,8 @@
 // after locking, the lock is kept only while the path still names the
 // locked file, else it is taken again on what the path names now. An
 // archive that does not exist yet is locked through its folder until it
-// does (so two commands creating it also take turns).
+// does (so two commands creating it also take turns). On a file system
+// without flock (some network mounts) the rewrite goes on unlocked.
 #pragma once
 
 #include <string>
