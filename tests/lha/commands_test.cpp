@@ -128,9 +128,11 @@ TEST_F(Commands, RelativePathsKeepTheirFoldersAndDeleteMatches)
     const int rc = run_lha("a t.lzh src", &r);   // a folder: recursed, sorted
     fs::current_path(cwd);
     ASSERT_EQ(rc, 0) << r;
-    EXPECT_EQ(member_names(dir / "t.lzh"), (std::vector<std::string>{"src\\lib\\x.dll", "src\\top.txt"}));
+    // Each folder is a directory entry of its own, ahead of what it holds.
+    EXPECT_EQ(member_names(dir / "t.lzh"),
+              (std::vector<std::string>{"src\\", "src\\lib\\", "src\\lib\\x.dll", "src\\top.txt"}));
     ASSERT_EQ(run_lha("d " + arc() + " src/lib/*", &r), 0) << r;
-    EXPECT_EQ(member_names(dir / "t.lzh"), (std::vector<std::string>{"src\\top.txt"}));
+    EXPECT_EQ(member_names(dir / "t.lzh"), (std::vector<std::string>{"src\\", "src\\lib\\", "src\\top.txt"}));
     EXPECT_NE(run_lha("d " + arc() + " nothing.txt", &r), 0);
 }
 

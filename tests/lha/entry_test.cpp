@@ -117,7 +117,9 @@ TEST_F(ProgramSequence, StubWithDecoyHeaderIsRejected)
 }
 
 // ---------------------------------------------------------------------------
-// Buffer contract: at most `size` bytes written, NUL-terminated within them.
+// Buffer contract: at most `size` bytes written; output[size] is the
+// caller's NUL (the program passes one less than its buffer holds), which
+// ends a report that fills all `size` bytes.
 
 class Buffer : public ::testing::TestWithParam<int32_t> {};
 
@@ -132,14 +134,16 @@ TEST_P(Buffer, NeverOverrunsAlwaysTerminated)
         cmd += " " + (dir / ("file" + std::to_string(i) + ".txt")).string();
     for (const std::string& command : {cmd, "l " + (dir / "t.lzh").string(), std::string("zz bad command")}) {
         std::vector<char> buf(static_cast<size_t>(size) + 64, '\x5A');   // guard bytes after the buffer
+        buf[static_cast<size_t>(size)] = '\0';                            // the caller's terminator
         const int rc = Unlha(0, command.c_str(), buf.data(), size);
         EXPECT_EQ(rc != 0, command == "zz bad command") << command;
-        for (size_t i = static_cast<size_t>(std::max(size, 0)); i < buf.size(); ++i)
+        ASSERT_EQ(buf[static_cast<size_t>(size)], '\0') << "the caller's terminator was overwritten";
+        for (size_t i = static_cast<size_t>(size) + 1; i < buf.size(); ++i)
             ASSERT_EQ(buf[i], '\x5A') << "byte " << i << " written past size " << size;
         if (size > 0) {
-            const void* nul = std::memchr(buf.data(), '\0', static_cast<size_t>(size));
-            ASSERT_NE(nul, nullptr) << "no NUL within " << size << " bytes";
             const std::string text(buf.data());
+            EXPECT_LE(text.size(), static_cast<size_t>(size));
+            EXPECT_FALSE(text.empty()) << "a report was due";
             // Cut at a line end whenever one fits.
             if (!text.empty() && size > 80) {
                 EXPECT_EQ(text.back(), '\n');
@@ -150,13 +154,39 @@ TEST_P(Buffer, NeverOverrunsAlwaysTerminated)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Buffer, ::testing::Values(0, 1, 10, 100, 1000, 100000));
 
+// The report cut to sizes around its own length: whole when it fits exactly
+// (its last line included), cut after a line end otherwise.
+TEST(Entry, ReportThatExactlyFitsArrivesWhole)
+{
+    TempDir dir;
+    write_file(dir / "a.txt", text_bytes(300, 1));
+    write_file(dir / "b.txt", text_bytes(400, 2));
+    std::string full;
+    ASSERT_EQ(call("a -jp1 " + (dir / "t.lzh").string() + " " + (dir / "a.txt").string() + " " +
+                   (dir / "b.txt").string(), &full), 0) << full;
+    ASSERT_EQ(call("t " + (dir / "t.lzh").string(), &full), 0) << full;
+    ASSERT_EQ(full.substr(full.size() - 19), "verified 2 members\n") << full;
+    const std::string without_last = full.substr(0, full.rfind('\n', full.size() - 2) + 1);
+    struct Fit {
+        int delta;              // size = report length + delta
+        std::string expected;
+    };
+    for (const Fit& f : {Fit{0, full}, Fit{1, full}, Fit{40, full}, Fit{-1, without_last},
+                         Fit{-18, without_last}, Fit{-19, without_last}}) {
+        std::string r;
+        EXPECT_EQ(call("t " + (dir / "t.lzh").string(), &r, static_cast<int32_t>(full.size()) + f.delta), 0);
+        EXPECT_EQ(r, f.expected) << "size = report length " << f.delta;
+    }
+}
+
 TEST(Entry, NullArgumentsAndRepeatedCalls)
 {
     EXPECT_NE(Unlha(0, nullptr, nullptr, 0), 0);
-    char small[4] = {1, 1, 1, 1};
+    // No line end fits 3 bytes: the first 3 of the text, then the caller's NUL.
+    char small[5] = {1, 1, 1, 0, 7};
     EXPECT_NE(Unlha(0, "l /nonexistent/archive.lzh", small, 3), 0);
-    EXPECT_EQ(small[3], 1);
-    EXPECT_NE(std::memchr(small, 0, 3), nullptr);
+    EXPECT_EQ(std::string(small), "err");
+    EXPECT_EQ(small[4], 7);
     // Many calls in one process: no state carried over.
     TempDir dir;
     write_file(dir / "a.txt", "abc");

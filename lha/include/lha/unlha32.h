@@ -11,7 +11,10 @@ extern "C" {
 //   owner   the caller's window (unused on this platform, kept for the contract)
 //   command NUL-terminated command line in the locale's character set
 //   output  buffer for the report; at most `size` bytes are written, and the
-//           byte at output[size] is left alone (the caller keeps it NUL)
+//           byte at output[size] is left alone (the caller keeps it NUL, so
+//           it ends a report that fills all `size` bytes; a shorter one is
+//           followed by a NUL of its own). A report longer than `size` is
+//           cut after its last line end that fits.
 // Returns 0 on success, non-zero on failure.
 int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size);
 

@@ -55,26 +55,6 @@ public:
     bool write(const void*, size_t) override { return true; }
 };
 
-class FdSink final : public ByteSink {
-public:
-    explicit FdSink(int fd) : fd_(fd) {}
-    bool write(const void* data, size_t n) override
-    {
-        const char* p = static_cast<const char*>(data);
-        while (n > 0) {
-            const ssize_t w = ::write(fd_, p, n);
-            if (w < 0)
-                return false;
-            p += w;
-            n -= static_cast<size_t>(w);
-        }
-        return true;
-    }
-
-private:
-    int fd_;
-};
-
 // In the local zone, as other listers show it (MS-DOS times then read as stored).
 std::string date_text(int64_t t)
 {
@@ -294,10 +274,10 @@ void decode_batch(const Command& c, uint64_t start, std::vector<Task>& tasks)
                 t.error = e;
                 continue;
             }
-            FdSink sink(tmp.fd());
-            const Status s = reader->extract(h, sink, *work);
+            const Status s = reader->extract(h, tmp, *work);
             if (s != Status::Ok) {
-                t.error = std::string(status_text(s)) + " (" + h.method_id + ")";
+                // A refused write names its reason (a full disk, a size limit).
+                t.error = s == Status::WriteError ? tmp.write_error() : std::string(status_text(s)) + " (" + h.method_id + ")";
                 continue;
             }
             const struct timespec times[2] = {{static_cast<time_t>(t.mtime), 0}, {static_cast<time_t>(t.mtime), 0}};

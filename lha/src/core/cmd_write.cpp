@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cinttypes>
@@ -23,7 +24,7 @@ namespace {
 struct NewFile {
     std::string file;     // host path
     std::string member;   // '/' separated
-    FileInfo info;
+    FileInfo info;        // info.is_dir: stored as a directory entry
 };
 
 // Member name of a host path given on the command line.
@@ -55,6 +56,10 @@ bool collect(const std::string& path, const std::string& member, bool flat, std:
         return false;
     }
     if (fi.is_dir) {
+        // The folder itself is a member too (-lhd-), so an empty one
+        // survives; without folders (-jp1) there is nothing to name it by.
+        if (!flat)
+            out.push_back(NewFile{path, member, fi});
         DIR* d = ::opendir(path.c_str());
         if (!d) {
             r.error("cannot read folder " + path + ": " + errno_text());
@@ -81,6 +86,41 @@ bool collect(const std::string& path, const std::string& member, bool flat, std:
     return true;
 }
 
+// A directory entry: -lhd-, no data, the path in record 0x02 and an empty
+// name, as every LHA reader expects.
+std::string directory_header(const std::string& member, int64_t mtime)
+{
+    HeaderFields f;
+    std::memcpy(f.method_id, "-lhd-", sizeof f.method_id);
+    f.mtime = mtime;
+    f.attributes = kAttrDirectory;
+    EncodedName n = encode_member_name(member + "/-");   // the folders of a name inside it
+    n.name.clear();
+    n.wname.clear();
+    return build_level2_header(f, n);
+}
+
+// The item that stores `f`.
+bool new_item(const NewFile& f, bool replaced, PackItem& it, Report& r)
+{
+    it.member = display_name(f.member);
+    it.replaced = replaced;
+    if (f.info.is_dir) {
+        it.kind = PackItem::Rewrite;   // a header with no data behind it
+        it.header = directory_header(f.member, f.info.mtime);
+        it.offset = it.length = 0;
+        if (it.header.empty()) {
+            r.error("name too long: " + f.file);
+            return false;
+        }
+        return true;
+    }
+    it.kind = PackItem::NewFile;
+    it.file = f.file;
+    it.info = f.info;
+    return true;
+}
+
 }  // namespace
 
 int commit_archive(const std::string& target, ArchiveIndex* old, const std::vector<PackItem>& items,
@@ -88,7 +128,7 @@ int commit_archive(const std::string& target, ArchiveIndex* old, const std::vect
 {
     TempFile tmp;
     std::string err;
-    if (!tmp.create(target, err)) {
+    if (!tmp.create(target, err, TempFile::Replace)) {
         r.error(err);
         return kFailed;
     }
@@ -99,7 +139,8 @@ int commit_archive(const std::string& target, ArchiveIndex* old, const std::vect
     // The program renames every member added with -jp1 right afterwards.
     opt.header_reserve = (c.verb == 'a' || c.verb == 'u') && c.flat ? kRenameReserve : 0;
     std::vector<PackedMember> done;
-    if (!write_archive(old ? &old->file : nullptr, items, opt, tmp, done, err)) {
+    MemorySource nothing(nullptr, 0);   // directory entries copy no bytes
+    if (!write_archive(old ? static_cast<ByteSource*>(&old->file) : &nothing, items, opt, tmp, done, err)) {
         r.error(err);
         r.line("archive not changed");
         return kFailed;
@@ -108,7 +149,12 @@ int commit_archive(const std::string& target, ArchiveIndex* old, const std::vect
         r.error(err);
         return kFailed;
     }
-    for (const PackedMember& m : done) {
+    for (size_t i = 0; i < done.size(); ++i) {
+        const PackedMember& m = done[i];
+        if ((c.verb == 'a' || c.verb == 'u') && i < items.size() && items[i].kind == PackItem::Rewrite) {
+            r.member(items[i].replaced ? "updated " : "added   ", display_name(m.member) + "\\");
+            continue;
+        }
         const bool is_new = m.method_id[0] != 0;
         if (!is_new && !report_kept)
             continue;
@@ -165,7 +211,10 @@ int cmd_add(const Command& c, Report& r)
     }
 
     ArchiveIndex old;
-    const bool have_old = stat_path(c.archive).exists;
+    // A 0-byte file is an empty archive (as a fresh "touch" or a failed
+    // download leaves it): written anew, in its place.
+    const FileInfo ai = stat_path(c.archive);
+    const bool have_old = ai.exists && !(ai.is_regular && ai.size == 0);
     std::string err;
     if (have_old && !load_archive(c.archive, old, err)) {
         r.error(err);
@@ -183,11 +232,10 @@ int cmd_add(const Command& c, Report& r)
             continue;   // a second old member of that name: replaced too
         const bool newer = hit != SIZE_MAX && (c.verb == 'a' || c.no_compare || files[hit].info.mtime > m.mtime);
         if (hit != SIZE_MAX && newer) {
-            it.kind = PackItem::NewFile;
-            it.member = display_name(files[hit].member);
-            it.file = files[hit].file;
-            it.info = files[hit].info;
-            it.replaced = true;
+            if (!new_item(files[hit], true, it, r)) {
+                r.line("archive not changed");
+                return kFailed;
+            }
             placed[hit] = true;
         } else {
             if (hit != SIZE_MAX)
@@ -203,10 +251,10 @@ int cmd_add(const Command& c, Report& r)
         if (placed[i])
             continue;
         PackItem it;
-        it.kind = PackItem::NewFile;
-        it.member = display_name(files[i].member);
-        it.file = files[i].file;
-        it.info = files[i].info;
+        if (!new_item(files[i], false, it, r)) {
+            r.line("archive not changed");
+            return kFailed;
+        }
         items.push_back(std::move(it));
     }
     return commit_archive(c.archive, have_old ? &old : nullptr, items, c, r, false);

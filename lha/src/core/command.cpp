@@ -1,6 +1,7 @@
 // Parsing the command line and dispatching to the commands.
 #include "command_impl.h"
 #include "legacy/older_methods.h"
+#include "write_lock.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,15 @@ bool parse_switch(const std::string& s, Command& c, std::string& err)
         const unsigned long n = std::strtoul(v.c_str() + 2, &end, 10);
         if (end && *end == 0 && n >= 1 && n <= 1024) {
             c.threads = static_cast<unsigned>(n);
+            return true;
+        }
+    }
+    if (is("jw")) { c.wait_seconds = kWaitForever; return true; }
+    if (v.size() > 2 && v.compare(0, 2, "jw") == 0) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(v.c_str() + 2, &end, 10);
+        if (end && *end == 0 && v[2] >= '0' && v[2] <= '9' && n <= 86400) {
+            c.wait_seconds = static_cast<int>(n);
             return true;
         }
     }
@@ -123,6 +133,18 @@ int run_command(const std::vector<std::string>& words, Report& r)
         const std::string base = base_name(c.archive);
         if (base.find('.') == std::string::npos && !stat_path(c.archive).exists)
             c.archive += ".lzh";
+    }
+    // A rewrite replaces the file a link points to (the link stays), and
+    // holds the archive's write lock from the first read to the rename.
+    WriteLock lock;
+    if (std::strchr("audn", c.verb)) {
+        c.archive = resolve_links(c.archive);
+        std::string err;
+        if (!lock.acquire(c.archive, c.wait_seconds, err)) {
+            r.error(err);
+            r.line("archive not changed");
+            return kFailed;
+        }
     }
     switch (c.verb) {
     case 'a':

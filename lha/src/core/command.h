@@ -22,11 +22,23 @@
 //             (default -lh7-)
 //   -jtN      compression threads (default: QUORIN_THREADS, else all cores)
 //   -grPATH   new path for n
+//   -jw       a, u, d, n: wait for another process writing the archive to
+//             finish (the default); -jw0 fail at once instead, -jwN wait at
+//             most N seconds. Either way the commands take turns: two at
+//             once never both start from the same old archive.
 //   -gw...    s: a Windows installer (the only kind); -d  s: write it next
 //             to the archive (the only place)
 //   -n, -nN, -r, -rN   accepted; no progress display, folders are always
 //             recursed
 // Arguments may be double-quoted; "--" ends the switches.
+//
+// A rewrite (a, u, d, n) writes a new file beside the archive and renames it
+// over the old one only when it is complete and synced to the disk; the old
+// file's mode and owner carry over, and an archive named through a symbolic
+// link is replaced at the link's target. A killed command leaves the old
+// archive as it was and no temporary file (temp_file.h). Environment:
+// QUORIN_THREADS (see -jt), QUORIN_SFX_STUB (see s), QUORIN_NAMED_TEMP
+// (use named temporary files even where unnamed ones work; for tests).
 #pragma once
 
 #include "report.h"

@@ -23,6 +23,7 @@ struct Command {
     unsigned threads = 0;
     bool have_rename = false;
     std::string rename_to;
+    int wait_seconds = -1;   // for another writer of the archive (-jwN); -1: no limit
 };
 
 // What the rewrites and s keep of each member of an old archive: a small

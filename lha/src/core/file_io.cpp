@@ -65,87 +65,6 @@ int64_t FileSource::read_at(uint64_t offset, void* dst, size_t n)
     return static_cast<int64_t>(done);
 }
 
-TempFile::~TempFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (!done_ && !path_.empty())
-        ::unlink(path_.c_str());
-}
-
-bool TempFile::create(const std::string& target, std::string& err)
-{
-    target_ = target;
-    std::string tmpl = target + ".tmpXXXXXX";
-    std::string buf = tmpl;
-    fd_ = ::mkstemp(buf.data());
-    if (fd_ < 0) {
-        err = "cannot create a file beside " + target + ": " + errno_text();
-        return false;
-    }
-    path_ = buf;
-    return true;
-}
-
-bool TempFile::write(const void* data, size_t n)
-{
-    if (!pwrite_at(pos_, data, n))
-        return false;
-    pos_ += n;
-    return true;
-}
-
-bool TempFile::pwrite_at(uint64_t offset, const void* data, size_t n)
-{
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(offset));
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-        offset += static_cast<uint64_t>(w);
-    }
-    return true;
-}
-
-bool TempFile::truncate_at(uint64_t size)
-{
-    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-        return false;
-    pos_ = size;
-    return true;
-}
-
-bool TempFile::seek_end_at(uint64_t pos)
-{
-    pos_ = pos;
-    return true;
-}
-
-bool TempFile::commit(std::string& err)
-{
-    // Keep the usual permissions of a new file (mkstemp makes it 0600).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
-    if (::close(fd_) != 0) {
-        fd_ = -1;
-        err = "cannot write " + target_ + ": " + errno_text();
-        return false;
-    }
-    fd_ = -1;
-    if (::rename(path_.c_str(), target_.c_str()) != 0) {
-        err = "cannot replace " + target_ + ": " + errno_text();
-        return false;
-    }
-    done_ = true;
-    return true;
-}
-
 std::string parent_dir(const std::string& path)
 {
     const size_t k = path.find_last_of('/');
@@ -160,6 +79,23 @@ std::string base_name(const std::string& path)
 {
     const size_t k = path.find_last_of('/');
     return k == std::string::npos ? path : path.substr(k + 1);
+}
+
+std::string resolve_links(const std::string& path)
+{
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+        if (n <= 0 || static_cast<size_t>(n) >= to.size())
+            return path;
+        to.resize(static_cast<size_t>(n));
+        p = to[0] == '/' ? to : parent_dir(p) + "/" + to;
+    }
+    return path;
 }
 
 }  // namespace lha

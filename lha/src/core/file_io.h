@@ -1,8 +1,9 @@
-// Files: metadata, positioned reads and writes, and the temporary file that
-// becomes the result only when it is complete.
+// Files: metadata, positioned reads, and (temp_file.h) the temporary file
+// that becomes the result only when it is complete.
 #pragma once
 
 #include "lha/decode.h"
+#include "temp_file.h"
 
 #include <cstdint>
 #include <string>
@@ -38,30 +39,13 @@ private:
     uint64_t size_ = 0;
 };
 
-// A file created beside `target` under a unique name; commit() renames it
-// over the target, and otherwise the destructor removes it.
-class TempFile {
-public:
-    ~TempFile();
-    bool create(const std::string& target, std::string& err);
-    bool write(const void* data, size_t n);
-    bool pwrite_at(uint64_t offset, const void* data, size_t n);
-    bool truncate_at(uint64_t size);
-    uint64_t size() const { return pos_; }
-    bool seek_end_at(uint64_t pos);   // continue writing at pos (for rewrites)
-    bool commit(std::string& err);
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-
-private:
-    int fd_ = -1;
-    std::string path_, target_;
-    uint64_t pos_ = 0;
-    bool done_ = false;
-};
-
 // Split "dir/name" helpers for host paths.
 std::string parent_dir(const std::string& path);
 std::string base_name(const std::string& path);
+
+// The file `path` names once symbolic links in its last part are followed
+// (a rewrite replaces the link's target, not the link). A dangling link
+// gives the path it points to; a loop gives `path` itself.
+std::string resolve_links(const std::string& path);
 
 }  // namespace lha

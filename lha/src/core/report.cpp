@@ -85,17 +85,16 @@ void copy_report(const std::string& text, char* out, int32_t size)
 {
     if (!out || size <= 0)
         return;
-    const size_t room = static_cast<size_t>(size) - 1;   // keep one byte for the NUL
+    // The caller's output[size] is the terminator: all `size` bytes are ours.
+    const size_t room = static_cast<size_t>(size);
     size_t n = text.size();
     if (n > room) {
-        const size_t lf = text.rfind('\n', room - (room > 0 ? 1 : 0));
-        if (lf != std::string::npos && lf < room)
-            n = lf + 1;
-        else
-            n = utf8_floor(text, room);
+        const size_t lf = text.rfind('\n', room - 1);
+        n = lf != std::string::npos ? lf + 1 : utf8_floor(text, room);
     }
     std::memcpy(out, text.data(), n);
-    out[n] = '\0';
+    if (n < room)
+        out[n] = '\0';
 }
 
 std::string ratio_text(uint64_t original, uint64_t packed)

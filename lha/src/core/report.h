@@ -30,8 +30,10 @@ private:
 };
 
 // Copies `text` into out[0..size) as the entry point promises: at most
-// `size` bytes written, NUL-terminated within them, cut at a line end when
-// it does not fit (or at a UTF-8 boundary when no line end fits).
+// `size` bytes written, followed by a NUL when fewer than `size` are (the
+// caller's out[size] ends a text that fills them all). Cut after the last
+// line end that fits (or at a UTF-8 boundary when none does), so a report
+// of exactly `size` bytes arrives whole.
 void copy_report(const std::string& text, char* out, int32_t size);
 
 // "12.3%": packed as a share of original ("0.0%" for empty members).

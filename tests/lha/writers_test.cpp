@@ -1,0 +1,202 @@
+// Two writers of one archive: they take turns, so neither loses what the
+// other wrote, and a writer told not to wait says so and changes nothing.
+#include "spawn.h"
+#include "support.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace lha_test;
+
+std::vector<std::string> names_in(const fs::path& archive)
+{
+    std::string report;
+    EXPECT_EQ(run_lha("l " + dq(archive), &report), 0) << report;
+    std::vector<std::string> names;
+    size_t pos = report.find('\n') + 1;   // after the heading
+    for (size_t end; (end = report.find('\n', pos)) != std::string::npos && end + 1 < report.size(); pos = end + 1)
+        names.push_back(report.substr(report.rfind(' ', end) + 1, end - report.rfind(' ', end) - 1));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+class Writers : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path arc = dir / "t.lzh";
+    // Files large enough that compressing five takes a while.
+    std::string file(const std::string& name, size_t size = 100000)
+    {
+        write_file(dir / name, text_bytes(size, static_cast<uint32_t>(std::hash<std::string>{}(name))));
+        return (dir / name).string();
+    }
+};
+
+TEST_F(Writers, TwoUpdatesAtOnceKeepEveryMember)
+{
+    SKIP_WITHOUT_LHA_TOOL();
+    std::vector<std::string> one{"u", "-jp1", arc.string()}, two = one, expected;
+    for (int i = 1; i <= 11; ++i) {
+        const std::string name = (i < 10 ? "f0" : "f") + std::to_string(i);
+        const std::string path = file(name);
+        expected.push_back(name);
+        if (i >= 2 && i <= 6)
+            one.push_back(path);
+        else if (i >= 7)
+            two.push_back(path);
+    }
+    std::string r;
+    ASSERT_EQ(run_lha("u -jp1 " + dq(arc) + " " + dq(dir / "f01"), &r), 0) << r;
+    const std::string start = read_file(arc);
+    for (int trial = 0; trial < 5; ++trial) {
+        write_file(arc, start);
+        const pid_t a = spawn_lha(one, dir / "one.log"), b = spawn_lha(two, dir / "two.log");
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        EXPECT_EQ(wait_for(a), 0) << read_file(dir / "one.log");
+        EXPECT_EQ(wait_for(b), 0) << read_file(dir / "two.log");
+        ASSERT_EQ(names_in(arc), expected) << "trial " << trial;
+        ASSERT_EQ(run_lha("t " + dq(arc), &r), 0) << r;
+    }
+}
+
+// The in-place rename writes into the archive file; a rewrite running at
+// the same time must not replace that file with one made from before it.
+TEST_F(Writers, RenameInPlaceDuringAnUpdateIsKept)
+{
+    SKIP_WITHOUT_LHA_TOOL();
+    std::vector<std::string> update{"u", "-jp1", arc.string()};
+    for (const char* g : {"g1", "g2", "g3", "g4", "g5"})
+        update.push_back(file(g));
+    std::string r;
+    ASSERT_EQ(run_lha("u -jp1 " + dq(arc) + " " + dq(file("a.txt", 3000)), &r), 0) << r;
+    const std::string start = read_file(arc);
+    for (int delay_ms : {0, 10, 30, 60, 120}) {
+        write_file(arc, start);
+        const pid_t u = spawn_lha(update, dir / "u.log");
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        const pid_t n = spawn_lha({"n", arc.string(), "a.txt", "-grdoc\\a.txt"}, dir / "n.log");
+        ASSERT_GT(u, 0);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(wait_for(u), 0) << read_file(dir / "u.log");
+        EXPECT_EQ(wait_for(n), 0) << read_file(dir / "n.log");
+        EXPECT_EQ(names_in(arc), sorted({"doc\\a.txt", "g1", "g2", "g3", "g4", "g5"})) << "n " << delay_ms << " ms after u";
+    }
+}
+
+// Another writer's lock, held here the way a running rewrite holds it.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& p) : fd_(::open(p.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { release(); }
+    void release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+struct Refusal {
+    const char* label;
+    const char* words;     // the command, %A for the archive, %C for a new file
+    const char* message;   // part of the report
+};
+
+class NotWaiting : public Writers, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(NotWaiting, RefusesAndChangesNothing)
+{
+    std::string r;
+    ASSERT_EQ(run_lha("u -jp1 " + dq(arc) + " " + dq(file("a.txt", 500)) + " " + dq(file("b.txt", 500)), &r), 0) << r;
+    const std::string before = read_file(arc);
+    file("c.txt", 500);
+    std::string cmd = GetParam().words;
+    cmd.replace(cmd.find("%A"), 2, dq(arc));
+    if (cmd.find("%C") != std::string::npos)
+        cmd.replace(cmd.find("%C"), 2, dq(dir / "c.txt"));
+    HeldLock held(arc);
+    EXPECT_EQ(run_lha(cmd, &r), 1) << cmd;
+    EXPECT_NE(r.find(GetParam().message), std::string::npos) << r;
+    EXPECT_NE(r.find("archive not changed"), std::string::npos) << r;
+    EXPECT_TRUE(read_file(arc) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, NotWaiting,
+    ::testing::Values(Refusal{"update", "u -jw0 -jp1 %A %C", "another process is writing"},
+                      Refusal{"delete", "d -jw0 %A a.txt", "not waiting"},
+                      Refusal{"rename_in_place", "n -jw0 %A a.txt -grdoc\\a.txt", "another process is writing"},
+                      Refusal{"update_after_one_second", "u -jw1 -jp1 %A %C", "waited 1 s"}),
+    [](const auto& param_info) { return std::string(param_info.param.label); });
+
+TEST_F(Writers, NewArchiveTakesTurnsThroughItsFolder)
+{
+    HeldLock held(dir.path());
+    std::string r;
+    EXPECT_EQ(run_lha("a -jw0 -jp1 " + dq(arc) + " " + dq(file("a.txt", 500)), &r), 1);
+    EXPECT_NE(r.find("creating an archive in the folder"), std::string::npos) << r;
+    EXPECT_FALSE(fs::exists(arc));
+    held.release();
+    EXPECT_EQ(run_lha("a -jw0 -jp1 " + dq(arc) + " " + dq(dir / "a.txt"), &r), 0) << r;
+}
+
+TEST_F(Writers, BadWaitSwitchIsAUsageError)
+{
+    std::string r;
+    for (const char* sw : {"-jw-1", "-jwx", "-jw99999999"}) {
+        EXPECT_EQ(run_lha(std::string("u ") + sw + " -jp1 " + dq(arc) + " " + dq(file("a.txt", 10)), &r), 2) << sw;
+        EXPECT_NE(r.find("unknown switch"), std::string::npos) << r;
+    }
+    EXPECT_FALSE(fs::exists(arc));
+}
+
+// A writer that waited while the archive was replaced must wait for the
+// lock on the new file, which a third writer may hold by then, and start
+// from that file.
+TEST_F(Writers, WaiterTakesTheLockOfTheFileThatReplacedTheOldOne)
+{
+    std::string r;
+    ASSERT_EQ(run_lha("u -jp1 " + dq(arc) + " " + dq(file("old.txt", 500)), &r), 0) << r;
+    ASSERT_EQ(run_lha("u -jp1 " + dq(dir / "other.lzh") + " " + dq(file("z.txt", 500)), &r), 0) << r;
+    file("new.txt", 500);
+    auto first = std::make_unique<HeldLock>(arc);
+    std::atomic<bool> finished{false};
+    int rc = -1;
+    std::string report;
+    std::thread waiter([&] {
+        rc = run_lha("u -jp1 " + dq(arc) + " " + dq(dir / "new.txt"), &report);
+        finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the waiter now waits on the old file
+    fs::rename(dir / "other.lzh", arc);
+    HeldLock third(arc);   // a third writer locks the new file, then the first one finishes
+    first.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(finished) << "the waiter wrote while the third writer held the lock";
+    third.release();
+    waiter.join();
+    ASSERT_EQ(rc, 0) << report;
+    EXPECT_EQ(names_in(arc), sorted({"new.txt", "z.txt"}));
+}
+
+}  // namespace
