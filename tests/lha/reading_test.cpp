@@ -194,7 +194,15 @@ TEST_F(Reading, LongPaths)
                                                    level2_member({"", "after.txt", "after\n"})}));
     std::string r;
     ASSERT_EQ(run_lha("l " + dq(a), &r), 0) << r;
-    EXPECT_TRUE(has(r, "deep.txt\n") && has(r, "nnn\n") && has(r, " 4 members")) << r;
+    // A name too long for its line stands whole on lines of its own,
+    // continued with two blanks.
+    std::string whole;
+    for (size_t i = 0; i < r.size(); ++i)
+        if (r.compare(i, 3, "\n  ") == 0 && i + 3 < r.size() && r[i + 3] != ' ')
+            i += 2;
+        else
+            whole += r[i];
+    EXPECT_TRUE(has(whole, "\\deep.txt\n") && has(whole, std::string(300, 'n') + "\n") && has(r, " 4 members")) << r;
     ASSERT_EQ(run_lha("t " + dq(a), &r), 0) << r;
     EXPECT_TRUE(has(r, "verified 4 members")) << r;
     EXPECT_NE(run_lha("x " + dq(a) + " " + dq(dir / "q") + "/", &r), 0) << r;
