@@ -17,6 +17,7 @@ QString SystemReason(int error)
     case ENOENT: return QStringLiteral("ファイルまたはフォルダがありません");
     case EISDIR: return QStringLiteral("フォルダです");
     case EEXIST: return QStringLiteral("同じ名前のものが既にあります");
+    case EFBIG: return QStringLiteral("ファイルが大きすぎます");
     default: return QString::fromLocal8Bit(std::strerror(error));
     }
 }
