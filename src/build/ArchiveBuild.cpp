@@ -152,7 +152,7 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
 
     // 1. Nothing is written before these checks pass.
     if (const QString why = OutputProblem(job, places); !why.isEmpty())
-        return Stopped(outcome, Stop::Refused, why);
+        return Stopped(outcome, Stop::Output, why);
     ProfileFile profile;
     profile.setFileName(job.PackListPath);
     const ControlFileSet control = ComposeControlFiles(profile);

@@ -59,7 +59,7 @@ enum class Stop {
     None,         // every command that was due ran; see Outcome::result
     Refused,      // the check refused the job: nothing was written
     Busy,         // another build of this output is running: nothing was written
-    Output,       // the output's folder cannot take the build: no command was sent
+    Output,       // the chosen output cannot be used: no command was sent
     ControlFile,  // a control file could not be made: no command was sent
     Library,      // the archiver could not be loaded: no command was sent
 };

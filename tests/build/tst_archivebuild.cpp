@@ -296,7 +296,7 @@ void tst_ArchiveBuild::keepLha()
     Touch(out("setup.lzh"), "someone else's");
     j.PreviousExePath = out("other.exe");
     o = Build::BuildArchive(j, lib);
-    QCOMPARE(o.stop, Build::Stop::Refused);
+    QCOMPARE(o.stop, Build::Stop::Output);
     QVERIFY(o.message.contains(out("setup.lzh")));
     QVERIFY(fake->calls().isEmpty());
     QCOMPARE(ReadAll(out("setup.lzh")), QByteArray("someone else's"));
@@ -589,7 +589,7 @@ void tst_ArchiveBuild::outputRefused()
     const QByteArray list = ReadAll(packList), listed = ReadAll(src("b.txt"));
     UnlhaLibrary lib;
     const Build::Outcome o = Build::BuildArchive(j, lib);
-    QCOMPARE(o.stop, Build::Stop::Refused);
+    QCOMPARE(o.stop, Build::Stop::Output);
     QVERIFY(!o.message.isEmpty());
     QVERIFY(fake->calls().isEmpty());
     QCOMPARE(ReadAll(packList), list);
