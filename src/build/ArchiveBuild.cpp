@@ -225,7 +225,7 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
     if (!archiver.Load(&why)) {
         keep();
         outcome.reason = why;
-        return Stopped(outcome, Stop::Library, QStringLiteral("UNLHA32.DLL(libunlha32.so)を読み込めません。"));
+        return Stopped(outcome, Stop::Library, QStringLiteral("UNLHA32.DLLを読み込めません"));
     }
 
     const int controls = (control.hasSetup ? 1 : 0) + (control.hasNotice ? 1 : 0);

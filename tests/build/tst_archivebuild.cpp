@@ -447,7 +447,7 @@ void tst_ArchiveBuild::libraryThatDoesNotLoad()
     QCOMPARE(o.stop, Build::Stop::Library);
     QVERIFY(!o.reason.isEmpty());
     QVERIFY(o.report.isEmpty());
-    QCOMPARE(o.message, QStringLiteral("UNLHA32.DLL(libunlha32.so)を読み込めません。"));
+    QCOMPARE(o.message, QStringLiteral("UNLHA32.DLLを読み込めません"));
     // Clean-up ran; the file that was there before is not this build's.
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{".setup.lzh.quorin.lock", "setup.lzh"}));
