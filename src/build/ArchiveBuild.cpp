@@ -81,6 +81,8 @@ QString OutputProblem(const Job& job, const Places& places)
     if (job.KeepLha && inputs.contains(Identity(places.keptLha)))
         return QStringLiteral("残すLHAファイルがパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1")
             .arg(places.keptLha);
+    if (job.KeepLha && QFileInfo(places.keptLha).isDir())
+        return QStringLiteral("残すLHAファイルと同じ名前のフォルダがあります。別の名前を選んでください: %1").arg(places.keptLha);
     if (job.KeepLha && QFileInfo::exists(places.keptLha)
         && (job.PreviousExePath.isEmpty() || Identity(PlacesOf(job.PreviousExePath).keptLha) != Identity(places.keptLha)))
         return QStringLiteral("LHAファイルが既にあります。このパックリストで残したものではないので上書きしません。"

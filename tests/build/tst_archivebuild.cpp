@@ -574,6 +574,7 @@ void tst_ArchiveBuild::outputRefused_data()
     QTest::newRow("a folder") << "{out}/folder" << false;
     QTest::newRow("folder missing") << "{out}/gone/setup.exe" << false;
     QTest::newRow("kept file would be a listed file") << "{src}/b" << true;
+    QTest::newRow("kept file would be a folder") << "{out}/folder.exe" << true;
 }
 
 void tst_ArchiveBuild::outputRefused()
@@ -582,6 +583,7 @@ void tst_ArchiveBuild::outputRefused()
     QFETCH(bool, keep);
     QVERIFY(QFile::link(src("b.txt"), out("link.txt")));
     QVERIFY(QDir(out("")).mkdir("folder"));
+    QVERIFY(QDir(out("")).mkdir("folder.lzh"));
     Touch(src("b.lzh"));
     Build::Job j = job({{src("a.exe"), "a.exe", "", false}, {src("b.txt"), "b.txt", "", false}, {src("b.lzh"), "b.lzh", "x", false}});
     j.ExePath = exe.replace("{list}", packList).replace("{src}", root->path() + "/src").replace("{out}", root->path() + "/out");
@@ -595,7 +597,7 @@ void tst_ArchiveBuild::outputRefused()
     QCOMPARE(ReadAll(packList), list);
     QCOMPARE(ReadAll(src("b.txt")), listed);
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList{"folder", "link.txt"}));
+             (QStringList{"folder", "folder.lzh", "link.txt"}));
 }
 
 // The chosen name, and the files beside it before the build.
