@@ -301,6 +301,22 @@ void tst_ArchiveBuild::keepLha()
     QVERIFY(fake->calls().isEmpty());
     QCOMPARE(ReadAll(out("setup.lzh")), QByteArray("someone else's"));
 
+    // The notice only when there is a file to keep: here the add fails and
+    // leaves no LHA file (the runner takes away what the fake made).
+    fake->reset();
+    QVERIFY(QFile::remove(out("setup.lzh")));
+    fake->script({{4, "cannot add\n"}});
+    j.PreviousExePath = out("setup.exe");
+    o = Build::BuildArchive(j, lib, [&](const std::function<void()>& call) {
+        call();
+        for (const QString& folder : QDir(out("")).entryList({".setup.lzh.quorin-*"}, QDir::Dirs | QDir::Hidden))
+            QFile::remove(out(folder + "/setup.lzh"));
+    });
+    QCOMPARE(o.result, 4);
+    QCOMPARE(o.report, QStringLiteral("cannot add\r\n"));
+    QVERIFY(!QFileInfo::exists(out("setup.lzh")));
+    Touch(out("setup.lzh"), "someone else's");
+
     // With the option off the build starts from an empty file of its own
     // and leaves the existing one alone.
     fake->reset();
