@@ -9,10 +9,7 @@
 #include "build/frmResult.h"
 #include "files/FileRows.h"
 #include "outside/DialogService.h"
-#include "outside/PathTools.h"
-
 #include <QFileInfo>
-
 #include <QTreeWidget>
 
 namespace {
@@ -44,8 +41,6 @@ void frmQuorin::BuildArchive()
     Build::Job job;
     job.ExePath = chosen.absoluteFilePath();
     job.PreviousExePath = previous;
-    job.ArchiveFolder = ArchiveFolder;
-    job.ArchiveName = ArchiveName;
     job.PackListPath = PackListPath();
     job.KeepLha = KeepLha();
     job.Owner = static_cast<uintptr_t>(winId());

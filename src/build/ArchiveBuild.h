@@ -41,9 +41,8 @@ struct SourceRow {
 };
 
 struct Job {
-    QString ExePath;        // the executable to build
-    QString ArchiveFolder;  // its folder: where the control files go
-    QString ArchiveName;    // its name, recorded in PACK
+    QString ExePath;        // the executable to build; its folder and name
+                            // are recorded in PACK
     QString PackListPath;   // empty: nothing is written and the set-up reads empty
     bool WritePack = true;  // false leaves the pack list file untouched
     QList<SourceRow> Rows;  // in list order

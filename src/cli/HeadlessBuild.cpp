@@ -143,8 +143,6 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
 
     Build::Job job;
     job.ExePath = exe.absoluteFilePath();
-    job.ArchiveFolder = exe.absolutePath();
-    job.ArchiveName = exe.fileName();
     job.PackListPath = packList.absoluteFilePath();
     job.WritePack = false;
     job.KeepLha = o.keepLha;

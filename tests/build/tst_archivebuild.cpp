@@ -111,8 +111,6 @@ Build::Job tst_ArchiveBuild::job(const QList<Build::SourceRow>& rows) const
 {
     Build::Job j;
     j.ExePath = out(QStringLiteral("setup.exe"));
-    j.ArchiveFolder = root->path() + QStringLiteral("/out");
-    j.ArchiveName = QStringLiteral("setup.exe");
     j.PackListPath = packList;
     j.Rows = rows;
     j.ControlFileTime = 1700000000;
@@ -397,7 +395,6 @@ void tst_ArchiveBuild::blanksAreQuoted()
     Build::Job j = job({{root->path() + "/my src/my file.txt", "my file.txt", "my docs", false},
                         {src("a.exe"), "a.exe", "bin", false}});
     j.ExePath = folder + QStringLiteral("/my setup.exe");
-    j.ArchiveFolder = folder;
     j.KeepLha = true;
     UnlhaLibrary lib;
     Build::BuildArchive(j, lib);
