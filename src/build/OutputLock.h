@@ -1,8 +1,10 @@
 // One build of an output at a time: an advisory lock (flock) on a hidden
-// file beside the output. The lock goes with the process, so a killed build
-// never leaves the output locked.
+// file beside the output, removed when the build ends. The lock goes with
+// the process, so a killed build never leaves the output locked (only the
+// empty file, which the next build takes over).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace Build {
@@ -20,6 +22,7 @@ public:
 
 private:
     int fd_ = -1;
+    QByteArray name_;
 };
 
 }  // namespace Build

@@ -153,10 +153,10 @@ void tst_ArchiveBuild::example()
     QCOMPARE(o.verdict, "自己解凍書庫を作成しました: " + out("setup.exe"));
     QVERIFY(o.WindowText().startsWith(o.verdict + "\r\nadded\r\n"));
     // The executable the archiver wrote is at the chosen path; beside it
-    // only the lock file is new.
+    // nothing else is new.
     QCOMPARE(ReadAll(out("setup.exe")), QByteArray("FAKE SFX"));
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList{".setup.lzh.quorin.lock", "setup.exe"}));
+             QStringList{"setup.exe"});
     // The archive is recorded in the pack list.
     ProfileFile back;
     back.setFileName(packList);
@@ -259,9 +259,9 @@ void tst_ArchiveBuild::sequence()
             missing << r.SourcePath;
     }
     QCOMPARE(o.leftOut, missing);
-    // Clean-up whatever happened: beside the output only the lock file and,
-    // when built, the executable.
-    QStringList left{".setup.lzh.quorin.lock"};
+    // Clean-up whatever happened: beside the output only the executable,
+    // when built.
+    QStringList left;
     if (result == 0)
         left << "setup.exe";
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
@@ -384,7 +384,7 @@ void tst_ArchiveBuild::controlFileFailureStopsBeforeTheArchiver()
     QCOMPARE(ReadAll(out("!")), QByteArray("mine"));
     QCOMPARE(ReadAll(out("setup.lzh")), QByteArray("mine too"));
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList{"!", "$", ".setup.lzh.quorin.lock", "setup.lzh"}));
+             (QStringList{"!", "$", "setup.lzh"}));
 }
 
 void tst_ArchiveBuild::blanksAreQuoted()
@@ -463,7 +463,7 @@ void tst_ArchiveBuild::libraryThatDoesNotLoad()
     QCOMPARE(o.message, QStringLiteral("UNLHA32.DLLを読み込めません"));
     // Clean-up ran; the file that was there before is not this build's.
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList{".setup.lzh.quorin.lock", "setup.lzh"}));
+             QStringList{"setup.lzh"});
 }
 
 void tst_ArchiveBuild::callsGoThroughTheRunner()
@@ -618,7 +618,7 @@ void tst_ArchiveBuild::placedAtExactlyTheChosenPath_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("before");
-    QTest::addColumn<QString>("kept");  // the kept LHA file's name
+    QTest::addColumn<QString>("kept");  // the kept LHA file's name; kept unless it is there already
     QTest::newRow("no extension") << "setup" << QStringList{} << "setup.lzh";
     QTest::newRow("another extension") << "setup.bin" << QStringList{} << "setup.bin.lzh";
     QTest::newRow("two .exe") << "a.exe.exe" << QStringList{} << "a.lzh.lzh";
@@ -638,16 +638,18 @@ void tst_ArchiveBuild::placedAtExactlyTheChosenPath()
         Touch(out(f), "old " + f.toUtf8());
     Build::Job j = job({{src("a.exe"), "a.exe", "", false}});
     j.ExePath = out(name);
+    j.KeepLha = !before.contains(kept);
     UnlhaLibrary lib;
     const Build::Outcome o = Build::BuildArchive(j, lib);
     QVERIFY2(o.succeeded(), qPrintable(o.verdict));
     QCOMPARE(ReadAll(out(name)), QByteArray("FAKE SFX"));
+    QCOMPARE(o.report.endsWith(Build::KeptLhaNotice()), j.KeepLha);
     for (const QString& f : before) {
         if (f != name)
             QCOMPARE(ReadAll(out(f)), "old " + f.toUtf8());
     }
     QStringList expected = before;
-    expected << name << "." + kept.toLower() + ".quorin.lock";
+    expected << name << kept;
     expected.removeDuplicates();
     expected.sort();
     QStringList after = QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -723,7 +725,7 @@ void tst_ArchiveBuild::leftoversOfAKilledBuild()
     QVERIFY(Build::BuildArchive(job({{src("a.exe"), "a.exe", "", false}}), lib).succeeded());
     QStringList after = QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     after.sort();
-    QCOMPARE(after, (QStringList{".other.lzh.quorin-AbC123", ".setup.lzh.quorin.lock", "setup.exe", "setup.exe.tmp",
+    QCOMPARE(after, (QStringList{".other.lzh.quorin-AbC123", "setup.exe", "setup.exe.tmp",
                                  "setup.lzh.tmpTooLong1"}));
 }
 

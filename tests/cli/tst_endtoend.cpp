@@ -227,7 +227,7 @@ void tst_EndToEnd::archiverFailure()
     QCOMPARE(r.exit, 1);
     QVERIFY2(r.err.startsWith(QStringLiteral("quorin-build: 自己解凍書庫は作成されませんでした: ").toUtf8()), r.err.constData());
     QVERIFY(!r.out.isEmpty());  // what the archiver said
-    QCOMPARE(entries(path("out")), QStringList{".setup.lzh.quorin.lock"});
+    QCOMPARE(entries(path("out")), QStringList{});
 }
 
 void tst_EndToEnd::missingFileWithAPathIsLeftOut()
@@ -239,7 +239,7 @@ void tst_EndToEnd::missingFileWithAPathIsLeftOut()
     QVERIFY2(r.exit == 0, r.err.constData());
     QVERIFY2(r.err.contains(path("src/doc/readme.txt").toUtf8()), r.err.constData());
     QCOMPARE(members(path("out/setup.exe")), (QStringList{"$", "!", "a.exe", "doc/sub/notice.txt", "bin/noise.dat"}));
-    QCOMPARE(entries(path("out")), (QStringList{".setup.lzh.quorin.lock", "setup.exe"}));
+    QCOMPARE(entries(path("out")), QStringList{"setup.exe"});
 }
 
 void tst_EndToEnd::sameNamesInRounds()
@@ -332,8 +332,7 @@ void tst_EndToEnd::existingFilesBesideTheOutput()
         QVERIFY2(r.exit == 0, r.err.constData());
         QVERIFY2(ReadAll(path("out/" + name)).startsWith(ReadAll(Stub())), qPrintable(name));
     }
-    QCOMPARE(entries(path("out")), (QStringList{".a.lzh.lzh.quorin.lock", ".notes.txt.lzh.quorin.lock", ".setup.lzh.quorin.lock",
-                                                ".tools.lzh.quorin.lock", "a.exe.exe", "notes.txt", "setup", "tools.exe",
+    QCOMPARE(entries(path("out")), (QStringList{"a.exe.exe", "notes.txt", "setup", "tools.exe",
                                                 "tools.lzh"}));
 }
 
@@ -385,7 +384,7 @@ void tst_EndToEnd::leftoversAreRemoved()
     Write(path("src2/f.txt"), "f", kOlder);
     const QString list = smallList("left.qrnl", {{"f.txt", "f.txt"}});
     QCOMPARE(build({list, "--quiet"}, BuildEnvironment()).exit, 0);
-    QCOMPARE(entries(path("out")), (QStringList{".small.lzh.quorin.lock", "small.exe"}));
+    QCOMPARE(entries(path("out")), QStringList{"small.exe"});
 }
 
 QTEST_GUILESS_MAIN(tst_EndToEnd)

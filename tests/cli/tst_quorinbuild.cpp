@@ -297,12 +297,16 @@ void tst_QuorinBuild::waitsForAnotherBuildOfTheOutput()
     QVERIFY(p.waitForStarted());
     const bool finishedEarly = p.waitForFinished(400);
     const qsizetype callsWhileHeld = fake->calls().size();
-    ::close(fd);  // the other build is done
+    // The other build is done: it removes the file while holding it, so the
+    // waiting build must take a new one.
+    ::unlink(lockFile.constData());
+    ::close(fd);
     QVERIFY(!finishedEarly);
     QCOMPARE(callsWhileHeld, 0);
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(fake->calls().size(), 3);
+    QVERIFY(!QFileInfo::exists(path("out/.setup.lzh.quorin.lock")));
 }
 
 QTEST_GUILESS_MAIN(tst_QuorinBuild)
