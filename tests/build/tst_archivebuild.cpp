@@ -511,7 +511,7 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
     for (const char* device : {"CON", "aux.txt", "Com1.log", "lpt9", "nul.tar.gz", "PRN"})
         QTest::newRow(qPrintable(QStringLiteral("device name %1").arg(device)))
             << QStringList{QStringLiteral("%1\t%1\t").arg(device)} << QStringList{} << QString::fromLatin1(device);
-    for (const char* name : {"a<b.txt", "a>b", "a|b", "a?.txt", "a*.txt", "a:b.txt"})
+    for (const char* name : {"a<b.txt", "a>b", "a|b", "a?.txt", "a*.txt", "a:b.txt", "unit\x1fsep.txt", "bell\a.txt"})
         QTest::newRow(qPrintable(QStringLiteral("character in %1").arg(name)))
             << QStringList{QStringLiteral("%1\t%1\t").arg(name)} << QStringList{} << QString::fromLatin1(name);
     for (const char* path : {"..\\evil", "doc\\..\\..", "C:\\x", "\\abs", "..."})
