@@ -134,7 +134,7 @@ void tst_ArchiveBuild::example()
     const Build::Outcome o = Build::BuildArchive(
         job({{src("a.exe"), "a.exe", "", false}, {src("b.txt"), "b.txt", "doc", false}}), lib);
 
-    // The Part's texts; the LHA file and the control files sit in the
+    // The usual texts; the LHA file and the control files sit in the
     // build's private folder.
     const QString W = work();
     const QString L = W + "/setup.lzh";
