@@ -330,7 +330,13 @@ void frmQuorin::CreateMenus()
         const QString caption = QString::fromUtf16(fileCaptions[i]);
         QAction* a = caption == QLatin1String("-") ? mnuFile->addSeparator() : mnuFile->addAction(caption);
         a->setObjectName(QStringLiteral("mnuF%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { mnuF_Click(i); });
+        connect(a, &QAction::triggered, this, [this, i] {
+            // A checkable item has switched itself before this runs; the
+            // handler does the switching, as for the toolbar.
+            if (mnuF[size_t(i)]->isCheckable())
+                mnuF[size_t(i)]->setChecked(!mnuF[size_t(i)]->isChecked());
+            mnuF_Click(i);
+        });
         mnuF[size_t(i)] = a;
     }
     mnuF[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));

@@ -9,8 +9,7 @@
 #include "build/frmResult.h"
 #include "files/FileRows.h"
 #include "outside/DialogService.h"
-#include "outside/PathTools.h"
-
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace {
@@ -32,13 +31,16 @@ void frmQuorin::BuildArchive()
     if (!dialogs().FileDialog(this, dlgQuorin, 1))
         return;
 
-    ArchiveFolder = PathTools::FolderOf(dlgQuorin.FileName);
-    ArchiveName = dlgQuorin.FileTitle;
+    // The output this pack list built before: its kept LHA file may be reused.
+    const QString previous = ArchiveFolder.isEmpty() || ArchiveName.isEmpty() ? QString() : ArchiveFolder + u'/' + ArchiveName;
+    // A name may hold "\" on this platform; only "/" separates.
+    const QFileInfo chosen(dlgQuorin.FileName);
+    ArchiveFolder = chosen.absolutePath();
+    ArchiveName = chosen.fileName();
 
     Build::Job job;
-    job.ExePath = dlgQuorin.FileName;
-    job.ArchiveFolder = ArchiveFolder;
-    job.ArchiveName = ArchiveName;
+    job.ExePath = chosen.absoluteFilePath();
+    job.PreviousExePath = previous;
     job.PackListPath = PackListPath();
     job.KeepLha = KeepLha();
     job.Owner = static_cast<uintptr_t>(winId());
@@ -59,18 +61,18 @@ void frmQuorin::BuildArchive()
     }
 
     switch (outcome.stop) {
-    case Build::Stop::ControlFile:
-        dialogs().MessageBox(this,
-                             QStringLiteral("制御ファイルを作成できません(%1)\n%2").arg(outcome.failedFile, outcome.reason),
-                             MsgStyle::OkStop, appName());
+    case Build::Stop::Refused:
+    case Build::Stop::Busy:
+        dialogs().MessageBox(this, outcome.message, MsgStyle::OkExclamation, appName());
         break;
+    case Build::Stop::Output:
+    case Build::Stop::ControlFile:
     case Build::Stop::Library:
-        dialogs().MessageBox(this, QStringLiteral("UNLHA32.DLLを読み込めません\n%1").arg(outcome.reason),
-                             MsgStyle::OkStop, appName());
+        dialogs().MessageBox(this, outcome.message, MsgStyle::OkStop, appName());
         break;
     case Build::Stop::None: {
         frmResult result;
-        result.Text(outcome.report);
+        result.Text(outcome.WindowText());
         result.ShowEx(this);
         break;
     }

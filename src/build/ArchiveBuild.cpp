@@ -1,8 +1,14 @@
 #include "ArchiveBuild.h"
 
+#include "BuildChecks.h"
+#include "BuildFolder.h"
+#include "BuildRounds.h"
 #include "CommandText.h"
 #include "ControlFiles.h"
+#include "KeptArchive.h"
 #include "LhaPath.h"
+#include "OutputLock.h"
+#include "SystemReason.h"
 
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
@@ -10,23 +16,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 namespace Build {
 
 namespace {
 
-bool IsFile(const QString& path) { return QFileInfo(path).isFile(); }
-
 struct Commands {
     const Job& job;
     UnlhaLibrary& archiver;
     const CallRunner& run;
+    QString answers;
+    int32_t result = 0;
 
-    UnlhaLibrary::Answer Send(const QString& command, int bufferBytes) const
+    // Sends one command unless an earlier one failed; keeps its answer.
+    void Send(const QString& command, int bufferBytes)
     {
+        if (result != 0)
+            return;
         const QByteArray bytes = command.toLocal8Bit();
         UnlhaLibrary::Answer answer;
         const auto call = [&] { answer = archiver.Call(job.Owner, bytes, bufferBytes); };
@@ -34,121 +46,248 @@ struct Commands {
             run(call);
         else
             call();
-        return answer;
+        // Each answer is decoded on its own: a buffer cut short may end
+        // inside a character, which must not run into the next answer.
+        answers += QString::fromLocal8Bit(answer.text);
+        result = answer.result;
     }
 };
 
-void CleanUp(const Job& job, const QString& lhaPath)
+// The same file, whether or not either path exists yet.
+QString Identity(const QString& path)
 {
-    QFile::remove(NoticeFilePath(job.ArchiveFolder));
-    QFile::remove(SetupFilePath(job.ArchiveFolder));
-    if (!job.KeepLha)
-        QFile::remove(lhaPath);
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// Each answer is decoded on its own: a buffer cut short may end inside a
-// character, which must not run into the next answer.
-QString Report(QString report, bool keepLha)
+QString OutputProblem(const Job& job, const Places& places)
+{
+    const QFileInfo exe(places.exe);
+    if (exe.fileName().isEmpty())
+        return QStringLiteral("自己解凍書庫の名前がありません。");
+    if (!QFileInfo(places.folder).isDir())
+        return QStringLiteral("出力先のフォルダがありません: %1").arg(places.folder);
+    if (exe.isDir())
+        return QStringLiteral("出力先はフォルダです: %1").arg(places.exe);
+
+    QSet<QString> inputs;
+    if (!job.PackListPath.isEmpty())
+        inputs << Identity(job.PackListPath);
+    for (const SourceRow& row : job.Rows)
+        inputs << Identity(row.SourcePath);
+    if (inputs.contains(Identity(places.exe)))
+        return QStringLiteral("出力先がパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1").arg(places.exe);
+    if (job.KeepLha && inputs.contains(Identity(places.keptLha)))
+        return QStringLiteral("残すLHAファイルがパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1")
+            .arg(places.keptLha);
+    if (job.KeepLha && QFileInfo(places.keptLha).isDir())
+        return QStringLiteral("残すLHAファイルと同じ名前のフォルダがあります。別の名前を選んでください: %1").arg(places.keptLha);
+    if (job.KeepLha && QFileInfo::exists(places.keptLha)
+        && (job.PreviousExePath.isEmpty() || Identity(PlacesOf(job.PreviousExePath).keptLha) != Identity(places.keptLha)))
+        return QStringLiteral("LHAファイルが既にあります。このパックリストで残したものではないので上書きしません。"
+                              "別の名前を選ぶか、そのファイルを移してください: %1")
+            .arg(places.keptLha);
+    return {};
+}
+
+Outcome Stopped(Outcome outcome, Stop stop, const QString& message)
+{
+    outcome.stop = stop;
+    outcome.message = message;
+    outcome.verdict = QStringLiteral("自己解凍書庫は作成されませんでした: ") + message.section(u'\n', 0, 0);
+    return outcome;
+}
+
+// Members a reused kept file holds that this build would not put there.
+QStringList StaleMembers(const QStringList& members, const Job& job, const ControlFileSet& control)
+{
+    QSet<QString> wanted;
+    if (control.hasSetup)
+        wanted << MemberKey(QStringLiteral("$"));
+    if (control.hasNotice)
+        wanted << MemberKey(QStringLiteral("!"));
+    for (const SourceRow& row : job.Rows) {
+        if (!row.Missing)
+            wanted << MemberKey(row.ExtractPath.isEmpty() ? row.Name : row.ExtractPath + u'\\' + row.Name);
+    }
+    QStringList stale;
+    for (const QString& m : members) {
+        if (!wanted.contains(MemberKey(m)))
+            stale << m;
+    }
+    return stale;
+}
+
+QString Report(QString report, const QString& work, const Places& places, const QString& builtExe)
 {
     report.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    if (keepLha)
-        report += KeptLhaNotice();
+    // The archiver names the private folder; the user knows the output.
+    report.replace(builtExe, places.exe);
+    report.replace(work + u'/', places.folder + u'/');
     return report;
-}
-
-// The archiver names the executable after the LHA file, so a name chosen
-// as "Setup.EXE" comes out as "Setup.exe". Windows would see one file; here
-// the file is given the chosen spelling, where the rest of the program looks.
-void MatchChosenCase(const QString& exePath)
-{
-    const QFileInfo chosen(exePath);
-    if (chosen.exists())
-        return;
-    const QStringList names = chosen.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (name.compare(chosen.fileName(), Qt::CaseInsensitive) == 0) {
-            QFile::rename(chosen.dir().filePath(name), exePath);
-            return;
-        }
-    }
 }
 
 }  // namespace
 
 QString KeptLhaNotice() { return QStringLiteral("LHAファイルが残されています"); }
 
+QString Outcome::WindowText() const
+{
+    QString text = verdict + QStringLiteral("\r\n");
+    if (!leftOut.isEmpty()) {
+        text += QStringLiteral("見つからないため入れなかったファイル(%1 件):\r\n").arg(leftOut.size());
+        for (const QString& path : leftOut)
+            text += QStringLiteral("  ") + path + QStringLiteral("\r\n");
+    }
+    return text + report;
+}
+
 Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& run)
 {
-    const QString lhaPath = LhaPathOf(job.ExePath);
-    const QString setupFile = SetupFilePath(job.ArchiveFolder);
-    const QString noticeFile = NoticeFilePath(job.ArchiveFolder);
     Outcome outcome;
+    const Places places = PlacesOf(job.ExePath);
+    for (const SourceRow& row : job.Rows) {
+        if (row.Missing)
+            outcome.leftOut << row.SourcePath;
+    }
 
-    QFile::remove(noticeFile);
-    QFile::remove(setupFile);
-
+    // 1. Nothing is written before these checks pass.
+    if (const QString why = OutputProblem(job, places); !why.isEmpty())
+        return Stopped(outcome, Stop::Output, why);
     ProfileFile profile;
     profile.setFileName(job.PackListPath);
+    const ControlFileSet control = ComposeControlFiles(profile);
+    QStringList problems = RowProblems(job.Rows);
+    if (control.hasSetup)
+        problems += SetupProblems(QString::fromLocal8Bit(control.setup).toUtf8());
+    if (!problems.isEmpty())
+        return Stopped(outcome, Stop::Refused, ProblemsMessage(problems));
+
+    // 2. This output is ours until the build ends.
+    OutputLock lock;
+    int error = 0;
+    switch (lock.Acquire(places.lockFile, job.WaitForLock, &error)) {
+    case OutputLock::Result::Held:
+        break;
+    case OutputLock::Result::Busy:
+        return Stopped(outcome, Stop::Busy,
+                       QStringLiteral("この自己解凍書庫は別の作成処理が作成中です。終わってからやり直してください: %1").arg(places.exe));
+    case OutputLock::Result::Failed:
+        outcome.reason = SystemReason(error);
+        return Stopped(outcome, Stop::Output,
+                       QStringLiteral("出力先のフォルダに書き込めません(%1)\n%2").arg(places.folder, outcome.reason));
+    }
+    RemoveLeftovers(places);
+    PrivateFolder work;
+    if (!work.Create(places, &error)) {
+        outcome.reason = SystemReason(error);
+        return Stopped(outcome, Stop::Output,
+                       QStringLiteral("出力先のフォルダに書き込めません(%1)\n%2").arg(places.folder, outcome.reason));
+    }
+    const QString lhaPath = work.path() + u'/' + WorkLhaName(places);
+    const QString builtExe = ArchiverExePath(lhaPath);
+
+    // The kept file of this pack list goes into the private folder for the
+    // build and comes back at its end.
+    QStringList stale;
+    if (job.KeepLha && QFileInfo::exists(places.keptLha) && QFile::rename(places.keptLha, lhaPath)) {
+        QStringList members;
+        if (KeptMembers(lhaPath, &members))
+            stale = StaleMembers(members, job, control);
+        else
+            QFile::remove(lhaPath);  // not an archive any more: start afresh
+    }
+    const auto keep = [&] {
+        if (job.KeepLha && QFileInfo::exists(lhaPath))
+            std::rename(QFile::encodeName(lhaPath).constData(), QFile::encodeName(places.keptLha).constData());
+    };
+
+    // 3.
     if (job.WritePack) {
-        profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("NAME"), job.ArchiveName);
-        profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("PATH"), job.ArchiveFolder);
+        profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("NAME"), QFileInfo(places.exe).fileName());
+        profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("PATH"), places.folder);
         // A pack list that cannot be written does not stop the build: the
         // archive is still made from what the file held.
         profile.Flush();
     }
 
-    const ControlFileResult control = WriteControlFiles(profile, job.ArchiveFolder, job.ControlFileTime);
-    if (!control.ok) {
-        outcome.stop = Stop::ControlFile;
-        outcome.failedFile = control.failedFile;
-        outcome.reason = control.reason;
-        CleanUp(job, lhaPath);
-        return outcome;
+    // 4.
+    const ControlFileResult written = WriteControlFiles(control, work.path(), job.ControlFileTime);
+    if (!written.ok) {
+        keep();
+        outcome.failedFile = QFileInfo(written.failedFile).fileName();
+        outcome.reason = written.reason;
+        return Stopped(outcome, Stop::ControlFile,
+                       QStringLiteral("制御ファイルを作成できません(%1)\n%2").arg(outcome.failedFile, outcome.reason));
     }
 
-    if (!archiver.Load(&outcome.reason)) {
-        outcome.stop = Stop::Library;
-        CleanUp(job, lhaPath);
-        return outcome;
+    // 5.
+    QString why;
+    if (!archiver.Load(&why)) {
+        keep();
+        outcome.reason = why;
+        return Stopped(outcome, Stop::Library, QStringLiteral("UNLHA32.DLLを読み込めません"));
     }
 
-    const Commands commands{job, archiver, run};
-    const int rows = static_cast<int>(job.Rows.size());
-    QString answers;
+    const int controls = (control.hasSetup ? 1 : 0) + (control.hasNotice ? 1 : 0);
+    const int listBuffer = ListBufferBytes(static_cast<int>(job.Rows.size()) + controls);
+    Commands commands{job, archiver, run, {}, 0};
+    if (!stale.isEmpty())
+        commands.Send(DeleteCommand(lhaPath, stale), ListBufferBytes(static_cast<int>(stale.size())));
 
-    QStringList members;
-    if (IsFile(setupFile))
-        members << setupFile;
-    if (IsFile(noticeFile))
-        members << noticeFile;
-    for (const SourceRow& row : job.Rows) {
-        if (!row.Missing)
-            members << row.SourcePath;
-    }
-    UnlhaLibrary::Answer answer = commands.Send(AddCommand(lhaPath, members), ListBufferBytes(rows));
-    answers += QString::fromLocal8Bit(answer.text);
-    outcome.result = answer.result;
-
-    for (const SourceRow& row : job.Rows) {
-        if (outcome.result != 0)
-            break;
-        if (row.ExtractPath.isEmpty())
+    QList<int> present;
+    QList<RoundRow> roundRows;
+    for (qsizetype i = 0; i < job.Rows.size(); ++i) {
+        if (job.Rows[i].Missing)
             continue;
-        answer = commands.Send(PathCommand(lhaPath, row.Name, row.ExtractPath), PathBufferBytes);
-        answers += QString::fromLocal8Bit(answer.text);
-        outcome.result = answer.result;
+        present << static_cast<int>(i);
+        roundRows.append({job.Rows[i].Name, !job.Rows[i].ExtractPath.isEmpty()});
     }
+    QList<QList<int>> rounds = PlanRounds(roundRows);
+    if (rounds.isEmpty())
+        rounds.append(QList<int>{});  // the control files still go in
+    for (qsizetype k = 0; k < rounds.size(); ++k) {
+        QStringList members;
+        if (k == 0 && control.hasSetup)
+            members << SetupFilePath(work.path());
+        if (k == 0 && control.hasNotice)
+            members << NoticeFilePath(work.path());
+        for (const int r : rounds[k])
+            members << job.Rows[present[r]].SourcePath;
+        commands.Send(AddCommand(lhaPath, members), listBuffer);
+        for (const int r : rounds[k]) {
+            const SourceRow& row = job.Rows[present[r]];
+            if (!row.ExtractPath.isEmpty())
+                commands.Send(PathCommand(lhaPath, row.Name, row.ExtractPath), PathBufferBytes);
+        }
+    }
+    commands.Send(SelfExtractorCommand(lhaPath), listBuffer);
+    outcome.result = commands.result;
 
+    // 6. Exactly the file the archiver wrote, to exactly the chosen path.
+    QString placeProblem;
     if (outcome.result == 0) {
-        answer = commands.Send(SelfExtractorCommand(lhaPath), ListBufferBytes(rows));
-        answers += QString::fromLocal8Bit(answer.text);
-        outcome.result = answer.result;
-        if (outcome.result == 0)
-            MatchChosenCase(job.ExePath);
+        if (!QFileInfo(builtExe).isFile()) {
+            placeProblem = QStringLiteral("書庫ライブラリが実行ファイルを書き出しませんでした。");
+        } else if (std::rename(QFile::encodeName(builtExe).constData(), QFile::encodeName(places.exe).constData()) != 0) {
+            placeProblem = QStringLiteral("%1 に置けませんでした: %2").arg(places.exe, SystemReason(errno));
+        } else {
+            outcome.placed = true;
+        }
     }
+    keep();
 
-    CleanUp(job, lhaPath);
-    outcome.report = Report(std::move(answers), job.KeepLha);
+    // 7.
+    outcome.report = Report(std::move(commands.answers), work.path(), places, builtExe);
+    if (job.KeepLha && QFileInfo::exists(places.keptLha))
+        outcome.report += KeptLhaNotice();
+    if (outcome.placed)
+        outcome.verdict = QStringLiteral("自己解凍書庫を作成しました: %1").arg(places.exe);
+    else if (outcome.result != 0)
+        outcome.verdict = QStringLiteral("自己解凍書庫は作成されませんでした: 書庫ライブラリがエラーを返しました(結果 %1)。").arg(outcome.result);
+    else
+        outcome.verdict = QStringLiteral("自己解凍書庫は作成されませんでした: ") + placeProblem;
     return outcome;
 }
 

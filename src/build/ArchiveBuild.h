@@ -1,23 +1,30 @@
 // The build engine shared by the window's build command and quorin-build:
-// it records the archive in the pack list, writes the control files, sends
-// the add, path and self-extractor commands, cleans up and collects the
-// report. It opens no window; the callers show what it returns.
+// it checks what it was given, records the archive in the pack list, writes
+// the control files, sends the archiver its commands, puts the executable
+// at exactly the chosen path and collects the report. It opens no window;
+// the callers show what it returns.
 //
 // Order of a build:
-//   1. delete the old "!" and "$" in the archive's folder;
-//   2. write PACK/NAME and PACK/PATH to the pack list (unless told not to);
-//   3. write the control files from the pack list's set-up sections;
-//   4. load the archiver; add command; path commands; self-extractor command,
-//      each only while the results so far are 0; an executable the archiver
-//      wrote under another case of the chosen name gets the chosen name;
-//   5. delete "!" and "$", and the LHA file unless it is kept - always;
-//   6. the report: the answers in order, LF -> CR LF, then the keep notice.
-// A control file that cannot be made, or an archiver that cannot be loaded,
-// stops the build before any command; step 5 still runs.
+//   1. refuse, before anything is written: an output that is a folder, the
+//      pack list or a listed file; rows and set-up entries the command line
+//      or the installer cannot carry (build/BuildChecks.h); a kept LHA file
+//      that another build left;
+//   2. lock the output (a second build of it waits or is told), remove what
+//      killed builds of it left, make this build's private folder;
+//   3. write PACK/NAME and PACK/PATH to the pack list (unless told not to);
+//   4. write the control files "$" and "!" into the private folder;
+//   5. load the archiver; drop from a reused kept LHA file what the list no
+//      longer holds; add and path commands in rounds (build/BuildRounds.h);
+//      the self-extractor command; each only while the results so far are 0;
+//   6. rename the executable the archiver wrote to the chosen path; move the
+//      LHA file beside it when kept; remove the private folder - always;
+//   7. the report: the answers in order, LF -> CR LF, then the keep notice.
+// Rows whose file is missing are left out of every command and named.
 #pragma once
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -30,23 +37,28 @@ struct SourceRow {
     QString SourcePath;
     QString Name;
     QString ExtractPath;   // backslash-separated, relative; empty: the root
-    bool Missing = false;  // left out of the add command, still counted in its buffer
+    bool Missing = false;  // left out of every command, still counted in the buffers
 };
 
 struct Job {
-    QString ExePath;        // the executable to build
-    QString ArchiveFolder;  // its folder: where the control files go
-    QString ArchiveName;    // its name, recorded in PACK
+    QString ExePath;        // the executable to build; its folder and name
+                            // are recorded in PACK
     QString PackListPath;   // empty: nothing is written and the set-up reads empty
     bool WritePack = true;  // false leaves the pack list file untouched
     QList<SourceRow> Rows;  // in list order
     bool KeepLha = false;
+    QString PreviousExePath;  // the output the pack list recorded before: its
+                              // kept LHA file is the one this build may reuse
+    bool WaitForLock = false; // another build of this output: wait, or stop
     qint64 ControlFileTime = 0;  // seconds since 1970 UTC
     uintptr_t Owner = 0;         // handed to the archiver
 };
 
 enum class Stop {
     None,         // every command that was due ran; see Outcome::result
+    Refused,      // the check refused the job: nothing was written
+    Busy,         // another build of this output is running: nothing was written
+    Output,       // the chosen output cannot be used: no command was sent
     ControlFile,  // a control file could not be made: no command was sent
     Library,      // the archiver could not be loaded: no command was sent
 };
@@ -54,10 +66,17 @@ enum class Stop {
 struct Outcome {
     Stop stop = Stop::None;
     int32_t result = 0;  // the last archiver result; 0 when every command succeeded
+    bool placed = false; // the executable is at the chosen path
     QString report;      // what the archiver said, ready for the result window
+    QString verdict;     // one Japanese line: built, or not built and why
+    QString message;     // every stop: the Japanese message to show
+    QStringList leftOut; // rows left out because their file is missing
     QString failedFile;  // Stop::ControlFile
-    QString reason;      // Stop::ControlFile, Stop::Library: why
-    bool succeeded() const { return stop == Stop::None && result == 0; }
+    QString reason;      // Stop::ControlFile, Stop::Library, Stop::Output: why
+    bool succeeded() const { return stop == Stop::None && result == 0 && placed; }
+    // The result window's text: the verdict, the files left out, then the
+    // archiver's report.
+    QString WindowText() const;
 };
 
 // Runs one blocking archiver call. The window runs it on a worker thread and

@@ -2,9 +2,21 @@
 
 namespace Build {
 
-QString Argument(const QString& text)
+namespace {
+
+// A switch's value: quoted after the switch when it holds a blank.
+QString Blanks(const QString& text)
 {
     if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    return text;
+}
+
+}  // namespace
+
+QString Argument(const QString& text)
+{
+    if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')) || text.startsWith(QLatin1Char('-')))
         return QLatin1Char('"') + text + QLatin1Char('"');
     return text;
 }
@@ -20,7 +32,15 @@ QString AddCommand(const QString& lhaPath, const QStringList& members)
 QString PathCommand(const QString& lhaPath, const QString& name, const QString& extractPath)
 {
     return QStringLiteral("n ") + Argument(lhaPath) + QLatin1Char(' ') + Argument(name) + QLatin1Char(' ')
-        + Argument(QStringLiteral("-gr") + extractPath + QLatin1Char('\\') + name);
+        + QStringLiteral("-gr") + Blanks(extractPath + QLatin1Char('\\') + name);
+}
+
+QString DeleteCommand(const QString& lhaPath, const QStringList& members)
+{
+    QString command = QStringLiteral("d ") + Argument(lhaPath);
+    for (const QString& m : members)
+        command += QLatin1Char(' ') + Argument(m);
+    return command;
 }
 
 QString SelfExtractorCommand(const QString& lhaPath)

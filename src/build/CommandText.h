@@ -4,9 +4,15 @@
 //   path  "n L Name -grExtractPath\Name"         one per file with an extraction path
 //   self  "s -gwj4 L -d "                        ends with the blank
 //
-// A path that holds a blank would reach the archiver as two words, so such
-// an argument is put in double quotes as a whole ("-grmy docs\b.txt" for the
-// path command's target); every other argument goes in exactly as it is.
+//   delete "d L members..."                   drops what a kept LHA file no
+//                                             longer lists
+//
+// A path that holds a blank would reach the archiver as two words, and a
+// name that begins with "-" would be read as a switch, so such an argument
+// is put in double quotes as a whole; the archiver takes a word that begins
+// with a quote as a name. The path command's target is quoted after its
+// switch (-gr"my docs\b.txt"). Every other argument goes in exactly as it is;
+// the build refuses text holding quotes or line breaks before it gets here.
 #pragma once
 
 #include <QString>
@@ -15,16 +21,18 @@
 namespace Build {
 
 // The argument as it goes into a command: in double quotes when it holds a
-// blank or a tab, else unchanged.
+// blank or a tab or begins with "-", else unchanged.
 QString Argument(const QString& text);
 
 // members: the control files and the source files, in the order to pack.
 QString AddCommand(const QString& lhaPath, const QStringList& members);
 QString PathCommand(const QString& lhaPath, const QString& name, const QString& extractPath);
 QString SelfExtractorCommand(const QString& lhaPath);
+QString DeleteCommand(const QString& lhaPath, const QStringList& members);
 
-// Buffer bytes, terminating NUL included: 80 per row of the file list (rows
-// left out of the add command count too) plus 1, and 81 for a path command.
+// Buffer bytes, terminating NUL included: 80 per line the answer may hold
+// plus 1, and 81 for a path command. The add and self-extractor commands
+// count every row of the file list (rows left out too) and the control files.
 constexpr int BytesPerRow = 80;
 constexpr int ListBufferBytes(int rows) { return BytesPerRow * rows + 1; }
 constexpr int PathBufferBytes = BytesPerRow + 1;

@@ -1,5 +1,7 @@
 #include "ControlFiles.h"
 
+#include "SystemReason.h"
+
 #include "outside/ProfileFile.h"
 
 #include <QByteArray>
@@ -11,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Build {
 
@@ -34,19 +37,26 @@ void AppendLines(QByteArray& out, const QString& section, QChar from)
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *reason = file.errorString();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *reason = SystemReason(errno);
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *reason = file.errorString();
-        file.close();
-        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *reason = SystemReason(n < 0 ? errno : ENOSPC);
+            ::close(fd);
+            return false;
+        }
+        done += n;
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        *reason = file.errorString();
+    if (::close(fd) != 0) {
+        *reason = SystemReason(errno);
         return false;
     }
     return true;
@@ -56,7 +66,7 @@ bool Stamp(const QString& path, qint64 seconds, QString* reason)
 {
     const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
     if (utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0) {
-        *reason = QString::fromLocal8Bit(strerror(errno));
+        *reason = SystemReason(errno);
         return false;
     }
     return true;
@@ -67,35 +77,40 @@ bool Stamp(const QString& path, qint64 seconds, QString* reason)
 QString NoticeFilePath(const QString& archiveFolder) { return archiveFolder + QStringLiteral("/!"); }
 QString SetupFilePath(const QString& archiveFolder) { return archiveFolder + QStringLiteral("/$"); }
 
-ControlFileResult WriteControlFiles(const ProfileFile& profile, const QString& archiveFolder,
-                                    qint64 stampSeconds)
+ControlFileSet ComposeControlFiles(const ProfileFile& profile)
+{
+    ControlFileSet set;
+    const QString telop = profile.ReadSection(QStringLiteral("TELOP"));
+    if (!telop.isEmpty()) {
+        set.hasNotice = true;
+        AppendLines(set.notice, telop, QLatin1Char('='));
+    }
+    const QString setup = profile.ReadSection(QStringLiteral("SET"));
+    const QString cls = profile.ReadSection(QStringLiteral("CLASS"));
+    const QString group = profile.ReadSection(QStringLiteral("GROUP"));
+    if (!setup.isEmpty() || !cls.isEmpty() || !group.isEmpty()) {
+        set.hasSetup = true;
+        for (const QString* section : {&setup, &cls, &group})
+            AppendLines(set.setup, *section, QLatin1Char('$'));
+    }
+    return set;
+}
+
+ControlFileResult WriteControlFiles(const ControlFileSet& set, const QString& archiveFolder, qint64 stampSeconds)
 {
     struct Planned {
         QString path;
-        QByteArray bytes;
+        const QByteArray* bytes;
     };
     QList<Planned> files;
-
-    const QString telop = profile.ReadSection(QStringLiteral("TELOP"));
-    if (!telop.isEmpty()) {
-        Planned notice{NoticeFilePath(archiveFolder), {}};
-        AppendLines(notice.bytes, telop, QLatin1Char('='));
-        files.append(notice);
-    }
-
-    const QString set = profile.ReadSection(QStringLiteral("SET"));
-    const QString cls = profile.ReadSection(QStringLiteral("CLASS"));
-    const QString group = profile.ReadSection(QStringLiteral("GROUP"));
-    if (!set.isEmpty() || !cls.isEmpty() || !group.isEmpty()) {
-        Planned setup{SetupFilePath(archiveFolder), {}};
-        for (const QString* section : {&set, &cls, &group})
-            AppendLines(setup.bytes, *section, QLatin1Char('$'));
-        files.append(setup);
-    }
+    if (set.hasNotice)
+        files.append({NoticeFilePath(archiveFolder), &set.notice});
+    if (set.hasSetup)
+        files.append({SetupFilePath(archiveFolder), &set.setup});
 
     ControlFileResult result;
     for (const Planned& f : files) {
-        if (!WriteFile(f.path, f.bytes, &result.reason) || !Stamp(f.path, stampSeconds, &result.reason)) {
+        if (!WriteFile(f.path, *f.bytes, &result.reason) || !Stamp(f.path, stampSeconds, &result.reason)) {
             result.ok = false;
             result.failedFile = f.path;
             break;
@@ -106,6 +121,11 @@ ControlFileResult WriteControlFiles(const ProfileFile& profile, const QString& a
             QFile::remove(f.path);
     }
     return result;
+}
+
+ControlFileResult WriteControlFiles(const ProfileFile& profile, const QString& archiveFolder, qint64 stampSeconds)
+{
+    return WriteControlFiles(ComposeControlFiles(profile), archiveFolder, stampSeconds);
 }
 
 }  // namespace Build

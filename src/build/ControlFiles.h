@@ -7,6 +7,7 @@
 // sections are not all empty, and then even if no entry qualifies.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,8 +21,22 @@ QString SetupFilePath(const QString& archiveFolder);   // folder + "/$"
 struct ControlFileResult {
     bool ok = true;
     QString failedFile;  // the file that could not be created or written
-    QString reason;
+    QString reason;      // in Japanese (build/SystemReason)
 };
+
+// What the two files hold, made before anything is written so the build can
+// check the set-up first.
+struct ControlFileSet {
+    bool hasNotice = false;
+    bool hasSetup = false;
+    QByteArray notice;
+    QByteArray setup;
+};
+
+ControlFileSet ComposeControlFiles(const ProfileFile& profile);
+
+// Writes the files of `set` into archiveFolder; as below.
+ControlFileResult WriteControlFiles(const ControlFileSet& set, const QString& archiveFolder, qint64 stampSeconds);
 
 // Writes the files into archiveFolder, replacing files of the same names,
 // and stamps both with stampSeconds (seconds since 1970 UTC) so that no

@@ -11,4 +11,19 @@ QString LhaPathOf(const QString& exePath)
     return folder + name;
 }
 
+QString KeptLhaPathOf(const QString& exePath)
+{
+    const QString lha = LhaPathOf(exePath);
+    return lha == exePath ? exePath + QStringLiteral(".lzh") : lha;
+}
+
+QString ArchiverExePath(const QString& lhaPath)
+{
+    const qsizetype slash = lhaPath.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = lhaPath.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1)
+        return lhaPath + QStringLiteral(".exe");
+    return lhaPath.left(dot) + QStringLiteral(".exe");
+}
+
 }  // namespace Build

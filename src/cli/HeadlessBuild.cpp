@@ -15,37 +15,39 @@ namespace Headless {
 namespace {
 
 const char kHelp[] =
-    "Usage: quorin-build PACKLIST [-o OUTPUT.exe] [--keep-lha] [--quiet] [--allow-missing]\n"
+    "使い方: quorin-build PACKLIST [-o OUTPUT.exe] [--keep-lha] [--quiet] [--allow-missing]\n"
     "\n"
-    "Builds the self-extracting installer of a saved pack list (.qrnl) with the\n"
-    "same steps as the program's build command, without any dialog. The pack\n"
-    "list file is only read.\n"
+    "保存済みのパックリスト(.qrnl)から、プログラムの「自己解凍書庫作成」と同じ\n"
+    "手順で自己解凍書庫を作成します。ダイアログは出しません。パックリストは読む\n"
+    "だけで、書き換えません。\n"
     "\n"
-    "  -o OUTPUT.exe    the installer to write; without it, the archive name\n"
-    "                   and folder saved in the pack list (PACK NAME and PATH)\n"
-    "  --keep-lha       keep the intermediate .lzh file beside the installer\n"
-    "  --quiet          do not print the archiver's report\n"
-    "  --allow-missing  leave out listed files that do not exist, as the\n"
-    "                   program does, instead of failing\n"
-    "  --help           show this text\n"
-    "  --version        show the release\n"
+    "  -o OUTPUT.exe    作成する自己解凍書庫。省略するとパックリストに保存された\n"
+    "                   書庫の名前とフォルダ(PACK の NAME と PATH)\n"
+    "  --keep-lha       途中の .lzh ファイルを自己解凍書庫の隣に残す\n"
+    "  --quiet          書庫ライブラリの報告を表示しない\n"
+    "  --allow-missing  見つからないファイルを失敗にせず、プログラムと同じく\n"
+    "                   除いて作成する(除いたファイルは標準エラーに表示)\n"
+    "  --help           この説明を表示する\n"
+    "  --version        版を表示する\n"
     "\n"
-    "Reproducible output: no clock time goes into the installer. The control\n"
-    "files carry SOURCE_DATE_EPOCH when it is set, else the newest last-write\n"
-    "time of the packed files (never before 1980-01-02 00:00:00 UTC).\n"
+    "同じ出力への作成が別に動いているときは、それが終わるまで待ちます。\n"
     "\n"
-    "Environment:\n"
-    "  SOURCE_DATE_EPOCH     the time of the control files, in seconds since 1970\n"
-    "  QUORIN_UNLHA_LIBRARY  the archiver library to load in place of the\n"
-    "                        installed libunlha32.so\n"
-    "  QUORIN_SFX_STUB       the installer stub in place of the installed\n"
-    "                        quorin-sfx.exe\n"
-    "  QUORIN_THREADS        compression threads (default: all cores)\n"
+    "再現できる出力: 時計の時刻は書庫に入りません。制御ファイルの時刻は\n"
+    "SOURCE_DATE_EPOCH があればその値、なければ入れるファイルの最新の更新時刻\n"
+    "(1980-01-02 00:00:00 UTC より前にはしない)です。\n"
     "\n"
-    "Exit status: 0 built; 1 the archiver reported a failure; 2 bad command\n"
-    "line; 3 pack list missing or unreadable; 4 no usable output path; 5 source\n"
-    "files missing; 6 a control file could not be made; 7 the archiver library\n"
-    "could not be loaded.\n";
+    "環境変数:\n"
+    "  SOURCE_DATE_EPOCH     制御ファイルの時刻(1970 年からの秒数)\n"
+    "  QUORIN_UNLHA_LIBRARY  インストールされた libunlha32.so の代わりに読み込む\n"
+    "                        書庫ライブラリ\n"
+    "  QUORIN_SFX_STUB       インストールされた quorin-sfx.exe の代わりに使う\n"
+    "                        インストーラのスタブ\n"
+    "  QUORIN_THREADS        圧縮のスレッド数(既定: すべてのコア)\n"
+    "\n"
+    "終了コード: 0 作成した; 1 書庫ライブラリが失敗を報告した; 2 コマンドラインの\n"
+    "誤り; 3 パックリストがない、または読めない; 4 使える出力先がない; 5 ファイルが\n"
+    "見つからない; 6 制御ファイルを作成できない; 7 書庫ライブラリを読み込めない;\n"
+    "8 インストーラが受け付けない名前や設定がある(何も書き込んでいない)。\n";
 
 struct Options {
     QString packList;
@@ -83,22 +85,22 @@ bool Parse(const QStringList& args, Options& o, QString* reason)
             o.allowMissing = true;
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (i + 1 >= args.size()) {
-                *reason = QStringLiteral("%1 needs a file name").arg(a);
+                *reason = QStringLiteral("%1 にはファイル名が必要です").arg(a);
                 return false;
             }
             o.output = args[++i];
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            *reason = QStringLiteral("unknown option %1 (see --help)").arg(a);
+            *reason = QStringLiteral("不明なオプションです: %1 (--help を参照)").arg(a);
             return false;
         } else if (o.packList.isEmpty()) {
             o.packList = a;
         } else {
-            *reason = QStringLiteral("more than one pack list given (%1, %2)").arg(o.packList, a);
+            *reason = QStringLiteral("パックリストが二つ以上指定されています(%1, %2)").arg(o.packList, a);
             return false;
         }
     }
     if (!o.help && o.packList.isEmpty()) {
-        *reason = QStringLiteral("no pack list given (see --help)");
+        *reason = QStringLiteral("パックリストが指定されていません(--help を参照)");
         return false;
     }
     return true;
@@ -130,9 +132,9 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
 
     const QFileInfo packList(o.packList);
     if (!packList.isFile())
-        return Fail(err, PackListUnreadable, QStringLiteral("pack list %1 not found").arg(o.packList));
+        return Fail(err, PackListUnreadable, QStringLiteral("パックリストがありません: %1").arg(o.packList));
     if (!packList.isReadable())
-        return Fail(err, PackListUnreadable, QStringLiteral("pack list %1 cannot be read").arg(o.packList));
+        return Fail(err, PackListUnreadable, QStringLiteral("パックリストを読めません: %1").arg(o.packList));
 
     ProfileFile profile;
     profile.setFileName(packList.absoluteFilePath());
@@ -141,20 +143,21 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
 
     const QString exePath = OutputPath(o, doc, packList);
     if (exePath.isEmpty())
-        return Fail(err, NoOutput, QStringLiteral("no output: give -o OUTPUT.exe or save the archive's name and folder in the pack list"));
+        return Fail(err, NoOutput, QStringLiteral("出力先がありません: -o OUTPUT.exe を指定するか、パックリストに書庫の名前とフォルダを保存してください"));
     const QFileInfo exe(exePath);
     if (!exe.absoluteDir().exists())
-        return Fail(err, NoOutput, QStringLiteral("output folder %1 does not exist").arg(exe.absolutePath()));
+        return Fail(err, NoOutput, QStringLiteral("出力先のフォルダがありません: %1").arg(exe.absolutePath()));
     if (exe.isDir())
-        return Fail(err, NoOutput, QStringLiteral("output %1 is a folder").arg(exePath));
+        return Fail(err, NoOutput, QStringLiteral("出力先はフォルダです: %1").arg(exePath));
 
     Build::Job job;
     job.ExePath = exe.absoluteFilePath();
-    job.ArchiveFolder = exe.absolutePath();
-    job.ArchiveName = exe.fileName();
     job.PackListPath = packList.absoluteFilePath();
     job.WritePack = false;
     job.KeepLha = o.keepLha;
+    job.WaitForLock = true;
+    const QString previous = OutputPath(Options{}, doc, packList);
+    job.PreviousExePath = previous;
     QStringList missing, packed;
     for (const PackFile& f : doc.Files) {
         const bool isMissing = !QFileInfo(f.SourcePath).isFile();
@@ -163,19 +166,20 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     }
     if (!missing.isEmpty() && !o.allowMissing)
         return Fail(err, SourcesMissing,
-                    QStringLiteral("%1 listed file(s) missing: %2").arg(missing.size()).arg(missing.join(QStringLiteral(", "))));
+                    QStringLiteral("ファイルが %1 件見つかりません: %2").arg(missing.size()).arg(missing.join(QStringLiteral(", "))));
     job.ControlFileTime = Build::ControlFileTime(packed);
 
     UnlhaLibrary archiver;
     const Build::Outcome outcome = Build::BuildArchive(job, archiver);
+    // The message may name many rows; one line on standard error.
+    const QString message = QString(outcome.message).replace(QLatin1Char('\n'), QStringLiteral(" / "));
     switch (outcome.stop) {
-    case Build::Stop::ControlFile:
-        return Fail(err, ControlFileFailed,
-                    QStringLiteral("cannot create control file %1: %2").arg(outcome.failedFile, outcome.reason));
-    case Build::Stop::Library:
-        return Fail(err, LibraryFailed, QStringLiteral("cannot load the archiver library: %1").arg(outcome.reason));
-    case Build::Stop::None:
-        break;
+    case Build::Stop::Refused: return Fail(err, Refused, message);
+    case Build::Stop::Busy:
+    case Build::Stop::Output: return Fail(err, NoOutput, message);
+    case Build::Stop::ControlFile: return Fail(err, ControlFileFailed, message);
+    case Build::Stop::Library: return Fail(err, LibraryFailed, message);
+    case Build::Stop::None: break;
     }
 
     if (!o.quiet && !outcome.report.isEmpty()) {
@@ -184,12 +188,14 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
             Print(out, QStringLiteral("\n"));
     }
     std::fflush(out);
-    if (outcome.result != 0)
-        return Fail(err, ArchiverFailed, QStringLiteral("the archiver failed (result %1)").arg(outcome.result));
-    if (!QFileInfo(job.ExePath).isFile())
-        return Fail(err, ArchiverFailed, QStringLiteral("the archiver reported success but wrote no %1").arg(job.ExePath));
+    if (!outcome.leftOut.isEmpty())
+        Print(err, QStringLiteral("quorin-build: 見つからないため入れなかったファイル(%1 件): %2\n")
+                       .arg(outcome.leftOut.size())
+                       .arg(outcome.leftOut.join(QStringLiteral(", "))));
+    if (!outcome.succeeded())
+        return Fail(err, ArchiverFailed, outcome.verdict);
     if (!o.quiet)
-        Print(out, QStringLiteral("built %1\n").arg(job.ExePath));
+        Print(out, outcome.verdict + QLatin1Char('\n'));
     return Built;
 }
 

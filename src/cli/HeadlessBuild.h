@@ -5,7 +5,8 @@
 //   0 built;  1 the archiver reported a failure;  2 bad command line;
 //   3 pack list missing or unreadable;  4 no usable output path;
 //   5 source files missing;  6 a control file could not be made;
-//   7 the archiver library could not be loaded.
+//   7 the archiver library could not be loaded;  8 rows or set-up entries
+//   the installer would refuse (nothing was written).
 #pragma once
 
 #include <QStringList>
@@ -23,6 +24,7 @@ enum Exit {
     SourcesMissing = 5,
     ControlFileFailed = 6,
     LibraryFailed = 7,
+    Refused = 8,
 };
 
 // arguments: without the program's name.

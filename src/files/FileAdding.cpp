@@ -2,6 +2,7 @@
 
 #include "FileRefresh.h"
 #include "FileRows.h"
+#include "build/ListedPath.h"
 #include "outside/PathTools.h"
 
 #include <QFileInfo>
@@ -82,10 +83,7 @@ std::optional<QList<Candidate>> DroppedFiles(const QMimeData* data)
     return files;
 }
 
-bool CanBeListed(const QString& path)
-{
-    return !path.contains(u'=');
-}
+bool CanBeListed(const QString& path) { return ListedPath::CanBeListed(path); }
 
 QStringList AddOrRefresh(QTreeWidget* list, FileIconList& icons, const QList<Candidate>& files)
 {
@@ -104,17 +102,6 @@ QStringList AddOrRefresh(QTreeWidget* list, FileIconList& icons, const QList<Can
     return refused;
 }
 
-QString RefusedMessage(const QStringList& refused)
-{
-    // A drop of a whole tree can refuse thousands; the box names the first
-    // ones and counts the rest.
-    constexpr qsizetype Shown = 20;
-    QString text = QStringLiteral("パスに「=」を含むファイルは追加できません。");
-    for (qsizetype i = 0; i < refused.size() && i < Shown; ++i)
-        text += u'\n' + refused[i];
-    if (refused.size() > Shown)
-        text += QStringLiteral("\nほか %1 件").arg(refused.size() - Shown);
-    return text;
-}
+QString RefusedMessage(const QStringList& refused) { return ListedPath::RefusedMessage(refused); }
 
 }  // namespace FileAdding

@@ -35,8 +35,8 @@ DialogChoice ParseDialogResult(const QString& fileName, const QString& fileTitle
 // (plain text, web links), which means the drop is not ours.
 std::optional<QList<Candidate>> DroppedFiles(const QMimeData* data);
 
-// A pack list stores each file as "key=value" with the path as key, so a
-// path holding "=" would come back cut.
+// Whether the pack list and the build can carry the path (see
+// build/ListedPath.h): no "=", CR, LF, NUL, "\" or double quote.
 bool CanBeListed(const QString& path);
 
 // Adds a row for each file not listed yet and refreshes every one of them;

@@ -21,6 +21,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 // Watches the build's windows as they appear: notes what they show and
@@ -76,6 +80,10 @@ private slots:
     void cancelledDialogChangesNothing();
     void controlFileFailureIsOneMessage();
     void libraryFailureIsOneMessage();
+    void keepLhaFromTheMenu();
+    void refusalIsOneMessage_data();
+    void refusalIsOneMessage();
+    void missingFilesAreNamed();
 
 private:
     frmQuorin* makeWindow(UnlhaLibrary* archiver = nullptr);
@@ -160,20 +168,26 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     QCOMPARE(back.ReadValue("PACK", "NAME"), QStringLiteral("Setup.EXE"));
     QCOMPARE(back.ReadValue("PACK", "PATH"), path("out"));
 
-    const QString L = path("out/Setup.lzh");
-    QCOMPARE(fake->commands(), (QStringList{"u -+ -a1 -c1 -jp1 " + L + " " + path("out/$") + " " + path("out/!") + " "
+    // The LHA file and the control files in the build's private folder.
+    const QString first = fake->commands().value(0);
+    const QString L = first.section(u' ', 5, 5);
+    const QString W = QFileInfo(L).path();
+    QVERIFY2(W.startsWith(path("out/.setup.lzh.quorin-")) && L.endsWith("/Setup.lzh"), qPrintable(first));
+    QCOMPARE(fake->commands(), (QStringList{"u -+ -a1 -c1 -jp1 " + L + " " + W + "/$ " + W + "/! "
                                                 + path("src/a.exe") + " " + path("src/b.txt") + " ",
                                             "n " + L + " b.txt -grdoc\\b.txt", "s -gwj4 " + L + " -d "}));
-    QCOMPARE(fake->sizes(), (QList<int>{160, 80, 160}));
+    QCOMPARE(fake->sizes(), (QList<int>{320, 80, 320}));
     // Off the user-interface thread, behind a modal progress window.
     for (const FakeCall& c : fake->calls())
         QVERIFY2(c.worker, qPrintable(c.command));
     QCOMPARE(watch.progressShown, 1);
     QVERIFY(watch.progressWasModal);
 
-    QCOMPARE(watch.results, QStringList{QStringLiteral("added\npath\nsfxLHAファイルが残されています")});
+    // A one-line verdict, then what the archiver said.
+    QCOMPARE(watch.results, QStringList{QStringLiteral("自己解凍書庫を作成しました: ") + path("out/Setup.EXE")
+                                        + QStringLiteral("\nadded\npath\nsfxLHAファイルが残されています")});
     QCOMPARE(watch.resultFrame, QRect(w->frameGeometry().topLeft(), w->size()));
-    QVERIFY(QFileInfo::exists(L));
+    QVERIFY(QFileInfo::exists(path("out/Setup.lzh")));
     QVERIFY(QFileInfo::exists(path("out/Setup.EXE")));  // as chosen, not as the archiver spells it
     QVERIFY(!QFileInfo::exists(path("out/Setup.exe")));
     QVERIFY(!QFileInfo::exists(path("out/!")));
@@ -204,18 +218,28 @@ void tst_BuildArchive::cancelledDialogChangesNothing()
 void tst_BuildArchive::controlFileFailureIsOneMessage()
 {
     frmQuorin* w = makeWindow();
-    QVERIFY(QDir(path("out")).mkdir("$"));
+    QVERIFY(QDir(path("out")).mkdir("$"));  // the user's, beside the output
     dialogs.answerFile(path("out/setup.exe"));
     WindowWatcher watch(w);
 
+    // The disk is full for this process while the build runs.
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = before;
+    none.rlim_cur = 0;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &none), 0);
     w->BuildArchive();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].style, 16);
-    QVERIFY2(dialogs.messages[0].text.contains(path("out/$")), qPrintable(dialogs.messages[0].text));
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("制御ファイルを作成できません(!)\nファイルが大きすぎます"));
     QVERIFY(fake->calls().isEmpty());
     QVERIFY(watch.results.isEmpty());
     QVERIFY(!QFileInfo::exists(path("out/!")));
+    QVERIFY(QFileInfo(path("out/$")).isDir());
     // The archive's place is still recorded.
     QCOMPARE(w->ArchiveName, QStringLiteral("setup.exe"));
 }
@@ -232,11 +256,97 @@ void tst_BuildArchive::libraryFailureIsOneMessage()
 
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].style, 16);
-    QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("UNLHA32.DLLを読み込めません")));
+    // Japanese only: the loader's own reason is not appended.
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("UNLHA32.DLLを読み込めません"));
     QVERIFY(watch.results.isEmpty());
     QVERIFY(!QFileInfo::exists(path("out/!")));
     QVERIFY(!QFileInfo::exists(path("out/$")));
     window.reset();  // before `bad` goes
+}
+
+void tst_BuildArchive::keepLhaFromTheMenu()
+{
+    // Through the real menu item, as a click sends it.
+    frmQuorin* w = makeWindow();
+    QVERIFY(!w->KeepLha());
+    w->mnuF[4]->trigger();
+    QVERIFY(w->KeepLha());
+    QVERIFY(w->mnuF[4]->isChecked());
+    w->mnuF[4]->trigger();
+    QVERIFY(!w->KeepLha());
+
+    // Switched on, the build keeps the file and says so.
+    w->mnuF[4]->trigger();
+    dialogs.answerFile(path("out/setup.exe"));
+    WindowWatcher watch(w);
+    w->BuildArchive();
+    QVERIFY(QFileInfo::exists(path("out/setup.lzh")));
+    QCOMPARE(watch.results.size(), 1);
+    QVERIFY(watch.results[0].endsWith(QStringLiteral("LHAファイルが残されています")));
+}
+
+// Chosen output; rows added to the list ("path|name|extract"); what the one
+// message names.
+void tst_BuildArchive::refusalIsOneMessage_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("names");
+    QTest::newRow("the pack list as output") << "list.qrnl" << QStringList{} << "list.qrnl";
+    QTest::newRow("a listed file as output") << "src/b.txt" << QStringList{} << "src/b.txt";
+    QTest::newRow("a device name") << "out/setup.exe" << QStringList{"src/aux.txt|aux.txt|"} << "src/aux.txt";
+    QTest::newRow("a name with a quote") << "out/setup.exe" << QStringList{"src/a\" b|a\" b|"} << "src/a\" b";
+    QTest::newRow("two files for one place")
+        << "out/setup.exe" << QStringList{"src/x/B.TXT|B.TXT|DOC"} << "src/x/B.TXT";
+}
+
+void tst_BuildArchive::refusalIsOneMessage()
+{
+    QFETCH(QString, output);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, names);
+    frmQuorin* w = makeWindow();
+    for (const QString& r : rows) {
+        const QStringList f = r.split(u'|');
+        Touch(path(f[0]));
+        QTreeWidgetItem* row = FileRows::Add(w->lsvFile, path(f[0]), f[1]);
+        FileRows::SetExtractPath(row, f[2]);
+    }
+    dialogs.answerFile(path(output));
+    const QByteArray before = ReadAll(packList);
+    const QByteArray listed = ReadAll(path("src/b.txt"));
+    WindowWatcher watch(w);
+
+    w->BuildArchive();
+
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages[0].text.contains(path(names)), qPrintable(dialogs.messages[0].text));
+    QVERIFY(fake->calls().isEmpty());
+    QVERIFY(watch.results.isEmpty());
+    QCOMPARE(watch.progressShown, 0);
+    QCOMPARE(ReadAll(packList), before);
+    QCOMPARE(ReadAll(path("src/b.txt")), listed);
+    QVERIFY(QDir(path("out")).isEmpty());
+}
+
+void tst_BuildArchive::missingFilesAreNamed()
+{
+    frmQuorin* w = makeWindow();
+    QTreeWidgetItem* gone = FileRows::Add(w->lsvFile, path("src/gone.txt"), "gone.txt");
+    FileRows::SetExtractPath(gone, "doc");
+    FileRows::SetIconIndex(gone, FileRows::MissingIcon);
+    dialogs.answerFile(path("out/setup.exe"));
+    WindowWatcher watch(w);
+
+    w->BuildArchive();
+
+    // Neither added nor renamed; the result window says it was left out.
+    for (const QString& c : fake->commands())
+        QVERIFY2(!c.contains("gone.txt"), qPrintable(c));
+    QCOMPARE(fake->commands().size(), 3);
+    QCOMPARE(watch.results.size(), 1);
+    QVERIFY2(watch.results[0].contains(QStringLiteral("見つからないため入れなかったファイル(1 件):\n  ") + path("src/gone.txt")),
+             qPrintable(watch.results[0]));
 }
 
 QTEST_MAIN(tst_BuildArchive)

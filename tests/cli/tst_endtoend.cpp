@@ -47,6 +47,15 @@ private slots:
     void installerHoldsEveryMember();
     void reproducible();
     void archiverFailure();
+    void missingFileWithAPathIsLeftOut();
+    void sameNamesInRounds();
+    void namesThatLookLikeSwitches();
+    void injectionIsRefused();
+    void keptFileLosesRemovedRows();
+    void existingFilesBesideTheOutput();
+    void reportKeepsEveryLine();
+    void buildsSideBySide();
+    void leftoversAreRemoved();
 
 private:
     QString path(const QString& rel) const { return root->path() + QLatin1Char('/') + rel; }
@@ -55,9 +64,43 @@ private:
         return Run(QStringLiteral(QUORIN_BUILD_EXE), args, env, root->path());
     }
 
+    // A small pack list of its own: FILE entries "source=extract\\name" with
+    // sources under src2/, a notice line, PACK = out/small.exe.
+    QString smallList(const QString& name, const QList<QPair<QString, QString>>& files, const QString& notice = "hi") const;
+    QStringList members(const QString& archive) const;
+    QStringList entries(const QString& folder) const
+    {
+        QStringList e = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        e.sort();
+        return e;
+    }
+
     std::unique_ptr<QTemporaryDir> root;
     QString packList;
 };
+
+QString tst_EndToEnd::smallList(const QString& name, const QList<QPair<QString, QString>>& files, const QString& notice) const
+{
+    const QString list = path(name);
+    ProfileFile p;
+    p.setFileName(list, ProfileFile::Start::Empty);
+    for (const auto& [source, target] : files)
+        p.WriteValue("FILE", path("src2/" + source), target);
+    p.WriteValue("SET", "$InstallDir", "C:\\Small");
+    p.WriteValue("TELOP", "0", notice);
+    p.WriteValue("PACK", "NAME", "small.exe");
+    p.WriteValue("PACK", "PATH", path("out"));
+    if (!p.Flush())
+        qFatal("cannot write %s", qPrintable(list));
+    return list;
+}
+
+QStringList tst_EndToEnd::members(const QString& archive) const
+{
+    if (QStandardPaths::findExecutable("7z").isEmpty())
+        return LhasaNames(archive);
+    return Paths(SevenZipMembers(archive));
+}
 
 void tst_EndToEnd::initTestCase()
 {
@@ -173,17 +216,175 @@ void tst_EndToEnd::reproducible()
 
 void tst_EndToEnd::archiverFailure()
 {
-    // A listed file that is missing but has an extraction path: the path
-    // command names a member the archive does not hold.
+    // A "stub" that is itself an LHA archive: the library's check of the
+    // installer finds the archive inside the stub and the self-extractor
+    // command fails.
+    const QString lha = QStringLiteral(QUORIN_BUILD_EXE).replace("quorin-build", "quorin-lha");
+    QCOMPARE(Run(lha, {"a", path("bad-stub.lzh"), path("src/a.exe")}).exit, 0);
+    QProcessEnvironment env = BuildEnvironment();
+    env.insert("QUORIN_SFX_STUB", path("bad-stub.lzh"));
+    const Result r = build({packList}, env);
+    QCOMPARE(r.exit, 1);
+    QVERIFY2(r.err.startsWith(QStringLiteral("quorin-build: 自己解凍書庫は作成されませんでした: ").toUtf8()), r.err.constData());
+    QVERIFY(!r.out.isEmpty());  // what the archiver said
+    QCOMPARE(entries(path("out")), QStringList{});
+}
+
+void tst_EndToEnd::missingFileWithAPathIsLeftOut()
+{
+    // Left out of the add and of its path command, and named; the rest is
+    // built.
     QVERIFY(QFile::remove(path("src/doc/readme.txt")));
     const Result r = build({packList, "--allow-missing"}, BuildEnvironment());
-    QCOMPARE(r.exit, 1);
-    QVERIFY2(r.err.startsWith("quorin-build: the archiver failed"), r.err.constData());
-    QVERIFY(!r.out.isEmpty());  // what the archiver said
-    QVERIFY(!QFileInfo::exists(path("out/setup.exe")));
-    QVERIFY(!QFileInfo::exists(path("out/setup.lzh")));
-    QVERIFY(!QFileInfo::exists(path("out/$")));
-    QVERIFY(!QFileInfo::exists(path("out/!")));
+    QVERIFY2(r.exit == 0, r.err.constData());
+    QVERIFY2(r.err.contains(path("src/doc/readme.txt").toUtf8()), r.err.constData());
+    QCOMPARE(members(path("out/setup.exe")), (QStringList{"$", "!", "a.exe", "doc/sub/notice.txt", "bin/noise.dat"}));
+    QCOMPARE(entries(path("out")), QStringList{"setup.exe"});
+}
+
+void tst_EndToEnd::sameNamesInRounds()
+{
+    Write(path("src2/a/config.ini"), "a", kOlder);
+    Write(path("src2/b/config.ini"), "b", kOlder);
+    Write(path("src2/c/Config.ini"), "root", kOlder);
+    Write(path("src2/x.txt"), "x", kOlder);
+    const QString list = smallList("same.qrnl", {{"a/config.ini", "plugins\\a\\config.ini"},
+                                                 {"c/Config.ini", "Config.ini"},
+                                                 {"x.txt", "x.txt"},
+                                                 {"b/config.ini", "plugins\\b\\config.ini"}});
+    const Result r = build({list}, BuildEnvironment());
+    QVERIFY2(r.exit == 0, r.err.constData());
+    const QString exe = path("out/small.exe");
+    QStringList sorted = members(exe);
+    sorted.sort();
+    QCOMPARE(sorted, (QStringList{"!", "$", "Config.ini", "plugins/a/config.ini", "plugins/b/config.ini", "x.txt"}));
+    if (!QStandardPaths::findExecutable("7z").isEmpty()) {
+        QCOMPARE(Run("7z", {"x", "-so", exe, "plugins/a/config.ini"}).out, QByteArray("a"));
+        QCOMPARE(Run("7z", {"x", "-so", exe, "plugins/b/config.ini"}).out, QByteArray("b"));
+        QCOMPARE(Run("7z", {"x", "-so", exe, "Config.ini"}).out, QByteArray("root"));
+    }
+    // The installer reads it through: verify checks every member.
+    QCOMPARE(Run(QStringLiteral(QUORIN_BUILD_EXE).replace("quorin-build", "quorin-lha"), {"t", exe}).exit, 0);
+}
+
+void tst_EndToEnd::namesThatLookLikeSwitches()
+{
+    Write(path("src2/-n.txt"), "n", kOlder);
+    Write(path("src2/-a"), "a", kOlder);
+    const QString list = smallList("dash.qrnl", {{"-n.txt", "doc\\-n.txt"}, {"-a", "-a"}});
+    const Result r = build({list}, BuildEnvironment());
+    QVERIFY2(r.exit == 0, r.err.constData());
+    QStringList names = members(path("out/small.exe"));
+    names.sort();
+    QCOMPARE(names, (QStringList{"!", "$", "-a", "doc/-n.txt"}));
+}
+
+void tst_EndToEnd::injectionIsRefused()
+{
+    // A name that would close the quote and name files of the working
+    // folder: refused before anything is written.
+    Write(path(".ssh/id_rsa"), "secret", kOlder);
+    Write(path(".profile"), "profile", kOlder);
+    Write(path("src2/a\" .ssh \".profile"), "x", kOlder);
+    const QString list = smallList("inject.qrnl", {{"a\" .ssh \".profile", "a\" .ssh \".profile"}});
+    const Result r = build({list}, BuildEnvironment());
+    QCOMPARE(r.exit, 8);
+    QVERIFY2(r.err.contains("a\" .ssh \".profile"), r.err.constData());
+    QCOMPARE(entries(path("out")), QStringList{});
+}
+
+void tst_EndToEnd::keptFileLosesRemovedRows()
+{
+    Write(path("src2/keep.txt"), "keep", kOlder);
+    Write(path("src2/old.txt"), "old", kOlder);
+    QString list = smallList("kept.qrnl", {{"keep.txt", "doc\\keep.txt"}, {"old.txt", "old.txt"}});
+    QCOMPARE(build({list, "--keep-lha", "--quiet"}, BuildEnvironment()).exit, 0);
+    QVERIFY(members(path("out/small.lzh")).contains("old.txt"));
+
+    // The user takes old.txt out of the list; the kept file is reused and
+    // the removed row does not ship.
+    list = smallList("kept.qrnl", {{"keep.txt", "doc\\keep.txt"}});
+    const Result r = build({list, "--keep-lha"}, BuildEnvironment());
+    QVERIFY2(r.exit == 0, r.err.constData());
+    QVERIFY2(r.out.contains("deleted  old.txt"), r.out.constData());  // reused, not rebuilt
+    QVERIFY2(r.out.contains(QStringLiteral("LHAファイルが残されています").toUtf8()), r.out.constData());
+    for (const QString& archive : {path("out/small.exe"), path("out/small.lzh")}) {
+        QStringList names = members(archive);
+        names.sort();
+        QCOMPARE(names, (QStringList{"!", "$", "doc/keep.txt"}));
+    }
+}
+
+void tst_EndToEnd::existingFilesBesideTheOutput()
+{
+    // The user's own archive beside the chosen output, and a name without
+    // ".exe": both stay, the installer lands exactly at the chosen path.
+    Write(path("src2/f.txt"), "f", kOlder);
+    const QString list = smallList("beside.qrnl", {{"f.txt", "f.txt"}});
+    Write(path("out/tools.lzh"), "the user's own archive", kOlder);
+    Write(path("out/notes.txt"), "notes", kOlder);
+    QCOMPARE(build({list, "-o", path("out/tools.exe"), "--quiet"}, BuildEnvironment()).exit, 0);
+    QCOMPARE(ReadAll(path("out/tools.lzh")), QByteArray("the user's own archive"));
+    QVERIFY(ReadAll(path("out/tools.exe")).startsWith(ReadAll(Stub())));
+
+    for (const QString& name : {QStringLiteral("setup"), QStringLiteral("notes.txt"), QStringLiteral("a.exe.exe")}) {
+        const Result r = build({list, "-o", path("out/" + name), "--quiet"}, BuildEnvironment());
+        QVERIFY2(r.exit == 0, r.err.constData());
+        QVERIFY2(ReadAll(path("out/" + name)).startsWith(ReadAll(Stub())), qPrintable(name));
+    }
+    QCOMPARE(entries(path("out")), (QStringList{"a.exe.exe", "notes.txt", "setup", "tools.exe",
+                                                "tools.lzh"}));
+}
+
+void tst_EndToEnd::reportKeepsEveryLine()
+{
+    // One row: the answers of the add and the self-extractor command keep
+    // the lines of "$" and "!" and the user's file.
+    Write(path("src2/only.txt"), "only", kOlder);
+    const QString list = smallList("one.qrnl", {{"only.txt", "only.txt"}});
+    const Result r = build({list}, BuildEnvironment());
+    QVERIFY2(r.exit == 0, r.err.constData());
+    const QString out = QString::fromUtf8(r.out);
+    for (const QString& line : {QStringLiteral("$"), QStringLiteral("!"), QStringLiteral("only.txt"), QStringLiteral("verified 3 members")})
+        QVERIFY2(out.contains(line), qPrintable(out));
+    // The archiver's paths name the output, not the build's private folder.
+    QVERIFY2(out.contains("created  " + path("out/small.exe")), qPrintable(out));
+}
+
+void tst_EndToEnd::buildsSideBySide()
+{
+    // Two builds into one folder at once, each with its own notice: each
+    // installer carries its own.
+    if (QStandardPaths::findExecutable("7z").isEmpty())
+        QSKIP("7z is not installed");
+    Write(path("src2/f.txt"), "f", kOlder);
+    const QString a = smallList("a.qrnl", {{"f.txt", "f.txt"}}, "notice A");
+    const QString b = smallList("b.qrnl", {{"f.txt", "f.txt"}}, "notice B");
+    for (int round = 0; round < 3; ++round) {
+        QProcess one, two;
+        for (QProcess* p : {&one, &two})
+            p->setProcessEnvironment(BuildEnvironment());
+        one.start(QStringLiteral(QUORIN_BUILD_EXE), {a, "-o", path("out/A.exe"), "--quiet"});
+        two.start(QStringLiteral(QUORIN_BUILD_EXE), {b, "-o", path("out/B.exe"), "--quiet"});
+        QVERIFY(one.waitForFinished(60000) && two.waitForFinished(60000));
+        QCOMPARE(one.exitCode(), 0);
+        QCOMPARE(two.exitCode(), 0);
+        QCOMPARE(Run("7z", {"x", "-so", path("out/A.exe"), "!"}).out, QByteArray("notice A\r\n"));
+        QCOMPARE(Run("7z", {"x", "-so", path("out/B.exe"), "!"}).out, QByteArray("notice B\r\n"));
+    }
+}
+
+void tst_EndToEnd::leftoversAreRemoved()
+{
+    // What killed builds of this output left beside it.
+    Write(path("out/.small.lzh.quorin-Kill3d/small.lzh"), "half", kOlder);
+    Write(path("out/.small.lzh.quorin-Kill3d/!"), "old notice", kOlder);
+    Write(path("out/small.lzh.tmpAb12Cd"), "half", kOlder);
+    Write(path("out/small.exe.tmpAb12Cd"), "half", kOlder);
+    Write(path("src2/f.txt"), "f", kOlder);
+    const QString list = smallList("left.qrnl", {{"f.txt", "f.txt"}});
+    QCOMPARE(build({list, "--quiet"}, BuildEnvironment()).exit, 0);
+    QCOMPARE(entries(path("out")), QStringList{"small.exe"});
 }
 
 QTEST_GUILESS_MAIN(tst_EndToEnd)

@@ -13,13 +13,36 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+#include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
 
 struct Run {
     int exit = -1;
     QString out, err;
 };
+
+// The LHA file an add command names: the word after "-jp1".
+QString LhaOf(const QString& addCommand)
+{
+    const QString rest = addCommand.mid(QStringLiteral("u -+ -a1 -c1 -jp1 ").size());
+    return rest.left(rest.indexOf(u' '));
+}
+
+// Every write to a file fails in the child: a full disk, for it alone.
+void NoFileSpace()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none{};
+    getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+}
 
 }  // namespace
 
@@ -36,9 +59,10 @@ private slots:
     void allowMissing();
     void quietAndKeepLha();
     void help();
+    void waitsForAnotherBuildOfTheOutput();
 
 private:
-    Run run(const QStringList& args, const QProcessEnvironment& extra = {}) const;
+    Run run(const QStringList& args, const QProcessEnvironment& extra = {}, bool diskFull = false) const;
     QString path(const QString& rel) const { return root->path() + QLatin1Char('/') + rel; }
     void writePackList(bool withPack);
 
@@ -80,9 +104,11 @@ void tst_QuorinBuild::writePackList(bool withPack)
     QVERIFY(p.Flush());
 }
 
-Run tst_QuorinBuild::run(const QStringList& args, const QProcessEnvironment& extra) const
+Run tst_QuorinBuild::run(const QStringList& args, const QProcessEnvironment& extra, bool diskFull) const
 {
     QProcess p;
+    if (diskFull)
+        p.setChildProcessModifier(NoFileSpace);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& k : extra.keys())
         env.insert(k, extra.value(k));
@@ -108,13 +134,16 @@ void tst_QuorinBuild::buildsFromPackEntries()
     QCOMPARE(r.exit, 0);
     QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
 
-    // The same command sequence as the window's build command.
-    const QString L = path("out/setup.lzh");
-    QCOMPARE(fake->commands(), (QStringList{"u -+ -a1 -c1 -jp1 " + L + " " + path("out/$") + " " + path("out/!") + " "
+    // The same command sequence as the window's build command, in the
+    // build's private folder beside the output.
+    const QString L = LhaOf(fake->commands().value(0));
+    const QString W = QFileInfo(L).path();
+    QVERIFY2(W.startsWith(path("out/.setup.lzh.quorin-")) && L.endsWith("/setup.lzh"), qPrintable(L));
+    QCOMPARE(fake->commands(), (QStringList{"u -+ -a1 -c1 -jp1 " + L + " " + W + "/$ " + W + "/! "
                                                 + path("src/a.exe") + " " + path("src/b.txt") + " ",
                                             "n " + L + " b.txt -grdoc\\b.txt", "s -gwj4 " + L + " -d "}));
-    QCOMPARE(fake->sizes(), (QList<int>{160, 80, 160}));
-    QCOMPARE(r.out, "added\r\npath\r\r\nsfx\r\nbuilt " + path("out/setup.exe") + "\n");
+    QCOMPARE(fake->sizes(), (QList<int>{320, 80, 320}));
+    QCOMPARE(r.out, QStringLiteral("added\r\npath\r\r\nsfx\r\n自己解凍書庫を作成しました: ") + path("out/setup.exe") + "\n");
     // Only read: same bytes, same time.
     QCOMPARE(ReadAll(packList), before);
     QCOMPARE(QFileInfo(packList).lastModified(), stamp);
@@ -129,8 +158,9 @@ void tst_QuorinBuild::outputOption()
     // Relative to the working folder; wins over the PACK entries.
     const Run r = run({packList, "-o", "other/My.EXE"});
     QCOMPARE(r.exit, 0);
-    QVERIFY(fake->commands().value(0).startsWith("u -+ -a1 -c1 -jp1 " + path("other/My.lzh") + " " + path("other/$")));
-    // The archiver wrote My.exe; the file takes the chosen spelling.
+    const QString L = LhaOf(fake->commands().value(0));
+    QVERIFY2(L.startsWith(path("other/.my.lzh.quorin-")) && L.endsWith("/My.lzh"), qPrintable(L));
+    // The archiver wrote My.exe; exactly that file takes the chosen name.
     QVERIFY(QFileInfo::exists(path("other/My.EXE")));
     QVERIFY(!QFileInfo::exists(path("other/My.exe")));
 }
@@ -143,7 +173,7 @@ void tst_QuorinBuild::failures_data()
     QTest::addColumn<QString>("reason");  // part of the one-line reason
     QTest::addColumn<int>("calls");
 
-    QTest::newRow("no pack list given") << QStringList{} << "" << 2 << "no pack list" << 0;
+    QTest::newRow("no pack list given") << QStringList{} << "" << 2 << "パックリストが指定されていません" << 0;
     QTest::newRow("unknown option") << QStringList{"{list}", "--fast"} << "" << 2 << "--fast" << 0;
     QTest::newRow("-o without a name") << QStringList{"{list}", "-o"} << "" << 2 << "-o" << 0;
     QTest::newRow("pack list missing") << QStringList{"{root}/none.qrnl"} << "" << 3 << "none.qrnl" << 0;
@@ -153,12 +183,17 @@ void tst_QuorinBuild::failures_data()
                                            << 0;
     QTest::newRow("source files missing, listed") << QStringList{"{list}"} << "remove-sources" << 5
                                                   << "{root}/src/a.exe, {root}/src/b.txt" << 0;
-    QTest::newRow("control file cannot be made") << QStringList{"{list}"} << "block-setup" << 6 << "{root}/out/$"
-                                                 << 0;
-    QTest::newRow("library does not load") << QStringList{"{list}"} << "bad-library" << 7 << "archiver library" << 0;
-    QTest::newRow("archiver fails") << QStringList{"{list}"} << "add-fails" << 1 << "result 9" << 1;
-    QTest::newRow("no executable written") << QStringList{"{list}"} << "sfx-writes-nothing" << 1 << "setup.exe"
-                                           << 3;
+    QTest::newRow("control file cannot be made") << QStringList{"{list}"} << "disk-full" << 6
+                                                 << "制御ファイルを作成できません(!) / ファイルが大きすぎます" << 0;
+    QTest::newRow("library does not load") << QStringList{"{list}"} << "bad-library" << 7 << "UNLHA32.DLL" << 0;
+    QTest::newRow("archiver fails") << QStringList{"{list}"} << "add-fails" << 1 << "結果 9" << 1;
+    QTest::newRow("no executable written") << QStringList{"{list}"} << "sfx-writes-nothing" << 1
+                                           << "実行ファイルを書き出しませんでした" << 3;
+    QTest::newRow("output is the pack list") << QStringList{"{list}", "-o", "{list}"} << "" << 4 << "パックリスト" << 0;
+    QTest::newRow("a name the installer refuses") << QStringList{"{list}"} << "device-name" << 8 << "{root}/src/CON" << 0;
+    QTest::newRow("a kept file of another output")
+        << QStringList{"{list}", "-o", "{root}/out/other.exe", "--keep-lha"} << "foreign-lzh" << 4 << "{root}/out/other.lzh"
+        << 0;
 }
 
 void tst_QuorinBuild::failures()
@@ -174,8 +209,14 @@ void tst_QuorinBuild::failures()
         writePackList(false);
     else if (setup == "remove-sources")
         QVERIFY(QFile::remove(path("src/a.exe")) && QFile::remove(path("src/b.txt")));
-    else if (setup == "block-setup")
-        QVERIFY(QDir(path("out")).mkdir("$"));
+    else if (setup == "device-name") {
+        Touch(path("src/CON"));
+        ProfileFile p;
+        p.setFileName(packList);
+        p.WriteValue("FILE", path("src/CON"), "CON");
+        QVERIFY(p.Flush());
+    } else if (setup == "foreign-lzh")
+        Touch(path("out/other.lzh"), "someone's");
     else if (setup == "bad-library") {
         Touch(path("libunlha32.so"));
         env.insert("QUORIN_UNLHA_LIBRARY", path("libunlha32.so"));
@@ -190,7 +231,7 @@ void tst_QuorinBuild::failures()
     for (QString& a : args)
         a.replace("{list}", packList).replace("{root}", root->path());
     reason.replace("{root}", root->path());
-    const Run r = run(args, env);
+    const Run r = run(args, env, setup == "disk-full");
 
     QCOMPARE(r.exit, exit);
     QVERIFY2(r.err.startsWith("quorin-build: ") && r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
@@ -199,6 +240,9 @@ void tst_QuorinBuild::failures()
     QCOMPARE(ReadAll(packList), before);
     QVERIFY(!QFileInfo::exists(path("out/!")));
     QVERIFY(!QFileInfo::exists(path("out/setup.lzh")));
+    QVERIFY(!QFileInfo::exists(path("out/setup.exe")));
+    if (setup == "foreign-lzh")
+        QCOMPARE(ReadAll(path("out/other.lzh")), QByteArray("someone's"));
 }
 
 void tst_QuorinBuild::allowMissing()
@@ -206,11 +250,14 @@ void tst_QuorinBuild::allowMissing()
     QVERIFY(QFile::remove(path("src/b.txt")));
     const Run r = run({packList, "--allow-missing"});
     QCOMPARE(r.exit, 0);
-    const QString L = path("out/setup.lzh");
-    // Left out of the add command but counted in its buffer, as in the window.
-    QCOMPARE(fake->commands().value(0),
-             "u -+ -a1 -c1 -jp1 " + L + " " + path("out/$") + " " + path("out/!") + " " + path("src/a.exe") + " ");
-    QCOMPARE(fake->sizes().value(0), 160);
+    // Left out of the add command and of its path command, counted in the
+    // buffers, as in the window; and named.
+    const QString L = LhaOf(fake->commands().value(0));
+    const QString W = QFileInfo(L).path();
+    QCOMPARE(fake->commands(), (QStringList{"u -+ -a1 -c1 -jp1 " + L + " " + W + "/$ " + W + "/! " + path("src/a.exe") + " ",
+                                            "s -gwj4 " + L + " -d "}));
+    QCOMPARE(fake->sizes(), (QList<int>{320, 320}));
+    QCOMPARE(r.err, QStringLiteral("quorin-build: 見つからないため入れなかったファイル(1 件): ") + path("src/b.txt") + "\n");
 }
 
 void tst_QuorinBuild::quietAndKeepLha()
@@ -231,10 +278,35 @@ void tst_QuorinBuild::help()
 {
     const Run r = run({"--help"});
     QCOMPARE(r.exit, 0);
-    QVERIFY(r.out.startsWith("Usage: quorin-build PACKLIST"));
+    QVERIFY(r.out.startsWith(QStringLiteral("使い方: quorin-build PACKLIST")));
     for (const char* option : {"-o OUTPUT.exe", "--keep-lha", "--quiet", "--allow-missing", "SOURCE_DATE_EPOCH"})
         QVERIFY2(r.out.contains(QLatin1String(option)), option);
     QVERIFY(fake->calls().isEmpty());
+}
+
+void tst_QuorinBuild::waitsForAnotherBuildOfTheOutput()
+{
+    // This test holds the output's lock as another build would.
+    const QByteArray lockFile = QFile::encodeName(path("out/.setup.lzh.quorin.lock"));
+    const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    QProcess p;
+    p.setWorkingDirectory(root->path());
+    p.start(QStringLiteral(QUORIN_BUILD_EXE), {packList, "--quiet"});
+    QVERIFY(p.waitForStarted());
+    const bool finishedEarly = p.waitForFinished(400);
+    const qsizetype callsWhileHeld = fake->calls().size();
+    // The other build is done: it removes the file while holding it, so the
+    // waiting build must take a new one.
+    ::unlink(lockFile.constData());
+    ::close(fd);
+    QVERIFY(!finishedEarly);
+    QCOMPARE(callsWhileHeld, 0);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(fake->calls().size(), 3);
+    QVERIFY(!QFileInfo::exists(path("out/.setup.lzh.quorin.lock")));
 }
 
 QTEST_GUILESS_MAIN(tst_QuorinBuild)

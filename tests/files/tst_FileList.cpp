@@ -1,5 +1,6 @@
 // The file list of the main window: adding by the file dialog and by drops,
-// the refresh of a row, the "=" refusal, and header-click sorting.
+// the refresh of a row, the refusal of paths the pack list or the build
+// cannot carry, and header-click sorting.
 #include "ScriptedWindow.h"
 #include "app/StatusPanels.h"
 #include "app/frmQuorin.h"
@@ -303,6 +304,15 @@ void tst_FileList::equalsSignIsRefused_data()
     QTest::newRow("dialog: a folder with =")
         << false << QStringLiteral("x=y") << QStringList{"c.txt", "d.txt"}
         << QStringList{"x=y/c.txt", "x=y/d.txt"} << QStringList{};
+    // What the pack list or the build's command line cannot carry either.
+    QTest::newRow("drop: quote, backslash and line breaks")
+        << true << QString() << QStringList{"a\"b.txt", "a\\b.txt", "new\nline.txt", "cr\r.txt", "ok.txt"}
+        << QStringList{"a\"b.txt", "a\\b.txt", "new\nline.txt", "cr\r.txt"} << QStringList{"ok.txt"};
+    QTest::newRow("dialog: quote, backslash and a line break")
+        << false << QString() << QStringList{"ok.txt", "a\"b.txt", "x\\y", "new\nline.txt"}
+        << QStringList{"a\"b.txt", "x\\y", "new\nline.txt"} << QStringList{"ok.txt"};
+    QTest::newRow("dialog: a folder with a quote")
+        << false << QStringLiteral("q\"d") << QStringList{"c.txt"} << QStringList{"q\"d/c.txt"} << QStringList{};
 }
 
 void tst_FileList::equalsSignIsRefused()
@@ -331,8 +341,12 @@ void tst_FileList::equalsSignIsRefused()
     QCOMPARE(f.scripted.messages.size(), 1);
     const RecordedMessage& m = f.scripted.messages.front();
     QCOMPARE(m.style, 48);
+    QVERIFY2(m.text.startsWith(QStringLiteral("パスに「=」「\\」「\"」、改行またはNUL文字を含むファイルは追加できません。\n")),
+             qPrintable(m.text));
+    // A line break in a name is shown as \n, so the list stays one name a line.
     for (const QString& name : refused)
-        QVERIFY2(m.text.contains(f.Path(name)), qPrintable(m.text));
+        QVERIFY2(m.text.contains(QString(f.Path(name)).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"))),
+                 qPrintable(m.text));
     for (const QString& name : names)
         QVERIFY2(!m.text.contains(name), qPrintable(m.text));
     QVERIFY(f.w->Changed());

@@ -93,7 +93,7 @@ protected:
     static void rename(const fs::path& archive, const std::string& from, const std::string& to)
     {
         std::string r;
-        ASSERT_EQ(run_lha("n " + dq(archive) + " " + dq(from) + " \"-gr" + to + "\"", &r), 0) << r;
+        ASSERT_EQ(run_lha("n " + dq(archive) + " " + dq(from) + " -gr\"" + to + "\"", &r), 0) << r;
     }
     void rename_all(const fs::path& archive)
     {
@@ -233,7 +233,7 @@ TEST_F(BuildSequence, RenameThatFitsWritesOnlyTheHeader)
     if (w0 == UINT64_MAX)
         GTEST_SKIP() << "/proc/self/io is not readable here";
     std::string r;
-    ASSERT_EQ(run_lha("n " + dq(arc) + " b.txt \"-grmy docs\\b.txt\"", &r), 0) << r;
+    ASSERT_EQ(run_lha("n " + dq(arc) + " b.txt -gr\"my docs\\b.txt\"", &r), 0) << r;
     const uint64_t written = bytes_written_by_process() - w0;
     const FileState after = state_of(arc);
 

@@ -193,6 +193,24 @@ else
   echo "SKIP - quorin-lha not built in $BIN"
 fi
 
+echo "== installer made by quorin-build: files of the same name in different folders =="
+if [ -x "$BIN/quorin-build" ] && [ -f "$BIN/libunlha32.so" ]; then
+  Q=$WORK/same; mkdir -p "$Q/a" "$Q/b" "$Q/c" "$Q/out"
+  echo "plugin a" >"$Q/a/config.ini"; echo "plugin b" >"$Q/b/config.ini"; echo "root" >"$Q/c/config.ini"
+  printf '[FILE]\r\n%s=plugins\\a\\config.ini\r\n%s=config.ini\r\n%s=plugins\\b\\config.ini\r\n[SET]\r\n$InstallTitle=Same Names\r\n' \
+    "$Q/a/config.ini" "$Q/c/config.ini" "$Q/b/config.ini" >"$Q/same.qrnl"
+  QUORIN_UNLHA_LIBRARY=$BIN/libunlha32.so QUORIN_SFX_STUB=$STUB \
+    "$BIN/quorin-build" "$Q/same.qrnl" -o "$WORK/samename.exe" --quiet >"$WORK/samename.build" 2>&1
+  check "quorin-build built the same-name installer" [ -f "$WORK/samename.exe" ]
+  run samename /S /D=C:\\SameName
+  check "same-name installer exit 0 (got $RC)" [ "$RC" = 0 ]
+  check "first config.ini at plugins\\a" grep -qx "plugin a" "$C/SameName/plugins/a/config.ini"
+  check "second config.ini at plugins\\b" grep -qx "plugin b" "$C/SameName/plugins/b/config.ini"
+  check "third config.ini at the root" grep -qx "root" "$C/SameName/config.ini"
+else
+  echo "SKIP - quorin-build not built in $BIN"
+fi
+
 echo "== installer over an archive from another writer (jlha, level 1, -lh5-) =="
 if command -v jlha >/dev/null; then
   J=$WORK/jl; mkdir -p "$J/d"

@@ -10,27 +10,69 @@ namespace lha {
 
 std::vector<std::string> split_command_line(std::string_view line)
 {
-    std::vector<std::string> out;
+    // A word that begins with a double quote is a name even when it starts
+    // with "-" ("-n.txt" is a file, not a switch). The command reads every
+    // word after "--" as a name, so such a line comes back as the command,
+    // its switches, "--" and its names, each kept in its order.
+    struct Word {
+        std::string text;
+        bool quoted = false;
+    };
+    std::vector<Word> words;
     std::string cur;
-    bool in_word = false, quoted = false;
+    bool in_word = false, quoted = false, began_quoted = false;
     for (char ch : line) {
         if (ch == '"') {
+            if (!in_word)
+                began_quoted = true;
             quoted = !quoted;
             in_word = true;
             continue;
         }
         if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')) {
             if (in_word)
-                out.push_back(cur);
+                words.push_back({cur, began_quoted});
             cur.clear();
             in_word = false;
+            began_quoted = false;
             continue;
         }
         cur += ch;
         in_word = true;
     }
     if (in_word)
-        out.push_back(cur);
+        words.push_back({cur, began_quoted});
+
+    bool quoted_dash = false, names_only = false;
+    for (size_t i = 1; i < words.size() && !names_only; ++i) {
+        if (!words[i].quoted && words[i].text == "--")
+            names_only = true;
+        else if (words[i].quoted && !words[i].text.empty() && words[i].text[0] == '-')
+            quoted_dash = true;
+    }
+    std::vector<std::string> out;
+    if (!quoted_dash) {
+        for (Word& w : words)
+            out.push_back(std::move(w.text));
+        return out;
+    }
+    std::vector<std::string> names;
+    names_only = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+        Word& w = words[i];
+        if (i == 0) {
+            out.push_back(std::move(w.text));
+        } else if (!names_only && !w.quoted && w.text == "--") {
+            names_only = true;
+        } else if (!names_only && !w.quoted && w.text.size() >= 2 && w.text[0] == '-') {
+            out.push_back(std::move(w.text));
+        } else {
+            names.push_back(std::move(w.text));
+        }
+    }
+    out.push_back("--");
+    for (std::string& n : names)
+        out.push_back(std::move(n));
     return out;
 }
 
