@@ -51,7 +51,7 @@ const char* kLongPath = LONG_FOLDERS "/b.txt";
 const Rewrite kRewrites[] = {
     {"update", "u -jp1 %A %F", {"a.txt", "b.txt", "c.txt"}},
     {"delete", "d %A a.txt", {"b.txt"}},
-    {"rename_rewrite", "n %A b.txt \"-gr%L\"", {LONG_FOLDERS "/b.txt", "a.txt"}},
+    {"rename_rewrite", "n %A b.txt -gr\"%L\"", {LONG_FOLDERS "/b.txt", "a.txt"}},
 };
 
 class RewriteOf : public ::testing::TestWithParam<Rewrite> {
