@@ -127,9 +127,12 @@ bool run_command(const std::string& command, const std::string& dir, const PathV
                 return false;
             }
             program = join_path(dir, rel);
-            if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES &&
-                program.find('.', program.rfind('\\')) == std::string::npos)
-                program += ".exe";
+            if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES) program += ".exe";
+            if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES) {
+                log.last_error = cat({"program not found: ", toks[0]});
+                log.add("error: ", log.last_error);
+                return false;
+            }
         } else {
             std::wstring where = W(cat({dir, ";", vars.system_dir, ";", vars.win_dir}));
             wchar_t found[MAX_PATH * 2];
