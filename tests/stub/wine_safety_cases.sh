@@ -127,6 +127,23 @@ snap "$WORK/assoc.after"
 check "assoc uninstall: drive and registry as before the install (folders above and empty keys gone)" \
   same "$WORK/assoc.before" "$WORK/assoc.after"
 
+echo "== a tampered install record cannot steer the uninstaller =="
+echo victim >"$C/victim.txt"
+snap "$WORK/steer.before"
+mkset steer '$InstallTitle=Steer\n$Class=qst,Steer,a.txt,Quorin.Steer'
+run steer /S /D=C:\\Steer\\App
+WPROGRAMS="C:${PROGRAMS#"$C"}"
+WPROGRAMS=${WPROGRAMS//\//\\}
+printf 'L\t%s\\..\\..\\..\\..\\..\\..\\..\\victim.txt\r\nF\t..\\..\\victim.txt\r\nK\tSoftware\\Classes\\\r\nK\tSoftware\\Classes\\CLSID\r\nP\tC:\\\r\n' \
+  "$WPROGRAMS" >>"$C/Steer/App/quorin-uninstall.dat"
+(cd "$WORK" && timeout 120 wine 'C:\Steer\App\quorin-uninstall.exe' /UNINSTALL /S /LOG="$(winlog steer-un)" >/dev/null 2>&1); RC=$?
+check "tampered record: uninstall exit 0 (got $RC)" [ "$RC" = 0 ]
+check "tampered record: log counts the ignored entries" grep -q 'ignored entries of the record.*: 5' "$LOGS/steer-un.log"
+check "tampered record: C:\\victim.txt kept" [ -f "$C/victim.txt" ]
+check "tampered record: the user's CLSID key kept" reg_has 'HKCU\Software\Classes\CLSID\{0AB1C2D3-0000-4000-8000-000000000001}' '' keep
+snap "$WORK/steer.after"
+check "tampered record: drive and registry as before the install" same "$WORK/steer.before" "$WORK/steer.after"
+
 echo "== \\\\?\\ install folder and a quoted /D= switch =="
 snap "$WORK/long.before"
 mkset longpfx '$InstallTitle=Long Prefix'
