@@ -83,6 +83,8 @@ std::string check_control_names(const Control& c) {
     auto bad = [](std::string_view field, std::string_view value, const char* why) {
         return cat({field, " \"", value, "\": ", why});
     };
+    if (!c.bad_entries.empty())
+        return cat({c.bad_entries.front(), ": 項目が足りないか空です (4 項目で、必須の項目は空にできません)"});
     if (const char* why = check_install_title(c.install_title)) return bad("$InstallTitle", c.install_title, why);
     if (!c.group_title.empty())
         if (const char* why = check_menu_name(c.group_title)) return bad("$GroupTitle", c.group_title, why);

@@ -64,6 +64,10 @@ TEST(Names, WholeSettingsNameTheBadField) {
         {"$Group=,..\\..\\evil,app.exe", "$Group"},
         {"$Class=qdm,Doc,app.exe,CLSID", "$Class"},
         {"$Class=qdm,Doc,app.exe\" x,Quorin.Doc", "$Class"},
+        {"$Class=qdm,Doc,app.exe,", "$Class"},            // empty key: not dropped, refused
+        {"$Class=qdm,Doc", "$Class"},
+        {"$Group=Menu,,app.exe", "$Group"},
+        {"$Group=Menu", "$Group"},
     };
     for (const Row& r : rows) {
         Control c = parse_control(r.line);

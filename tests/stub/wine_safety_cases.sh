@@ -56,6 +56,7 @@ titleclimb|$InstallTitle=..\..\..\titleclimb||unsafe name in the settings: $Inst
 clsidkey|$InstallTitle=Hostile\n$Class=qhx,Hostile,a.txt,CLSID||unsafe name in the settings: $Class "CLSID"
 rootkey|$InstallTitle=Hostile\n$Class=qhx,Hostile,a.txt,\||unsafe name in the settings: $Class "\"
 quotefile|$InstallTitle=Hostile\n$Class=qhx,Hostile,a.txt" /evil ",Quorin.Hostile||unsafe name in the settings: $Class "a.txt" /evil ""
+emptykey|$InstallTitle=Hostile\n$Class=qhx,Hostile,a.txt,||unsafe name in the settings: $Class=qhx,Hostile,a.txt,
 execlass|$InstallTitle=Hostile\n$Class=exe,Hostile,a.txt,Quorin.Hostile||unsafe name in the settings: $Class ".exe"
 grouptitle|$InstallTitle=Hostile\n$GroupTitle=..\..\..\..\Startup\n$Group=,x,a.txt||unsafe name in the settings: $GroupTitle
 groupmenu|$InstallTitle=Hostile\n$Group=..\..,x,a.txt||unsafe name in the settings: $Group

@@ -261,7 +261,10 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   centre() { X getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["X"] + v["WIDTH"] / 2, v["Y"] + v["HEIGHT"] / 2}'; }
   near() { awk -v a="$1" -v b="$2" 'BEGIN {split(a, p, " "); split(b, q, " "); d1 = p[1] - q[1]; d2 = p[2] - q[2]
     exit !(d1 * d1 < 1600 && d2 * d2 < 1600)}'; }
-  check "completion message sits over the installer window" near "$(centre "$M")" "$(centre "$W")"
+  # The window opens away from the screen's centre (400 300), where an
+  # unowned message box would sit.
+  check "completion message sits over the installer window (box $(centre "$M"), window $(centre "$W"))" \
+    near "$(centre "$M")" "$(centre "$W")"
   [ -n "$M" ] && press "$M" Return gone "$M"
   finished "$WPID"; RC=$?
   check "window install exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/WindowTest/w.txt" ]
