@@ -23,7 +23,6 @@
 #include "pathsafe.h"
 #include "pathvars.h"
 #include "payload.h"
-#include "registry.h"
 #include "shell.h"
 #include "text.h"
 #include "ui.h"
@@ -236,7 +235,8 @@ int start_uninstall(App& app) {
             for (char c : v) n = n * 10 + uintptr_t(c >= '0' && c <= '9' ? c - '0' : 0);
             return reinterpret_cast<HANDLE>(n);
         };
-        if (parts.size() == 2) {
+        // Only what the original handed over: a pipe, and a process.
+        if (parts.size() == 2 && GetFileType(num(parts[0])) == FILE_TYPE_PIPE) {
             report = num(parts[0]);
             original = num(parts[1]);
         }
