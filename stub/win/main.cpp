@@ -242,8 +242,11 @@ int start_uninstall(App& app) {
         }
     }
     std::string original_exe = report ? join_path(dir, kUninstallerName) : std::string();
+    // In place, the running program cannot delete itself: it is left for
+    // the next restart and does not count as a failure.
+    bool in_place = !report && !app.cl.has_dir;
     Removal removal;
-    int code = uninstall(dir, app.cl.ui != UiMode::Full, original_exe, removal, app.log);
+    int code = uninstall(dir, app.cl.ui != UiMode::Full, in_place ? self : original_exe, removal, app.log);
     if (code == kExitOk && app.cl.ui == UiMode::Full)
         show_info(nullptr, "アンインストールが完了しました。", "アンインストール");
     code = app.finish(code);
@@ -262,7 +265,7 @@ int start_uninstall(App& app) {
         remove_folders(dir, removal);
     }
     if (original) CloseHandle(original);
-    if (app.cl.has_dir) MoveFileExW(LW(self).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    if (app.cl.has_dir || in_place) MoveFileExW(LW(self).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     return code;
 }
 
