@@ -12,13 +12,13 @@ Plan make_plan(const Payload& p, const std::string& install_dir) {
         std::string rel;
         PathVerdict v = check_member_path(e.name, rel);
         if (v != PathVerdict::Ok) {
-            plan.refused.push_back(cat({e.name, ": ", verdict_text(v)}));
+            plan.refused.push_back(cat({e.name, ": ", verdict_text_ja(v)}));
             continue;
         }
         // The install record is the installer's alone: a member of that
         // name would be merged into it and steer the uninstaller.
         if (iequals(rel, kManifestName) || iequals(rel, kUninstallerName)) {
-            plan.refused.push_back(cat({e.name, ": name reserved for the uninstaller"}));
+            plan.refused.push_back(cat({e.name, ": アンインストーラーが使う名前です"}));
             continue;
         }
         (e.is_dir ? plan.dirs : plan.files).push_back({&e, rel, join_path(install_dir, rel)});
@@ -30,12 +30,12 @@ Plan make_plan(const Payload& p, const std::string& install_dir) {
         const std::string& a = plan.files[i].rel;
         for (size_t j = i + 1; j < plan.files.size(); ++j)
             if (iequals(a, plan.files[j].rel))
-                plan.refused.push_back(cat({plan.files[j].entry->name, ": same file as ", plan.files[i].entry->name}));
+                plan.refused.push_back(cat({plan.files[j].entry->name, ": 次と同じファイルになります: ", plan.files[i].entry->name}));
         for (const PlanItem& d : plan.dirs)
-            if (iequals(a, d.rel)) plan.refused.push_back(cat({plan.files[i].entry->name, ": also a folder"}));
+            if (iequals(a, d.rel)) plan.refused.push_back(cat({plan.files[i].entry->name, ": 同じ名前のフォルダがあります"}));
         for (const PlanItem& f : plan.files)
             if (f.rel.size() > a.size() && f.rel[a.size()] == '\\' && istarts_with(f.rel, a))
-                plan.refused.push_back(cat({f.entry->name, ": inside the file ", plan.files[i].entry->name}));
+                plan.refused.push_back(cat({f.entry->name, ": 次のファイルの中になります: ", plan.files[i].entry->name}));
     }
     return plan;
 }

@@ -159,7 +159,7 @@ lha::Status check_archive_end(lha::ByteSource& src, uint64_t marker, std::string
     // boundary would look complete without this.
     uint8_t b[8];
     if (src.read_at(marker, b, 1) != 1 || b[0] != 0) {
-        error = "the archive has no end marker (the installer is cut short)";
+        error = "書庫の終わりの印がありません (インストーラーが途中で切れています)";
         return lha::Status::Truncated;
     }
     // After the marker only an Authenticode certificate table may follow,
@@ -170,24 +170,24 @@ lha::Status check_archive_end(lha::ByteSource& src, uint64_t marker, std::string
     uint64_t tail_end = has_cert ? cert : tail;
     if (has_cert) {
         if (cert < tail || cert - tail >= 8) {
-            error = "the signature is not where the program header says";
+            error = "署名がプログラムのヘッダーの示す位置にありません";
             return lha::Status::BadHeader;
         }
         int64_t got = src.read_at(tail, b, size_t(cert - tail));
         bool zeros = got == int64_t(cert - tail);
         for (int64_t i = 0; zeros && i < got; ++i) zeros = b[i] == 0;
         if (!zeros) {
-            error = "unexpected bytes between the archive and its signature";
+            error = "書庫と署名の間に余分なデータがあります";
             return lha::Status::BadHeader;
         }
         tail_end = cert + cert_size;
         if (cert_size < 8 || src.read_at(tail_end - 1, b, 1) != 1) {
-            error = "the signature is cut short";
+            error = "署名が途中で切れています";
             return lha::Status::Truncated;
         }
     }
     if (src.read_at(tail_end, b, 1) != 0) {
-        error = "unexpected data after the archive (padded or joined file)";
+        error = "書庫の後ろに余分なデータがあります (付け足されたか、つなげられたファイルです)";
         return lha::Status::BadHeader;
     }
     return lha::Status::Ok;

@@ -52,7 +52,7 @@ TEST(AllOrNothing, CutAtMemberBoundaryNamesTheMissingEnd) {
     file.pop_back();   // the end marker
     std::string why;
     EXPECT_EQ(check(file, &why), lha::Status::Truncated);
-    EXPECT_NE(why.find("end marker"), std::string::npos) << why;
+    EXPECT_NE(why.find("終わりの印がありません"), std::string::npos) << why;
 }
 
 TEST(AllOrNothing, AnythingAfterTheEndButTheDeclaredSignatureIsRefused) {

@@ -60,11 +60,11 @@ emptykey|$InstallTitle=Hostile\n$Class=qhx,Hostile,a.txt,||unsafe name in the se
 execlass|$InstallTitle=Hostile\n$Class=exe,Hostile,a.txt,Quorin.Hostile||unsafe name in the settings: $Class ".exe"
 grouptitle|$InstallTitle=Hostile\n$GroupTitle=..\..\..\..\Startup\n$Group=,x,a.txt||unsafe name in the settings: $GroupTitle
 groupmenu|$InstallTitle=Hostile\n$Group=..\..,x,a.txt||unsafe name in the settings: $Group
-record|$InstallTitle=Hostile|[{"name":"quorin-uninstall.dat","text":"QUORIN-SFX-MANIFEST 1\\r\\nI\\tC:\\\\\\r\\nF\\tvictim.txt\\r\\n"}]|name reserved for the uninstaller
-trailing|$InstallTitle=Hostile|[{"name":"trail.","text":"1"},{"name":"trail ","text":"2"},{"name":"trail","text":"3"}]|name ends with a dot or blank
-subdot|$InstallTitle=Hostile|[{"name":"sub.\\\\x.txt","text":"x"}]|name ends with a dot or blank
-superscript|$InstallTitle=Hostile|[{"name":"COM¹","text":"x"}]|reserved device name
-twice|$InstallTitle=Hostile|[{"name":"A.TXT","text":"again"}]|same file as a.txt
+record|$InstallTitle=Hostile|[{"name":"quorin-uninstall.dat","text":"QUORIN-SFX-MANIFEST 1\\r\\nI\\tC:\\\\\\r\\nF\\tvictim.txt\\r\\n"}]|アンインストーラーが使う名前です
+trailing|$InstallTitle=Hostile|[{"name":"trail.","text":"1"},{"name":"trail ","text":"2"},{"name":"trail","text":"3"}]|名前が点か空白で終わります
+subdot|$InstallTitle=Hostile|[{"name":"sub.\\\\x.txt","text":"x"}]|名前が点か空白で終わります
+superscript|$InstallTitle=Hostile|[{"name":"COM¹","text":"x"}]|デバイス名
+twice|$InstallTitle=Hostile|[{"name":"A.TXT","text":"again"}]|次と同じファイルになります: a.txt
 CASES
 
 echo "== cut, padded and joined payloads install nothing =="
@@ -95,7 +95,7 @@ for name in cut0 cut1 cut2 cut3 padzero padtext joined; do
   [ -f "$WORK/$name.exe" ] || { fail "$name: fixture missing"; continue; }
   run "$name" /S /LOG="$(winlog "$name")" /D=C:\\Cut\\$name
   check "$name: exit 2 (got $RC)" [ "$RC" = 2 ]
-  case $name in cut*) reason="no end marker" ;; *) reason="unexpected data after the archive" ;; esac
+  case $name in cut*) reason="書庫の終わりの印がありません" ;; *) reason="書庫の後ろに余分なデータがあります" ;; esac
   check "$name: log says '$reason'" grep -qF "$reason" "$LOGS/$name.log"
   run "$name" /VERIFY
   check "$name: /VERIFY fails too (got $RC)" [ "$RC" = 2 ] && ! grep -q '^OK' "$WORK/$name.out"
