@@ -25,18 +25,19 @@ std::vector<std::string> split_command_line(std::string_view line, std::vector<s
 }
 
 const char* usage_text() {
-    return "Options (\"/\" or \"-\", any case):\r\n"
-           "  /S, /VERYSILENT   install without any window\r\n"
-           "  /SILENT           show progress only\r\n"
-           "  /D=folder         install folder (last option, no quotes)\r\n"
-           "  /DIR=\"folder\"     install folder\r\n"
-           "  /LOG=\"file\"       write a log of every action\r\n"
-           "  /NORUN            do not start the program after installing\r\n"
-           "  /VERIFY           check the archive and exit\r\n"
-           "  /LIST             list the files and where they go, then exit\r\n"
-           "  /UNINSTALL        remove an installation (used by the uninstaller)\r\n"
-           "  /?                this help\r\n"
-           "Exit codes: 0 success, 1 cancelled, 2 failure, 3 bad command line.\r\n";
+    return "オプション (「/」か「-」で始め、大文字小文字は問いません):\r\n"
+           "  /S, /VERYSILENT   ウィンドウを出さずにインストールします\r\n"
+           "  /SILENT           進み具合だけを表示します\r\n"
+           "  /D=フォルダ       インストール先 (最後に置けば引用符なしで空白を含められます)\r\n"
+           "  /DIR=\"フォルダ\"   インストール先\r\n"
+           "  /LOG=\"ファイル\"   すべての処理をログに書きます\r\n"
+           "  /NORUN            インストール後にプログラムを起動しません\r\n"
+           "  /VERIFY           書庫を検査して終わります\r\n"
+           "  /LIST             ファイルとインストール先を一覧して終わります\r\n"
+           "  /UNINSTALL        インストールしたものを削除します (アンインストーラーが使います)\r\n"
+           "  /?                この説明\r\n"
+           "終了コード: 0 成功、1 取り消し、2 失敗、3 コマンドラインの誤り、\r\n"
+           "            4 インストールしたがプログラムを起動できなかった\r\n";
 }
 
 static bool value_of(std::string_view tok, std::string_view name, std::string& out) {
@@ -62,10 +63,16 @@ CmdLine parse_command_line(std::string_view line) {
         else if (iequals(o, "SILENT")) {
             if (c.ui != UiMode::VerySilent) c.ui = UiMode::Silent;
         } else if (istarts_with(o, "D=")) {
-            // Everything after "/D=" up to the end of the line, blanks included.
-            std::string_view rest = line.substr(starts[k] + 3);
-            c.dir = std::string(trim(rest));
             c.has_dir = true;
+            // A quoted token ("/D=C:\Program Files\Q", as wrappers pass it)
+            // holds the whole value; an unquoted one runs to the end of the
+            // line, blanks included.
+            size_t end = k + 1 < toks.size() ? starts[k + 1] : line.size();
+            if (line.substr(starts[k], end - starts[k]).find('"') != std::string_view::npos) {
+                c.dir = std::string(o.substr(2));
+                continue;
+            }
+            c.dir = std::string(trim(line.substr(starts[k] + 3)));
             break;
         } else if (value_of(o, "DIR=", v)) {
             c.dir = v;
@@ -76,6 +83,7 @@ CmdLine parse_command_line(std::string_view line) {
         else if (iequals(o, "LIST")) c.list = true;
         else if (iequals(o, "NORUN")) c.norun = true;
         else if (iequals(o, "UNINSTALL")) c.uninstall = true;
+        else if (value_of(o, "HANDOFF=", v)) c.handoff = v;
         else if (o == "?" || iequals(o, "H") || iequals(o, "HELP")) c.help = true;
         else {
             c.ok = false;

@@ -17,6 +17,9 @@ struct CmdLine {
     std::string dir;
     std::string log;
     bool verify = false, list = false, help = false, norun = false, uninstall = false;
+    // Internal: the uninstaller's copy in the temporary folder gets the
+    // handles through which it reports to the original (see main.cpp).
+    std::string handoff;
 };
 
 // Splits a Windows command line: blanks separate, '"' toggles quoting

@@ -66,6 +66,7 @@ Control parse_control(std::string_view text) {
             std::string* const f[] = {&e.extension, &e.title, &e.file, &e.regkey};
             if (fields(value, f, 4) != 4 || e.extension.empty() || e.regkey.empty()) {
                 c.warnings.push_back(cat({"bad $Class line: ", value}));
+                c.bad_entries.push_back(cat({"$Class=", value}));
                 continue;
             }
             if (e.extension[0] != '.') e.extension.insert(e.extension.begin(), '.');
@@ -76,6 +77,7 @@ Control parse_control(std::string_view text) {
             size_t n = fields(value, f, 4);
             if (n < 3 || n > 4 || g.title.empty() || g.file.empty()) {
                 c.warnings.push_back(cat({"bad $Group line: ", value}));
+                c.bad_entries.push_back(cat({"$Group=", value}));
                 continue;
             }
             c.groups.push_back(std::move(g));

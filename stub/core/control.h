@@ -30,6 +30,9 @@ struct Control {
     std::vector<ClassEntry> classes;
     std::vector<GroupEntry> groups;
     std::vector<std::string> warnings;   // lines that were not understood
+    // $Class and $Group lines that could not be read: an installer with one
+    // is refused (check_control_names), never installed without them.
+    std::vector<std::string> bad_entries;
 };
 
 // Splits text into lines: drops a UTF-8 BOM, accepts CR LF and LF.

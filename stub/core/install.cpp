@@ -1,5 +1,6 @@
 #include "install.h"
 
+#include "manifest.h"
 #include "pathsafe.h"
 #include "text.h"
 
@@ -11,10 +12,30 @@ Plan make_plan(const Payload& p, const std::string& install_dir) {
         std::string rel;
         PathVerdict v = check_member_path(e.name, rel);
         if (v != PathVerdict::Ok) {
-            plan.refused.push_back(cat({e.name, ": ", verdict_text(v)}));
+            plan.refused.push_back(cat({e.name, ": ", verdict_text_ja(v)}));
+            continue;
+        }
+        // The install record is the installer's alone: a member of that
+        // name would be merged into it and steer the uninstaller.
+        if (iequals(rel, kManifestName) || iequals(rel, kUninstallerName)) {
+            plan.refused.push_back(cat({e.name, ": アンインストーラーが使う名前です"}));
             continue;
         }
         (e.is_dir ? plan.dirs : plan.files).push_back({&e, rel, join_path(install_dir, rel)});
+    }
+    // Windows compares names without case: two members on one file would
+    // leave one of them behind while the log says both were installed. A
+    // file may not sit where a folder is wanted either.
+    for (size_t i = 0; i < plan.files.size(); ++i) {
+        const std::string& a = plan.files[i].rel;
+        for (size_t j = i + 1; j < plan.files.size(); ++j)
+            if (iequals(a, plan.files[j].rel))
+                plan.refused.push_back(cat({plan.files[j].entry->name, ": 次と同じファイルになります: ", plan.files[i].entry->name}));
+        for (const PlanItem& d : plan.dirs)
+            if (iequals(a, d.rel)) plan.refused.push_back(cat({plan.files[i].entry->name, ": 同じ名前のフォルダがあります"}));
+        for (const PlanItem& f : plan.files)
+            if (f.rel.size() > a.size() && f.rel[a.size()] == '\\' && istarts_with(f.rel, a))
+                plan.refused.push_back(cat({f.entry->name, ": 次のファイルの中になります: ", plan.files[i].entry->name}));
     }
     return plan;
 }
@@ -75,15 +96,14 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
         for (const std::string& f : fresh) fs.remove(f);
         for (size_t i = made.size(); i-- > 0;) fs.remove_dir(made[i]);
         if (!fresh.empty() || !made.empty()) log.add("rolled back the files and folders made so far");
+        r = InstallResult{};
         r.code = code;
-        r.files.clear();
-        r.dirs.clear();
         return r;
     };
     auto fail = [&](std::string_view why) {
         log.add("error: ", why);
         log.last_error = why;
-        return undo(2);
+        return undo(kExitFailed);
     };
     if (!plan.refused.empty()) return fail(cat({"unsafe member path ", plan.refused.front()}));
 
@@ -96,6 +116,8 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
     for (const std::string& m : made) {
         log.add("folder: ", m);
         if (m.size() > install_dir.size()) r.dirs.push_back(relative_to(m, install_dir));
+        else if (m.size() == install_dir.size()) r.made_root = true;
+        else r.parents.push_back(m);
     }
 
     uint64_t done = 0, total = 0;
@@ -117,7 +139,7 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
                 Answer a = fs.ask_overwrite(f.target);
                 if (a == Answer::Cancel) {
                     log.add("cancelled at ", f.target);
-                    return undo(1);
+                    return undo(kExitCancelled);
                 }
                 if (a == Answer::No) {
                     log.add("kept existing: ", f.target);
@@ -140,7 +162,7 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
             fs.remove(temp);
             if (ps.cancelled) {
                 log.add("cancelled at ", f.target);
-                return undo(1);
+                return undo(kExitCancelled);
             }
             return fail(cat({f.target, ": ", lha::status_text(s)}));
         }
@@ -150,7 +172,10 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
         }
         if (opt.restore_attributes && (e.attributes & 0x07))
             fs.set_attributes(f.target, e.attributes & 0x27);
-        if (!fi.exists) fresh.push_back(f.target);
+        if (!fi.exists) {
+            fresh.push_back(f.target);
+            r.fresh.push_back(f.rel);
+        }
         done += e.original_size;
         log.add("file: ", f.target);
         r.files.push_back(f.rel);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
 #include "flags.h"
 #include "log.h"
 #include "payload.h"
@@ -54,14 +55,18 @@ struct Plan {
     std::vector<std::string> refused;   // "name: reason"
 };
 
-// Checks every member path and maps it under `install_dir`. Nothing may be
-// written when `refused` is not empty.
+// Checks every member path and maps it under `install_dir`: unsafe paths,
+// the uninstaller's own file names and two members on one file are refused.
+// Nothing may be written when `refused` is not empty.
 Plan make_plan(const Payload& p, const std::string& install_dir);
 
 struct InstallResult {
-    int code = 0;                          // 0 ok, 1 cancelled, 2 failed
+    int code = kExitOk;                    // kExitOk, kExitCancelled or kExitFailed
     std::vector<std::string> files;        // written, relative
+    std::vector<std::string> fresh;        // of those, the ones that did not exist before
     std::vector<std::string> dirs;         // created by us, relative, parents first
+    std::vector<std::string> parents;      // created above the install folder, absolute, outermost first
+    bool made_root = false;                // the install folder itself was created
 };
 
 // Creates folders and writes files as the plan says, obeying `opt`. The

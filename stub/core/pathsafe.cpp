@@ -14,22 +14,40 @@ const char* verdict_text(PathVerdict v) {
     case PathVerdict::BadComponent: return "name made of dots or blanks";
     case PathVerdict::ReservedName: return "reserved device name";
     case PathVerdict::BadChar: return "character not allowed in file names";
+    case PathVerdict::TrailingDotOrBlank: return "name ends with a dot or blank";
     }
     return "?";
 }
 
-// CON, PRN, AUX, NUL, COM1-9, LPT1-9, also with an extension: Windows opens
-// the device instead of a file.
+const char* verdict_text_ja(PathVerdict v) {
+    switch (v) {
+    case PathVerdict::Ok: return "問題ありません";
+    case PathVerdict::Empty: return "名前が空です";
+    case PathVerdict::Absolute: return "絶対パスです";
+    case PathVerdict::DriveOrStream: return "ドライブ名かストリーム名 (:) を含みます";
+    case PathVerdict::ParentClimb: return "「..」で上のフォルダに出ます";
+    case PathVerdict::BadComponent: return "点や空白だけの名前です";
+    case PathVerdict::ReservedName: return "デバイス名 (CON, NUL, COM1 など) です";
+    case PathVerdict::BadChar: return "ファイル名に使えない文字を含みます";
+    case PathVerdict::TrailingDotOrBlank: return "名前が点か空白で終わります (Windows では消えます)";
+    }
+    return "?";
+}
+
+// CON, PRN, AUX, NUL, COM0-9, LPT0-9 and COM/LPT with a superscript 1, 2
+// or 3, also with an extension or blanks before it: Windows opens the
+// device instead of a file.
 static bool reserved(std::string_view part) {
     size_t dot = part.find('.');
     std::string_view base = trim(part.substr(0, dot));
     static const char* const names[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const char* n : names)
         if (iequals(base, n)) return true;
-    if (base.size() == 4 && (istarts_with(base, "COM") || istarts_with(base, "LPT")) && base[3] >= '1' &&
-        base[3] <= '9')
-        return true;
-    return false;
+    if (base.size() < 4 || !(istarts_with(base, "COM") || istarts_with(base, "LPT"))) return false;
+    std::string_view tail = base.substr(3);
+    if (tail.size() == 1 && tail[0] >= '0' && tail[0] <= '9') return true;
+    // U+00B9, U+00B2, U+00B3 in UTF-8.
+    return tail == "\xC2\xB9" || tail == "\xC2\xB2" || tail == "\xC2\xB3";
 }
 
 PathVerdict check_member_path(std::string_view path, std::string& out) {
@@ -42,13 +60,14 @@ PathVerdict check_member_path(std::string_view path, std::string& out) {
         if (part.empty() || part == ".") continue;
         if (part == "..") return PathVerdict::ParentClimb;
         // Windows drops trailing dots and blanks, so "..." or ". ." would
-        // become ".." or nothing.
+        // become ".." or nothing, and "a." would land on "a".
         if (part.find_first_not_of(". ") == std::string_view::npos) return PathVerdict::BadComponent;
         for (char c : part) {
             unsigned char u = static_cast<unsigned char>(c);
-            if (u < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*')
+            if (u < 0x20 || u == 0x7F || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*')
                 return PathVerdict::BadChar;
         }
+        if (part.back() == '.' || part.back() == ' ') return PathVerdict::TrailingDotOrBlank;
         if (reserved(part)) return PathVerdict::ReservedName;
         if (!out.empty()) out += '\\';
         out += part;

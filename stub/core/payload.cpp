@@ -28,6 +28,26 @@ uint64_t pe_overlay_start(lha::ByteSource& src) {
     return end;
 }
 
+bool pe_certificate_table(lha::ByteSource& src, uint64_t& offset, uint64_t& size) {
+    offset = size = 0;
+    uint8_t mz[64];
+    if (src.read_at(0, mz, sizeof mz) != int64_t(sizeof mz) || mz[0] != 'M' || mz[1] != 'Z') return false;
+    uint32_t pe = le32(mz + 0x3C);
+    uint8_t head[24 + 2];
+    if (pe > (1u << 20) || src.read_at(pe, head, sizeof head) != int64_t(sizeof head)) return false;
+    unsigned opt_size = le16(head + 4 + 16);
+    unsigned magic = le16(head + 24);
+    // The security entry is the fifth data directory: after 96 bytes of
+    // PE32 fields or 112 of PE32+ ones, plus 4 entries of 8 bytes.
+    unsigned at = magic == 0x20B ? 112 + 32 : magic == 0x10B ? 96 + 32 : 0;
+    if (!at || opt_size < at + 8) return false;
+    uint8_t dir[8];
+    if (src.read_at(uint64_t(pe) + 24 + at, dir, sizeof dir) != int64_t(sizeof dir)) return false;
+    offset = le32(dir);   // a file offset, unlike the other directories
+    size = le32(dir + 4);
+    return size != 0;
+}
+
 lha::LzhDecoder& shared_decoder() {
     // Allocated, not static: mingw would store a static one in the file.
     static lha::LzhDecoder* work = new lha::LzhDecoder;
@@ -131,6 +151,45 @@ lha::Status open_payload(lha::ByteSource& src, NameDecoder decode, Payload& out,
         out.entries.push_back(std::move(e));
     }
     out.archive_end = reader.offset();
+    return check_archive_end(src, out.archive_end, error);
+}
+
+lha::Status check_archive_end(lha::ByteSource& src, uint64_t marker, std::string& error) {
+    // The reader also stops at the physical end: a file cut at a member
+    // boundary would look complete without this.
+    uint8_t b[8];
+    if (src.read_at(marker, b, 1) != 1 || b[0] != 0) {
+        error = "書庫の終わりの印がありません (インストーラーが途中で切れています)";
+        return lha::Status::Truncated;
+    }
+    // After the marker only an Authenticode certificate table may follow,
+    // exactly where the PE header says, after at most 7 bytes of zero
+    // alignment. Anything else is a padded or spliced file.
+    uint64_t tail = marker + 1, cert = 0, cert_size = 0;
+    bool has_cert = pe_certificate_table(src, cert, cert_size);
+    uint64_t tail_end = has_cert ? cert : tail;
+    if (has_cert) {
+        if (cert < tail || cert - tail >= 8) {
+            error = "署名がプログラムのヘッダーの示す位置にありません";
+            return lha::Status::BadHeader;
+        }
+        int64_t got = src.read_at(tail, b, size_t(cert - tail));
+        bool zeros = got == int64_t(cert - tail);
+        for (int64_t i = 0; zeros && i < got; ++i) zeros = b[i] == 0;
+        if (!zeros) {
+            error = "書庫と署名の間に余分なデータがあります";
+            return lha::Status::BadHeader;
+        }
+        tail_end = cert + cert_size;
+        if (cert_size < 8 || src.read_at(tail_end - 1, b, 1) != 1) {
+            error = "署名が途中で切れています";
+            return lha::Status::Truncated;
+        }
+    }
+    if (src.read_at(tail_end, b, 1) != 0) {
+        error = "書庫の後ろに余分なデータがあります (付け足されたか、つなげられたファイルです)";
+        return lha::Status::BadHeader;
+    }
     return lha::Status::Ok;
 }
 

@@ -28,7 +28,7 @@ struct Entry {
 
 struct Payload {
     uint64_t archive_offset = 0;
-    uint64_t archive_end = 0;          // offset just past the last member
+    uint64_t archive_end = 0;          // offset of the end marker, just past the last member
     std::vector<Entry> entries;        // without "$" and "!"
     uint64_t total_bytes = 0;          // sum of original sizes
     bool has_dollar = false, has_notice = false;
@@ -43,10 +43,20 @@ using NameDecoder = std::string (*)(std::string_view bytes, uint32_t codepage);
 // PE file.
 uint64_t pe_overlay_start(lha::ByteSource& src);
 
+// The Authenticode certificate table that the PE header names (offset
+// and size in the file); false when the file is not signed.
+bool pe_certificate_table(lha::ByteSource& src, uint64_t& offset, uint64_t& size);
+
+// The archive must end with its end marker at `marker`, followed by nothing
+// but the certificate table the PE header names: a cut, padded or joined
+// installer installs nothing.
+lha::Status check_archive_end(lha::ByteSource& src, uint64_t marker, std::string& error);
+
 lha::LzhDecoder& shared_decoder();
 
 // Locates the archive after the PE image (bounded scan, header checked by
-// its checksum or CRC), reads every header, and loads "$" and "!".
+// its checksum or CRC), reads every header up to the end marker, checks
+// what follows it (check_archive_end), and loads "$" and "!".
 // On failure returns the status and sets `error`.
 lha::Status open_payload(lha::ByteSource& src, NameDecoder decode, Payload& out, std::string& error);
 

@@ -126,4 +126,11 @@ std::string to_backslashes(std::string_view p) {
     return out;
 }
 
+std::string strip_long_prefix(std::string_view p) {
+    std::string b = to_backslashes(p);
+    if (istarts_with(b, "\\\\?\\UNC\\")) return "\\" + b.substr(7);
+    if (istarts_with(b, "\\\\?\\") || istarts_with(b, "\\\\.\\")) return b.substr(4);
+    return b;
+}
+
 }  // namespace qsfx

@@ -23,5 +23,7 @@ std::string join_path(std::string_view base, std::string_view rel);
 std::string_view parent_path(std::string_view p);
 bool is_absolute_win(std::string_view p);  // "C:\x", "\\server\x"
 std::string to_backslashes(std::string_view p);
+// "\\?\C:\x" -> "C:\x", "\\?\UNC\srv\x" -> "\\srv\x"; other paths as they are.
+std::string strip_long_prefix(std::string_view p);
 
 }  // namespace qsfx

@@ -10,15 +10,17 @@
 // and "!" (notice text) at the archive's root steer the install and are not
 // installed. Every member's CRC is checked before the first file is written.
 //
-// Exit codes: 0 success, 1 cancelled by the user, 2 failure (the reason is
-// in the log), 3 bad command line.
+// Exit codes: see exit_codes.h.
 #include <windows.h>
 #include <shlobj.h>
 
 #include "cmdline.h"
 #include "control.h"
+#include "exit_codes.h"
 #include "install.h"
 #include "manifest.h"
+#include "names.h"
+#include "pathsafe.h"
 #include "pathvars.h"
 #include "payload.h"
 #include "shell.h"
@@ -30,8 +32,6 @@
 using namespace qsfx;
 
 namespace {
-
-enum Exit { kOk = 0, kCancelled = 1, kFailed = 2, kBadCommandLine = 3 };
 
 HANDLE g_out = nullptr;
 
@@ -79,9 +79,12 @@ struct App {
     const char* reason = "ファイルを書き込めませんでした。";   // for the user; the log has the details
 
     int finish(int code) {
-        if (code == kFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
+        if (code == kExitFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
             show_error(window ? win.hwnd() : nullptr, cat({reason, "\r\n\r\n", log.last_error}));
-        log.add(code == kOk ? "result: success" : code == kCancelled ? "result: cancelled" : "result: failed");
+        log.add(code == kExitOk                  ? "result: success"
+                : code == kExitCancelled         ? "result: cancelled"
+                : code == kExitCommandNotStarted ? "result: installed, command not started"
+                                                 : "result: failed");
         if (!cl.log.empty()) write_whole_file(W(cl.log), log.text());
         if (window) win.close();
         return code;
@@ -90,7 +93,7 @@ struct App {
         reason = user_reason;
         log.last_error = why;
         log.add("error: ", why);
-        return finish(kFailed);
+        return finish(kExitFailed);
     }
 };
 
@@ -104,34 +107,56 @@ PathVars system_vars() {
     return v;
 }
 
-// Starts $Command without a shell. A relative program is looked up in the
-// install folder, then in the system folders only: never in the folder the
-// installer was downloaded to, where anyone may have put a "notepad.exe".
+// Starts $Command without a shell. A name without a folder is looked up in
+// the install folder, then in the system folders only: never in the folder
+// the installer was downloaded to or started from, where anyone may have put
+// a "notepad.exe". A relative path (".\app.exe", "bin\app.exe") is inside
+// the install folder or refused.
 bool run_command(const std::string& command, const std::string& dir, const PathVars& vars, Log& log) {
     std::vector<size_t> starts;
     std::vector<std::string> toks = split_command_line(command, &starts);
     if (toks.empty()) return true;
-    std::string program = toks[0];
+    std::string program = to_backslashes(toks[0]);
     if (!is_absolute_win(program)) {
-        std::wstring where = W(cat({dir, ";", vars.system_dir, ";", vars.win_dir}));
-        wchar_t found[MAX_PATH * 2];
-        DWORD n = SearchPathW(where.c_str(), W(to_backslashes(program)).c_str(), L".exe", MAX_PATH * 2, found, nullptr);
-        if (n == 0 || n >= MAX_PATH * 2) {
-            log.add("error: program not found: ", program);
-            return false;
+        if (program.find('\\') != std::string::npos || program[0] == '.') {
+            std::string rel;
+            if (check_member_path(program, rel) != PathVerdict::Ok) {
+                log.last_error = cat({"program outside the install folder: ", toks[0]});
+                log.add("error: ", log.last_error);
+                return false;
+            }
+            program = join_path(dir, rel);
+            if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES) program += ".exe";
+            if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES) {
+                log.last_error = cat({"program not found: ", toks[0]});
+                log.add("error: ", log.last_error);
+                return false;
+            }
+        } else {
+            std::wstring where = W(cat({dir, ";", vars.system_dir, ";", vars.win_dir}));
+            wchar_t found[MAX_PATH * 2];
+            DWORD n = SearchPathW(where.c_str(), W(program).c_str(), L".exe", MAX_PATH * 2, found, nullptr);
+            if (n == 0 || n >= MAX_PATH * 2) {
+                log.last_error = cat({"program not found: ", toks[0]});
+                log.add("error: ", log.last_error);
+                return false;
+            }
+            program = U(found);
         }
-        program = U(found);
     }
     size_t rest = toks.size() > 1 ? starts[1] : command.size();
     std::wstring line = W(cat({"\"", program, "\" ", std::string_view(command).substr(rest)}));
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    bool ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, W(dir).c_str(), &si, &pi);
+    bool ok = CreateProcessW(LW(program).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, LW(dir).c_str(),
+                             &si, &pi);
     log.add(ok ? "started: " : "error: cannot start ", U(line));
     if (ok) {
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
+    } else {
+        log.last_error = cat({"cannot start ", program});
     }
     return ok;
 }
@@ -141,38 +166,163 @@ bool silent_progress(void*, uint64_t, uint64_t) { return true; }
 Answer window_ask(void* ctx, const std::string& p) { return static_cast<InstallerWindow*>(ctx)->ask_overwrite(p); }
 bool window_progress(void* ctx, uint64_t d, uint64_t t) { return static_cast<InstallerWindow*>(ctx)->progress(d, t); }
 
-// An uninstaller cannot delete itself while it runs: it hands over to a
-// copy in the temporary folder, which retries the deletion until the
-// original has ended.
+// An uninstaller cannot delete itself while it runs, so it hands over to a
+// copy in the temporary folder and waits for it. The copy removes
+// everything but the original, reports its exit code through an inherited
+// pipe (so QuietUninstallString callers see failures), waits for the
+// original to end, and then removes it and the install folder.
+int hand_over_uninstall(App& app, const std::string& self, const std::string& dir) {
+    wchar_t tmp[MAX_PATH + 1];
+    DWORD tn = GetTempPathW(MAX_PATH + 1, tmp);
+    if (!tn || tn > MAX_PATH) return -1;
+    char name[48];
+    wsprintfA(name, "quorin-uninstall-%lu.exe", GetCurrentProcessId());
+    std::string copy = join_path(U(tmp), name);
+    if (!CopyFileW(LW(self).c_str(), LW(copy).c_str(), FALSE)) return -1;
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE rd = nullptr, wr = nullptr, me = nullptr;
+    if (!CreatePipe(&rd, &wr, &sa, 0)) return -1;
+    SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &me, SYNCHRONIZE, TRUE, 0);
+    char handles[48];
+    wsprintfA(handles, "%lu,%lu", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(wr)),
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(me)));
+    std::string line = cat({"\"", copy, "\" /UNINSTALL /DIR=\"", dir, "\" /HANDOFF=", handles});
+    if (app.cl.ui != UiMode::Full) line += " /S";
+    if (!app.cl.log.empty()) line += cat({" /LOG=\"", app.cl.log, "\""});
+    std::wstring wline = W(line);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    bool started = CreateProcessW(nullptr, wline.data(), nullptr, nullptr, TRUE, 0, nullptr, tmp, &si, &pi);
+    CloseHandle(wr);
+    if (me) CloseHandle(me);
+    if (!started) {
+        CloseHandle(rd);
+        DeleteFileW(LW(copy).c_str());
+        return -1;
+    }
+    CloseHandle(pi.hThread);
+    // The copy writes one byte, its exit code; if it dies first the pipe
+    // breaks and its own exit code is the answer.
+    unsigned char code = kExitFailed;
+    DWORD got = 0;
+    if (!ReadFile(rd, &code, 1, &got, nullptr) || got != 1) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD ec = kExitFailed;
+        GetExitCodeProcess(pi.hProcess, &ec);
+        code = static_cast<unsigned char>(ec);
+    }
+    CloseHandle(rd);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
 int start_uninstall(App& app) {
     std::string self = self_path();
-    std::string dir = app.cl.has_dir ? app.cl.dir : std::string(parent_path(self));
+    app.reason = "アンインストールできませんでした。";
     if (!app.cl.has_dir) {
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
-        char name[48];
-        wsprintfA(name, "quorin-uninstall-%lu.exe", GetCurrentProcessId());
-        std::string copy = join_path(U(tmp), name);
-        if (CopyFileW(W(self).c_str(), W(copy).c_str(), FALSE)) {
-            std::wstring line = W(cat({"\"", copy, "\" /UNINSTALL /DIR=\"", dir, "\""}));
-            if (app.cl.ui != UiMode::Full) line += L" /S";
-            if (!app.cl.log.empty()) line += W(cat({" /LOG=\"", app.cl.log, "\""}));
-            STARTUPINFOW si = {};
-            si.cb = sizeof si;
-            PROCESS_INFORMATION pi = {};
-            if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, tmp, &si, &pi)) {
-                CloseHandle(pi.hThread);
-                CloseHandle(pi.hProcess);
-                return kOk;
-            }
-        }
+        int code = hand_over_uninstall(app, self, std::string(parent_path(self)));
+        if (code >= 0) return code;   // the copy wrote the log
         app.log.add("note: uninstalling in place");
     }
-    app.reason = "アンインストールできませんでした。";
-    int code = uninstall(dir, app.cl.ui != UiMode::Full, app.log);
-    if (app.cl.has_dir) MoveFileExW(W(self).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-    return app.finish(code);
+    std::string dir = app.cl.has_dir ? app.cl.dir : std::string(parent_path(self));
+    HANDLE report = nullptr, original = nullptr;
+    if (!app.cl.handoff.empty()) {
+        auto parts = split(app.cl.handoff, ',');
+        auto num = [](std::string_view v) {
+            uintptr_t n = 0;
+            for (char c : v) n = n * 10 + uintptr_t(c >= '0' && c <= '9' ? c - '0' : 0);
+            return reinterpret_cast<HANDLE>(n);
+        };
+        // Only what the original handed over: a pipe, and a process.
+        if (parts.size() == 2 && GetFileType(num(parts[0])) == FILE_TYPE_PIPE) {
+            report = num(parts[0]);
+            original = num(parts[1]);
+        }
+    }
+    std::string original_exe = report ? join_path(dir, kUninstallerName) : std::string();
+    // In place, the running program cannot delete itself: it is left for
+    // the next restart and does not count as a failure.
+    bool in_place = !report && !app.cl.has_dir;
+    Removal removal;
+    int code = uninstall(dir, app.cl.ui != UiMode::Full, in_place ? self : original_exe, removal, app.log);
+    if (code == kExitOk && app.cl.ui == UiMode::Full)
+        show_info(nullptr, "アンインストールが完了しました。", "アンインストール");
+    code = app.finish(code);
+    if (report) {
+        unsigned char b = static_cast<unsigned char>(code);
+        DWORD w = 0;
+        WriteFile(report, &b, 1, &w, nullptr);
+        CloseHandle(report);
+    }
+    if (code == kExitOk) {
+        if (original) WaitForSingleObject(original, 30000);
+        for (int i = 0; !original_exe.empty() && i < 50; ++i) {
+            if (DeleteFileW(LW(original_exe).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
+            Sleep(100);
+        }
+        remove_folders(dir, removal);
+    }
+    if (original) CloseHandle(original);
+    if (app.cl.has_dir || in_place) MoveFileExW(LW(self).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    return code;
 }
+
+// The folder given on the command line, typed in the window or made from
+// the settings: backslashes, no trailing one, no "\\?\" prefix (added back
+// where a path needs it).
+std::string clean_folder(std::string dir) {
+    dir = to_backslashes(strip_long_prefix(dir));
+    while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+    return dir;
+}
+
+int verify_only(App& app, lha::ByteSource& src, const Payload& payload, const Control& ctl, const std::string& dir) {
+    std::string failed;
+    lha::Status s = verify_payload(src, payload, failed);
+    std::string msg;
+    if (s != lha::Status::Ok) msg = cat({"FAILED: ", failed, ": ", lha::status_text(s)});
+    std::string bad = check_control_names(ctl);
+    Plan plan = make_plan(payload, dir);
+    if (msg.empty() && !bad.empty()) msg = cat({"FAILED: ", bad});
+    if (msg.empty() && !plan.refused.empty()) msg = cat({"FAILED: ", plan.refused.front()});
+    if (msg.empty()) msg = cat({"OK: ", std::to_string(payload.entries.size()), " members verified"});
+    console_write(cat({msg, "\r\n"}));
+    app.log.add(msg);
+    bool ok = msg[0] == 'O';
+    if (!ok) app.log.last_error = msg;
+    return app.finish(ok ? kExitOk : kExitFailed);
+}
+
+int list_only(App& app, const Payload& payload, const std::string& dir) {
+    Plan plan = make_plan(payload, dir);
+    std::string out;
+    for (const PlanItem& i : plan.dirs) out += cat({i.entry->name, "\t", i.target, "\\\r\n"});
+    for (const PlanItem& i : plan.files) out += cat({i.entry->name, "\t", i.target, "\r\n"});
+    for (const std::string& r : plan.refused) out += cat({"REFUSED\t", r, "\r\n"});
+    console_write(out);
+    app.log.add(out);
+    return app.finish(kExitOk);
+}
+
+// Takes back what this run made after its files were in place: values it
+// replaced get their old data, keys and shortcuts it made go, files it
+// created go (files it replaced stay replaced), then its folders.
+void roll_back(const InstallResult& res, const Manifest& made, const std::string& dir, bool uninst_existed,
+               bool record_existed, Log& log) {
+    Manifest undo = made;
+    undo.install_dir = dir;
+    undo.files = res.fresh;
+    if (!uninst_existed) undo.files.push_back(kUninstallerName);
+    if (!record_existed) undo.files.push_back(kManifestName);
+    Removal r = plan_removal(undo, known_folder(CSIDL_PROGRAMS));
+    remove_listed(r, std::string(), log);
+    if (res.made_root) remove_folders(dir, r);
+    log.add("rolled back everything this install made");
+}
+
+bool exists(const std::string& path) { return GetFileAttributesW(LW(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 int run(App& app) {
     app.cl = parse_command_line(U(GetCommandLineW()));
@@ -181,58 +331,44 @@ int run(App& app) {
         std::string text = cat({cl.error, "\r\n", usage_text()});
         console_write(text);
         if (cl.ui == UiMode::Full) show_error(nullptr, cat({"コマンドラインが正しくありません。\r\n\r\n", text}));
-        return kBadCommandLine;
+        return kExitBadCommandLine;
     }
     if (cl.help) {
         console_write(usage_text());
         if (cl.ui == UiMode::Full && (!g_out || g_out == INVALID_HANDLE_VALUE))
-            MessageBoxW(nullptr, W(usage_text()).c_str(), L"使い方", MB_OK | MB_ICONINFORMATION);
-        return kOk;
+            show_info(nullptr, usage_text(), "使い方");
+        return kExitOk;
     }
     if (cl.uninstall) return start_uninstall(app);
 
     std::string self = self_path();
-    FileSource src(W(self));
+    FileSource src(LW(self));
     if (!src.ok()) return app.fail("インストーラーを読み込めません。", cat({"cannot read ", self}));
     Payload payload;
     std::string err;
-    if (open_payload(src, ansi_name, payload, err) != lha::Status::Ok) return app.fail("インストールするデータが見つからないか、壊れています。", err);
+    if (open_payload(src, ansi_name, payload, err) != lha::Status::Ok)
+        return app.fail("インストールするデータが見つからないか、壊れているか、途中で切れています。何も書き込んでいません。", err);
     Control ctl = parse_control(payload.dollar);
     for (const std::string& w : ctl.warnings) app.log.add("warning: ", w);
     Options opt = resolve_flags(ctl.flag);
     app.log.add("archive at offset ", std::to_string(payload.archive_offset));
+    // The title names a folder and registry keys: a title that is a path
+    // must not reach expand or join below.
+    std::string bad_name = check_control_names(ctl);
+    std::string title = bad_name.empty() && !ctl.install_title.empty() ? ctl.install_title : std::string("Quorin");
 
     PathVars vars = system_vars();
-    std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA),
-                                     cat({"Programs\\", ctl.install_title.empty() ? std::string_view("Quorin") : std::string_view(ctl.install_title)}));
-    vars.search = previous_install(ctl.install_title);
+    std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA), cat({"Programs\\", title}));
+    vars.search = bad_name.empty() ? previous_install(ctl.install_title) : std::string();
     if (vars.search.empty()) vars.search = fallback;
     vars.work = {};
-    std::string dir = cl.has_dir ? cl.dir : ctl.install_dir.empty() ? fallback : expand_vars(ctl.install_dir, vars);
-    dir = to_backslashes(dir);
-    while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+    std::string dir = clean_folder(cl.has_dir ? cl.dir : ctl.install_dir.empty() ? fallback : expand_vars(ctl.install_dir, vars));
 
-    if (cl.verify) {
-        std::string failed;
-        lha::Status s = verify_payload(src, payload, failed);
-        std::string msg = s == lha::Status::Ok
-                              ? cat({"OK: ", std::to_string(payload.entries.size()), " members verified"})
-                              : cat({"FAILED: ", failed, ": ", lha::status_text(s)});
-        console_write(cat({msg, "\r\n"}));
-        app.log.add(msg);
-        if (s != lha::Status::Ok) app.log.last_error = msg;
-        return app.finish(s == lha::Status::Ok ? kOk : kFailed);
-    }
-    if (cl.list) {
-        Plan plan = make_plan(payload, dir);
-        std::string out;
-        for (const PlanItem& i : plan.dirs) out += cat({i.entry->name, "\t", i.target, "\\\r\n"});
-        for (const PlanItem& i : plan.files) out += cat({i.entry->name, "\t", i.target, "\r\n"});
-        for (const std::string& r : plan.refused) out += cat({"REFUSED\t", r, "\r\n"});
-        console_write(out);
-        app.log.add(out);
-        return app.finish(kOk);
-    }
+    if (cl.verify) return verify_only(app, src, payload, ctl, dir);
+    if (cl.list) return list_only(app, payload, dir);
+    if (!bad_name.empty())
+        return app.fail("インストーラーの設定に安全でない名前が含まれているため、中止しました。何も書き込んでいません。",
+                        cat({"unsafe name in the settings: ", bad_name}));
 
     UiHooks hooks{silent_ask, silent_progress, nullptr};
     if (cl.ui != UiMode::VerySilent) {
@@ -243,9 +379,8 @@ int run(App& app) {
         if (!app.window && cl.ui == UiMode::Full) return app.fail("ウィンドウを作れません。", "cannot create the window");
         if (!app.window) app.log.add("note: no window, installing without progress display");
         if (app.window && cl.ui == UiMode::Full) {
-            if (!app.win.run_until_ok(dir)) return app.finish(kCancelled);
-            dir = to_backslashes(dir);
-            while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+            if (!app.win.run_until_ok(dir)) return app.finish(kExitCancelled);
+            dir = clean_folder(dir);
             hooks = {window_ask, window_progress, &app.win};
         } else if (app.window) {
             hooks.progress = window_progress;
@@ -262,54 +397,63 @@ int run(App& app) {
     if (app.window) app.win.set_status("確認中...");
     std::string failed;
     lha::Status vs = verify_payload(src, payload, failed, app.window ? window_progress : nullptr, &app.win);
-    if (vs == lha::Status::WriteError) return app.finish(kCancelled);
+    if (vs == lha::Status::WriteError) return app.finish(kExitCancelled);
     if (vs != lha::Status::Ok) return app.fail("インストールするデータが壊れています。何も書き込んでいません。",
                         cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
 
     Plan plan = make_plan(payload, dir);
     for (const std::string& r : plan.refused) app.log.add("refused: ", r);
-    if (!plan.refused.empty()) return app.fail("インストール先の外に書き込もうとするファイルが含まれているため、中止しました。",
+    if (!plan.refused.empty()) return app.fail("インストール先の外に書き込むか、同じファイルに重なる名前が含まれているため、中止しました。何も書き込んでいません。",
                         cat({"unsafe path in archive: ", plan.refused.front()}));
 
     if (app.window) app.win.set_status("インストール中...");
+    bool uninst_existed = exists(join_path(dir, kUninstallerName));
+    bool record_existed = exists(join_path(dir, kManifestName));
     WinPlatform fs(hooks);
     InstallResult res = run_plan(src, plan, dir, opt, fs, app.log);
-    if (res.code != kOk) return app.finish(res.code);
+    if (res.code != kExitOk) return app.finish(res.code);
 
     Manifest m;
-    m.files = std::move(res.files);
-    m.dirs = std::move(res.dirs);
+    m.files = res.files;
+    m.dirs = res.dirs;
+    m.parents = res.parents;
     // Entries' fields may use the variables too.
-    Control& c2 = ctl;   // expanded in place; ctl is not needed unexpanded any more
-    for (GroupEntry& g : c2.groups) {
+    for (GroupEntry& g : ctl.groups) {
         g.file = expand_vars(g.file, vars);
         g.icon = expand_vars(g.icon, vars);
     }
-    for (ClassEntry& e : c2.classes) e.file = expand_vars(e.file, vars);
-    bool integrate = true;
-    if (!make_shortcuts(c2, dir, m, app.log)) integrate = false;
-    if (!c2.classes.empty()) {
+    for (ClassEntry& e : ctl.classes) e.file = expand_vars(e.file, vars);
+    bool ok = make_shortcuts(ctl, dir, m, app.log);
+    if (ok && !ctl.classes.empty()) {
         bool yes = true;
-        if (c2.ask_regist && cl.ui == UiMode::Full) {
-            std::string q = c2.class_title.empty() ? std::string("ファイルの関連付けを登録しますか?") : c2.class_title;
+        if (ctl.ask_regist && cl.ui == UiMode::Full) {
+            std::string q = ctl.class_title.empty() ? std::string("ファイルの関連付けを登録しますか?") : ctl.class_title;
             yes = ask_yes_no(app.win.hwnd(), q, ctl.install_title);
         }
-        if (yes && !register_classes(c2, dir, m, app.log)) integrate = false;
+        if (yes) ok = register_classes(ctl, dir, m, app.log);
     }
-    if (!write_install_record(ctl, dir, pe_overlay_start(src), m, app.log)) integrate = false;
-    if (!integrate) app.log.add("warning: some shortcuts or registry entries could not be made");
+    if (ok) ok = write_install_record(ctl, dir, pe_overlay_start(src), m, app.log);
+    if (!ok) {
+        roll_back(res, m, dir, uninst_existed, record_existed, app.log);
+        return app.fail("インストールを最後まで終えられなかったため、元に戻しました。", app.log.last_error);
+    }
 
+    int code = kExitOk;
     if (!ctl.command.empty()) {
         if (cl.norun) app.log.add("not started (/NORUN): ", ctl.command);
         else if (!opt.run_command) app.log.add("not started ($Flag): ", ctl.command);
-        else run_command(expand_vars(ctl.command, vars), dir, vars, app.log);
+        else if (!run_command(expand_vars(ctl.command, vars), dir, vars, app.log)) code = kExitCommandNotStarted;
     }
     if (app.window && cl.ui == UiMode::Full) {
         app.win.set_status("完了しました");
-        MessageBoxW(static_cast<HWND>(app.win.hwnd()), L"インストールが完了しました。", W(ctl.install_title).c_str(),
-                    MB_OK | MB_ICONINFORMATION);
+        if (code == kExitOk)
+            show_info(app.win.hwnd(), "インストールが完了しました。", ctl.install_title);
+        else
+            show_warning(app.win.hwnd(),
+                         cat({"インストールは完了しましたが、プログラムを起動できませんでした。\r\n\r\n", app.log.last_error}),
+                         ctl.install_title);
     }
-    return app.finish(kOk);
+    return app.finish(code);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Per-user integration: Start-menu shortcuts, file associations, the
-// install record and the uninstall entry.
+// install record and the uninstall entry, and taking them back.
 #pragma once
+#include <stdint.h>
 #include <string>
 
 #include "control.h"
@@ -15,13 +16,25 @@ std::string previous_install(const std::string& title);   // "" if none
 // Resolves a field relative to the install folder unless it is absolute.
 std::string resolve_in(const std::string& dir, const std::string& path);
 
+// Each records what it made in `m`; false (with log.last_error set) on the
+// first failure. The names were checked before (check_control_names).
 bool make_shortcuts(const Control& c, const std::string& dir, Manifest& m, Log& log);
 bool register_classes(const Control& c, const std::string& dir, Manifest& m, Log& log);
-// Writes the uninstaller, the manifest, the install record and the
-// uninstall entry. `image_size` bytes of the running stub are copied.
+// Writes the uninstaller (`image_size` bytes of the running stub), the
+// install record and the uninstall entry, then the manifest (`m` merged
+// with an earlier one in the folder). Records what it made in `m`.
 bool write_install_record(const Control& c, const std::string& dir, uint64_t image_size, Manifest& m, Log& log);
 
-// /UNINSTALL: removes what the manifest beside `dir` lists.
-int uninstall(const std::string& dir, bool silent, Log& log);
+// Carries out a removal: files (except `keep`, the running uninstaller),
+// folders, shortcuts, registry values and keys. False when a file or folder
+// that should go stays.
+bool remove_listed(const Removal& r, const std::string& keep, Log& log);
+// Then the install folder and the folders made above it, when empty.
+void remove_folders(const std::string& dir, const Removal& r);
+
+// /UNINSTALL: removes what the manifest beside `dir` lists. `keep` is a
+// file left for the caller (the original uninstaller, still running);
+// `done` gets the removal so the caller can finish with remove_folders().
+int uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log);
 
 }  // namespace qsfx

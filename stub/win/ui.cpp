@@ -256,9 +256,47 @@ bool InstallerWindow::progress(uint64_t done, uint64_t total) {
     return !g.cancel;
 }
 
+namespace {
+
+// MessageBox places itself on the screen's centre; a CBT hook moves it over
+// its owner as it is activated.
+HWND g_box_owner = nullptr;
+HHOOK g_box_hook = nullptr;
+
+LRESULT CALLBACK centre_box(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_ACTIVATE && g_box_owner) {
+        HWND box = reinterpret_cast<HWND>(wp);
+        RECT o, b;
+        if (GetWindowRect(g_box_owner, &o) && GetWindowRect(box, &b)) {
+            int w = b.right - b.left, h = b.bottom - b.top;
+            SetWindowPos(box, nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        UnhookWindowsHookEx(g_box_hook);
+        g_box_hook = nullptr;
+        return 0;
+    }
+    return CallNextHookEx(g_box_hook, code, wp, lp);
+}
+
+int message_box(void* owner, const std::string& text, const std::string& caption, UINT flags) {
+    HWND o = static_cast<HWND>(owner);
+    if (o && IsWindow(o)) {
+        g_box_owner = o;
+        g_box_hook = SetWindowsHookExW(WH_CBT, centre_box, nullptr, GetCurrentThreadId());
+    }
+    int r = MessageBoxW(o, W(text).c_str(), W(caption).c_str(), flags);
+    if (g_box_hook) UnhookWindowsHookEx(g_box_hook);
+    g_box_hook = nullptr;
+    g_box_owner = nullptr;
+    return r;
+}
+
+}  // namespace
+
 Answer InstallerWindow::ask_overwrite(const std::string& path) {
-    std::wstring q = W(cat({path, "\r\nは既にあります。上書きしますか?"}));
-    switch (MessageBoxW(g.wnd, q.c_str(), L"上書きの確認", MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (message_box(g.wnd, cat({path, "\r\nは既にあります。上書きしますか?"}), "上書きの確認",
+                        MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return Answer::Yes;
     case IDNO: return Answer::No;
     default: return Answer::Cancel;
@@ -272,12 +310,19 @@ void InstallerWindow::close() {
 }
 
 void show_error(void* owner, const std::string& text) {
-    MessageBoxW(static_cast<HWND>(owner), W(text).c_str(), L"インストールできませんでした", MB_OK | MB_ICONERROR);
+    message_box(owner, text, "インストールできませんでした", MB_OK | MB_ICONERROR);
+}
+
+void show_warning(void* owner, const std::string& text, const std::string& caption) {
+    message_box(owner, text, caption, MB_OK | MB_ICONWARNING);
+}
+
+void show_info(void* owner, const std::string& text, const std::string& caption) {
+    message_box(owner, text, caption, MB_OK | MB_ICONINFORMATION);
 }
 
 bool ask_yes_no(void* owner, const std::string& text, const std::string& caption) {
-    return MessageBoxW(static_cast<HWND>(owner), W(text).c_str(), W(caption).c_str(), MB_YESNO | MB_ICONQUESTION) ==
-           IDYES;
+    return message_box(owner, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 }  // namespace qsfx

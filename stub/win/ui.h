@@ -27,8 +27,11 @@ private:
     void* hwnd_ = nullptr;
 };
 
-// Message boxes with the stub's Japanese captions.
+// Message boxes with the stub's Japanese captions, centred on their owner
+// (the installer window) when there is one.
 void show_error(void* owner, const std::string& text);
+void show_warning(void* owner, const std::string& text, const std::string& caption);
+void show_info(void* owner, const std::string& text, const std::string& caption);
 bool ask_yes_no(void* owner, const std::string& text, const std::string& caption);
 
 }  // namespace qsfx

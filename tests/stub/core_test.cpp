@@ -9,6 +9,7 @@
 #include "control.h"
 #include "flags.h"
 #include "install.h"
+#include "fake_pe.h"
 #include "lzh_builder.h"
 #include "manifest.h"
 #include "pathsafe.h"
@@ -17,6 +18,7 @@
 
 using namespace qsfx;
 using qsfx_test::Member;
+using qsfx_test::fake_pe;
 
 // ------------------------------------------------------------ control --
 
@@ -155,6 +157,14 @@ TEST(CmdLine, Table) {
         {"setup.exe /DIR=", false, UiMode::Full, nullptr, "", false, false, false, false},
         {"setup.exe /LOG=", false, UiMode::Full, nullptr, "", false, false, false, false},
         {"setup.exe /D=", false, UiMode::Full, nullptr, "", false, false, false, false},
+        // Wrappers (wine, PowerShell, Python, CreateProcess helpers) quote the whole switch.
+        {"setup.exe /S \"/D=C:\\Program Files\\Q\"", true, UiMode::VerySilent, "C:\\Program Files\\Q", "", false,
+         false, false, false},
+        {"setup.exe \"/D=C:\\Program Files\\Q\" /NORUN", true, UiMode::Full, "C:\\Program Files\\Q", "", false, false,
+         false, true},
+        {"setup.exe /D=\"C:\\My Apps\\Q\" /LOG=x.log", true, UiMode::Full, "C:\\My Apps\\Q", "x.log", false, false,
+         false, false},
+        {"setup.exe \"/D=\"", false, UiMode::Full, nullptr, "", false, false, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
@@ -187,7 +197,20 @@ TEST(PathSafety, Table) {
         {"doc/sub/readme.txt", PathVerdict::Ok, "doc\\sub\\readme.txt"},
         {"./a//b", PathVerdict::Ok, "a\\b"},
         {"日本語\\説明.txt", PathVerdict::Ok, "日本語\\説明.txt"},
-        {"a..b\\c.", PathVerdict::Ok, "a..b\\c."},
+        {"a..b\\c.d", PathVerdict::Ok, "a..b\\c.d"},
+        {"a..b\\c.", PathVerdict::TrailingDotOrBlank, ""},   // Windows makes it "c"
+        {"trail.", PathVerdict::TrailingDotOrBlank, ""},
+        {"trail ", PathVerdict::TrailingDotOrBlank, ""},
+        {"sub.\\x.txt", PathVerdict::TrailingDotOrBlank, ""},   // would land in "sub"
+        {"sub \\x.txt", PathVerdict::TrailingDotOrBlank, ""},
+        {" lead.txt", PathVerdict::Ok, " lead.txt"},             // Windows keeps leading blanks
+        {"COM\xC2\xB9", PathVerdict::ReservedName, ""},           // COM with superscript one
+        {"doc\\lpt\xC2\xB3.txt", PathVerdict::ReservedName, ""},
+        {"COM\xC2\xB9x", PathVerdict::Ok, "COM\xC2\xB9x"},
+        {"com0", PathVerdict::ReservedName, ""},
+        {"nul .txt", PathVerdict::ReservedName, ""},
+        {"COM10", PathVerdict::Ok, "COM10"},
+        {"a\x7f", PathVerdict::BadChar, ""},
         {"..\\evil.exe", PathVerdict::ParentClimb, ""},
         {"doc/../../evil.exe", PathVerdict::ParentClimb, ""},
         {"doc\\..", PathVerdict::ParentClimb, ""},
@@ -220,28 +243,15 @@ TEST(PathSafety, Table) {
 
 namespace {
 
-// A fake PE: "MZ", e_lfanew, "PE\0\0", one section whose raw data ends at
-// `image` bytes; the bytes before contain a decoy method id.
-std::string fake_pe(size_t image) {
-    std::string s(image, '\0');
-    s[0] = 'M';
-    s[1] = 'Z';
-    s[0x3C] = 0x40;
-    s.replace(0x40, 4, std::string("PE\0\0", 4));
-    s[0x40 + 6] = 1;                 // one section
-    s[0x40 + 20] = 0;                // no optional header
-    size_t sec = 0x40 + 24;
-    uint32_t raw_ptr = 0x200, raw_size = uint32_t(image - 0x200);
-    for (int i = 0; i < 4; ++i) {
-        s[sec + 16 + i] = char(raw_size >> (8 * i));
-        s[sec + 20 + i] = char(raw_ptr >> (8 * i));
-    }
-    s.replace(0x300, 30, std::string("\x20\x00-lh5-decoy-decoy-decoy-decoy", 30));
-    return s;
-}
+std::string installer(const std::vector<Member>& ms) { return fake_pe(0x600) + qsfx_test::archive(ms); }
 
-std::string installer(const std::vector<Member>& ms, const std::string& trailer = "") {
-    return fake_pe(0x600) + qsfx_test::archive(ms) + trailer;
+// The same, signed: up to 7 zero bytes of alignment after the end marker,
+// then a certificate table that the security directory names.
+std::string signed_installer(const std::vector<Member>& ms, uint32_t cert_size = 512) {
+    std::string file = installer(ms);
+    file.append((8 - file.size() % 8) % 8, '\0');
+    qsfx_test::set_security_dir(file, uint32_t(file.size()), cert_size);
+    return file + qsfx_test::cert_table(cert_size);
 }
 
 const std::vector<Member> kDemo = {
@@ -254,8 +264,8 @@ const std::vector<Member> kDemo = {
 
 }  // namespace
 
-TEST(Payload, FindsArchiveAfterImageReadsControlFilesAndIgnoresTrailer) {
-    std::string file = installer(kDemo, std::string(512, '\x5A'));   // e.g. a signature
+TEST(Payload, FindsArchiveAfterImageReadsControlFilesAndIgnoresSignature) {
+    std::string file = signed_installer(kDemo);
     lha::MemorySource src(file.data(), file.size());
     Payload p;
     std::string err;
@@ -472,6 +482,26 @@ TEST(Install, CancelTakesBackWhatItMade) {
     EXPECT_EQ(run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x0008), fs2, log).code, 1);
 }
 
+TEST(Install, ResultTellsNewFilesAndFoldersMadeAboveTheInstallFolder) {
+    Fixture f(kDemo);
+    FakeFs fs;
+    fs.files["C:\\Apps\\Demo\\doc\\readme.txt"] = {"old", 1500000000, 0x20, false};   // replaced, not new
+    Log log;
+    // Neither C:\Apps nor the install folder exist: both are made.
+    fs.files.erase("C:\\Apps");
+    InstallResult r = run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x0002), fs, log);
+    ASSERT_EQ(r.code, kExitOk) << log.text();
+    EXPECT_EQ(r.files, (std::vector<std::string>{"doc\\readme.txt", "app.exe"}));
+    EXPECT_EQ(r.fresh, (std::vector<std::string>{"app.exe"}));
+    EXPECT_EQ(r.parents, (std::vector<std::string>{"C:\\Apps"}));
+    EXPECT_TRUE(r.made_root);
+    FakeFs there;
+    there.files["C:\\Apps\\Demo"] = {"", 0, 0x10, true};
+    InstallResult r2 = run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0), there, log);
+    EXPECT_FALSE(r2.made_root);
+    EXPECT_TRUE(r2.parents.empty());
+}
+
 TEST(Install, UnsafeMemberRefusesWholeInstall) {
     for (const char* bad : {"../evil.txt", "C:/evil.txt", "/tmp/abs.txt", "doc/../../x"}) {
         SCOPED_TRACE(bad);
@@ -562,7 +592,7 @@ TEST(Manifest, RoundTripAndRemovalStaysInside) {
     EXPECT_EQ(back.files, m.files);
     EXPECT_EQ(back.links, m.links);
     EXPECT_EQ(back.keys, m.keys);
-    Removal r = plan_removal(back);
+    Removal r = plan_removal(back, "C:\\Users\\u\\Start Menu\\Programs");
     EXPECT_EQ(r.files, (std::vector<std::string>{"C:\\Apps\\Demo\\app.exe", "C:\\Apps\\Demo\\doc\\readme.txt"}));
     EXPECT_EQ(r.dirs, (std::vector<std::string>{"C:\\Apps\\Demo\\doc\\sub", "C:\\Apps\\Demo\\doc"}));
     EXPECT_FALSE(read_manifest("not a manifest\r\nI\tC:\\x\r\n", back));

@@ -275,10 +275,29 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   press "$Q" Return gone "$Q"
   check "completion message follows" have '^Window test$' "$Q"
   M=$(X search --name '^Window test$' | grep -vx "$Q" | head -1)
+  # centre X: "x y" of a window's centre
+  centre() { X getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["X"] + v["WIDTH"] / 2, v["Y"] + v["HEIGHT"] / 2}'; }
+  near() { awk -v a="$1" -v b="$2" 'BEGIN {split(a, p, " "); split(b, q, " "); d1 = p[1] - q[1]; d2 = p[2] - q[2]
+    exit !(d1 * d1 < 1600 && d2 * d2 < 1600)}'; }
+  # The window opens away from the screen's centre (400 300), where an
+  # unowned message box would sit.
+  check "completion message sits over the installer window (box $(centre "$M"), window $(centre "$W"))" \
+    near "$(centre "$M")" "$(centre "$W")"
   [ -n "$M" ] && press "$M" Return gone "$M"
   finished "$WPID"; RC=$?
   check "window install exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/WindowTest/w.txt" ]
   check "association registered after yes" reg_has 'HKCU\Software\Classes\.qwt' '' Quorin.WindowTest
+  # An interactive uninstall asks, then says it is done.
+  (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine 'C:\WindowTest\quorin-uninstall.exe' /UNINSTALL >/dev/null 2>&1) &
+  UPID=$!
+  U=$(wait_for '^アンインストール$')
+  check "interactive uninstall asks first" [ -n "$U" ]
+  [ -n "$U" ] && press "$U" Return gone "$U"
+  check "interactive uninstall says it is done" have '^アンインストール$' "$U"
+  M=$(X search --name '^アンインストール$' | grep -vx "${U:-none}" | head -1)
+  [ -n "$M" ] && press "$M" Return gone "$M"
+  finished "$UPID"; RC=$?
+  check "interactive uninstall exit 0 (got $RC), files gone" [ "$RC" = 0 ] && [ ! -e "$C/WindowTest/w.txt" ]
   mk cancel '[{"name":"$","text":"$WindowTitle=Quorin cancel test\r\n$InstallDir=C:\\CancelTest\r\n"},{"name":"c.txt","text":"c"}]'
   (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine "$WORK/cancel.exe" >/dev/null 2>&1) &
   WPID=$!
@@ -290,6 +309,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
 else
   echo "SKIP - window test: Xvfb or xdotool missing"
 fi
+
+. "$HERE/wine_safety_cases.sh"
 
 echo "== uninstall =="
 run_uninst() { (cd "$WORK" && timeout 120 wine "$D/quorin-uninstall.exe" /UNINSTALL /S >/dev/null 2>&1); RC=$?; settle; }

@@ -1,0 +1,16 @@
+# Sources of the installer's portable core, listed once for the host library
+# (core/CMakeLists.txt), the cross-compiled stub (win/CMakeLists.txt) and
+# the fuzz target.
+set(QSFX_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/control.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/flags.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pathvars.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pathsafe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmdline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payload.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/install.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/manifest.cpp)
+set(QSFX_CORE_DIR ${CMAKE_CURRENT_LIST_DIR})

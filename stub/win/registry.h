@@ -1,0 +1,32 @@
+// The per-user registry as an install changes it: every key it makes and
+// every value it replaces goes into the manifest, so that the uninstaller
+// (and a failed install) takes back exactly that and puts the user's
+// previous values back.
+#pragma once
+#include <string>
+
+#include "log.h"
+#include "manifest.h"
+
+namespace qsfx {
+
+// Creates `subkey` of HKCU (below Software\Classes) level by level and
+// records each level it made in m.keys.
+bool make_class_key(const std::string& subkey, Manifest& m);
+// Sets the default value of `subkey` (REG_SZ), recording what was there.
+bool set_recorded_default(const std::string& subkey, const std::string& data, Manifest& m);
+
+// Creates an HKCU key that belongs to this install alone; `created` tells
+// whether it was new.
+bool make_own_key(const std::string& subkey, bool& created);
+bool set_string_value(const std::string& subkey, const wchar_t* name, const std::string& data);
+bool set_dword_value(const std::string& subkey, const wchar_t* name, unsigned long v);
+
+// Undoing, in the order plan_removal() gives: a value still holding what
+// the install wrote is deleted or gets its old data back; one changed since
+// is left alone. Keys go only when empty; the record keys go whole.
+void undo_value(const RegValue& v, Log& log);
+void remove_key_if_empty(const std::string& subkey, Log& log);
+void remove_key_tree(const std::string& subkey, Log& log);
+
+}  // namespace qsfx
