@@ -27,6 +27,7 @@ QString VerdictText(qsfx::PathVerdict v)
     case qsfx::PathVerdict::BadComponent: return QStringLiteral("点や空白だけの名前、または末尾が点や空白の名前です");
     case qsfx::PathVerdict::ReservedName: return QStringLiteral("デバイス名(CON、PRN、AUX、NUL、COM1～9、LPT1～9)です");
     case qsfx::PathVerdict::BadChar: return QStringLiteral("ファイル名に使えない文字(< > : \" / \\ | ? * や制御文字)を含みます");
+    case qsfx::PathVerdict::TrailingDotOrBlank: return QStringLiteral("名前の末尾が点か空白です(Windows では消えます)");
     }
     return QStringLiteral("インストーラが受け付けない名前です");
 }

@@ -511,6 +511,12 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
     for (const char* device : {"CON", "aux.txt", "Com1.log", "lpt9", "nul.tar.gz", "PRN"})
         QTest::newRow(qPrintable(QStringLiteral("device name %1").arg(device)))
             << QStringList{QStringLiteral("%1\t%1\t").arg(device)} << QStringList{} << QString::fromLatin1(device);
+    // Windows strips a trailing dot or blank, so these would land on another
+    // file's place; superscript digits make device names too.
+    for (const char* name : {"trail.", "trail ", "COM\u00b9", "lpt\u00b2.txt"})
+        QTest::newRow(qPrintable(QStringLiteral("name %1").arg(QString::fromUtf8(name))))
+            << QStringList{QStringLiteral("%1\t%1\t").arg(QString::fromUtf8(name))} << QStringList{} << QString::fromUtf8(name);
+    QTest::newRow("extraction path with a trailing dot") << QStringList{"x.txt\tx.txt\tsub."} << QStringList{} << "sub.";
     for (const char* name : {"a<b.txt", "a>b", "a|b", "a?.txt", "a*.txt", "a:b.txt", "unit\x1fsep.txt", "bell\a.txt"})
         QTest::newRow(qPrintable(QStringLiteral("character in %1").arg(name)))
             << QStringList{QStringLiteral("%1\t%1\t").arg(name)} << QStringList{} << QString::fromLatin1(name);
