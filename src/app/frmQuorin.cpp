@@ -1,5 +1,6 @@
 #include "frmQuorin.h"
 
+#include "SelectedRows.h"
 #include "StatusPanels.h"
 #include "TabStrip.h"
 #include "ToolbarPictures.h"
@@ -532,14 +533,10 @@ void frmQuorin::UpdateCommands()
 
 void frmQuorin::DeleteSelectedRows(QTreeWidget* list)
 {
-    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        if (!row->isSelected())
-            continue;
-        if (list == lsvFile)
-            FileRows::Remove(list, row);
-        else
-            delete row;
+    if (list == lsvFile) {
+        RemoveSelectedRows(list, [list](QTreeWidgetItem* row) { FileRows::Forget(list, row); });
+    } else {
+        RemoveSelectedRows(list);
     }
     if (QTreeWidgetItem* current = list->currentItem())
         current->setSelected(true);

@@ -64,6 +64,11 @@ void Remove(QTreeWidget* list, QTreeWidgetItem* row)
     delete row;
 }
 
+void Forget(QTreeWidget* list, const QTreeWidgetItem* row)
+{
+    IndexOf(list)->rows.remove(SourcePath(row));
+}
+
 void Clear(QTreeWidget* list)
 {
     IndexOf(list)->rows.clear();

@@ -43,6 +43,9 @@ QTreeWidgetItem* Find(QTreeWidget* list, const QString& sourcePath);
 QTreeWidgetItem* Add(QTreeWidget* list, const QString& sourcePath, const QString& name);
 // Removes and deletes the row.
 void Remove(QTreeWidget* list, QTreeWidgetItem* row);
+// Drops the row from the key index only; for a caller that takes rows out
+// of the list itself and deletes them.
+void Forget(QTreeWidget* list, const QTreeWidgetItem* row);
 void Clear(QTreeWidget* list);
 
 }  // namespace FileRows
