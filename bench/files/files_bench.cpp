@@ -112,6 +112,7 @@ int main(int argc, char** argv)
     const qint64 loadMs = timer.elapsed();
     w.SelectPage(QStringLiteral("File"));
     w.lsvFile->selectAll();
+    w.UpdateCommands();
     const int rows = w.lsvFile->topLevelItemCount();
     timer.restart();
     w.mnuE_Click(2);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,6 +33,9 @@ QString ExtractPath(const QTreeWidgetItem* row);
 void SetExtractPath(QTreeWidgetItem* row, const QString& path);
 int IconIndex(const QTreeWidgetItem* row);
 void SetIconIndex(QTreeWidgetItem* row, int index);
+// The size column: the byte count as shown and as it sorts; none for a
+// missing file.
+void SetSize(QTreeWidgetItem* row, std::optional<qint64> bytes);
 // "*" when the file is newer than the built executable, else empty.
 QString NewerMark(const QTreeWidgetItem* row);
 void SetNewerMark(QTreeWidgetItem* row, bool newer);

@@ -80,6 +80,7 @@ private slots:
     void equalsSignIsRefused_data();
     void equalsSignIsRefused();
     void headerClicksSort();
+    void sizesSortByNumberBeyondTheirField();
 };
 
 void tst_FileList::addByDialog_data()
@@ -368,6 +369,37 @@ void tst_FileList::headerClicksSort()
     QVERIFY(f.Drop({Url(f.Write(QStringLiteral("bb.txt"), 1))}));
     QApplication::processEvents();
     QCOMPARE(f.Names(), (QStringList{"d.txt", "c.txt", "bb.txt", "b.txt", "a.txt"}));
+}
+
+// Sizes from 10 GB up are wider than the column's field, so their text no
+// longer sorts as a number; the shown text stays as it is.
+void tst_FileList::sizesSortByNumberBeyondTheirField()
+{
+    Fixture f;
+    // Sparse files: they take no room on disk.
+    const QList<std::pair<QString, qint64>> files{{"ten.bin", 10'000'000'000}, {"two.bin", 2'000'000'000},
+                                                  {"hundred.bin", 100'000'000'000}, {"five.bin", 5},
+                                                  {"gone.bin", 1}};
+    QList<QUrl> urls;
+    for (const auto& [name, bytes] : files)
+        urls << Url(f.Write(name, bytes));
+    QVERIFY(f.Drop(urls));
+    QFile::remove(f.Path("gone.bin"));
+    f.w->RefreshFileRow(Find(f.list(), f.Path("gone.bin")));
+    QCOMPARE(Find(f.list(), f.Path("ten.bin"))->text(ColSize), QStringLiteral("10,000,000,000"));
+    QCOMPARE(Find(f.list(), f.Path("two.bin"))->text(ColSize), QStringLiteral("2,000,000,000"));
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    QHeaderView* header = f.list()->header();
+    const auto click = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(ColSize) + 4, header->height() / 2));
+        QApplication::processEvents();
+    };
+    click();
+    QCOMPARE(f.Names(), (QStringList{"hundred.bin", "ten.bin", "two.bin", "five.bin", "gone.bin"}));
+    click();
+    QCOMPARE(f.Names(), (QStringList{"gone.bin", "five.bin", "two.bin", "ten.bin", "hundred.bin"}));
 }
 
 QTEST_MAIN(tst_FileList)
