@@ -186,6 +186,7 @@ void frmQuorin::CreateControls()
     for (QLineEdit* box : {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand})
         connect(box, &QLineEdit::textChanged, this, [this, box] { dataChanged_[box] = true; });
     connect(txtTelop, &QPlainTextEdit::textChanged, this, [this] { dataChanged_[txtTelop] = true; });
+    txtTelop->installEventFilter(this);
     for (QCheckBox* box : chkFlag)
         connect(box, &QCheckBox::stateChanged, this, [this] { setChanged(true); });
     connect(chkAskRegist, &QCheckBox::stateChanged, this, [this] { setChanged(true); });
@@ -654,6 +655,14 @@ void frmQuorin::ListEvents(QTreeWidget* list, bool enterNeedsNoModifier)
 
 bool frmQuorin::eventFilter(QObject* watched, QEvent* event)
 {
+    // Shift+Enter would put a line separator into the notice, which looks
+    // like a new line but stays inside one line of the pack list; it starts
+    // a new line like Enter.
+    if (watched == txtTelop && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::InsertLineSeparator)) {
+        txtTelop->insertPlainText(QStringLiteral("\n"));
+        return true;
+    }
     for (QTreeWidget* list : {lsvFile, lsvGroup, lsvClass}) {
         if (!list)
             continue;

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace {
@@ -32,10 +33,12 @@ static_assert(OpenDialogFlags == 6148);
 
 const QString kFilter = QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl");
 
-// The notice box separates lines with LF; the document with CR LF.
+// The notice box separates lines with the paragraph separator; the document
+// with CR LF. The raw text, because the plain one turns a no-break space
+// into a blank and a line separator into a line break.
 QString TelopOf(const QPlainTextEdit* box)
 {
-    return box->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    return box->document()->toRawText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
 }
 
 void SetTelop(QPlainTextEdit* box, QString telop)

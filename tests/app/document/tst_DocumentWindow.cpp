@@ -7,13 +7,16 @@
 #include "TestFiles.h"
 #include "WriteFailure.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -89,6 +92,7 @@ private slots:
     void missingPackKeepsArchive();
     void legacyCp932ListShowsJapanese();
 
+    void noticeKeepsWhatWasTyped();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
 };
@@ -528,6 +532,31 @@ void tst_DocumentWindow::legacyCp932ListShowsJapanese()
              QStringLiteral("ビューア|お読みください①|文書\\ソフト機能表.txt|viewer.exe"));
     QCOMPARE(w.txtTelop->toPlainText(), QStringLiteral("ご利用ありがとうございます。\n\nＯＫを押すと始まります。\n"));
     QVERIFY(!w.Changed());
+}
+
+// A no-break space and a pasted line separator are saved as they are; Shift
+// +Enter starts a new line as Enter does.
+void tst_DocumentWindow::noticeKeepsWhatWasTyped()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notice.qrnl");
+    Window win;
+    frmQuorin& w = *win.w;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.SelectPage("Telop");
+    w.txtTelop->setFocus();
+    QTest::keyClicks(w.txtTelop, QStringLiteral("a\u00A0b"));
+    QApplication::clipboard()->setText(QStringLiteral("x\u2028y"));
+    QTest::keyClick(w.txtTelop, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w.txtTelop, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(w.txtTelop, QStringLiteral("c"));
+    QVERIFY(win.save(path));
+    const QByteArray bytes = ReadAll(path);
+    QVERIFY2(bytes.contains(QStringLiteral("[TELOP]\r\n0=a\u00A0bx\u2028y\r\n1=c\r\n").toUtf8()), bytes.constData());
+
+    w.LoadPackList(path);
+    QCOMPARE(w.txtTelop->document()->toRawText(), QStringLiteral("a\u00A0bx\u2028y\u2029c\u2029"));
 }
 
 void tst_DocumentWindow::failedSaveKeepsOldFile_data()
