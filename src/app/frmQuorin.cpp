@@ -121,8 +121,10 @@ void frmQuorin::CreateControls()
     stbExe->setObjectName(QStringLiteral("stbExe"));
     stbExe->setAccessibleName(QStringLiteral("自己解凍ファイル"));
     stbExe->AddPanel(QString(), QStringLiteral("自己解凍ファイル"), TwipsToPixels(this, 1440));
-    stbExe->AddPanel(QStringLiteral("ExeName"), QString(), TwipsToPixels(this, 5580), 0, true);
-    stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000));
+    stbExe->AddPanel(QStringLiteral("ExeName"), QString(), TwipsToPixels(this, 5580), 0, true,
+                     QStringLiteral("自己解凍ファイル"));
+    stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000), 0, false,
+                     QStringLiteral("自己解凍ファイルの更新日時"));
     stbExe->resize(stbExe->width(), TwipsToPixelsY(this, 390));
 
     tbsQuorin = new TabStrip(client);
@@ -165,17 +167,13 @@ void frmQuorin::CreateControls()
 
     stbQuorin = new StatusPanels(client);
     stbQuorin->setObjectName(QStringLiteral("stbQuorin"));
-    stbQuorin->AddPanel(QStringLiteral("FileName"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true);
-    stbQuorin->AddPanel(QStringLiteral("Info"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true);
+    stbQuorin->AddPanel(QStringLiteral("FileName"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true,
+                        QStringLiteral("パックリスト"));
+    stbQuorin->AddPanel(QStringLiteral("Info"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true,
+                        QStringLiteral("お知らせ"));
     QLabel* save = stbQuorin->AddPanel(QStringLiteral("Save"), QStringLiteral("保存"), TwipsToPixels(this, 500));
     save->setAlignment(Qt::AlignCenter);
-    save->setAccessibleName(QStringLiteral("保存"));
     stbQuorin->resize(stbQuorin->width(), TwipsToPixelsY(this, 390));
-    // What a screen reader says for each panel.
-    stbExe->Panel(QStringLiteral("ExeName"))->setAccessibleName(QStringLiteral("自己解凍ファイル"));
-    stbExe->Panel(QStringLiteral("ExeDate"))->setAccessibleName(QStringLiteral("自己解凍ファイルの更新日時"));
-    stbQuorin->Panel(QStringLiteral("FileName"))->setAccessibleName(QStringLiteral("パックリスト"));
-    stbQuorin->Panel(QStringLiteral("Info"))->setAccessibleName(QStringLiteral("お知らせ"));
     stbQuorin->setAccessibleName(QStringLiteral("状態"));
     tbsQuorin->setAccessibleName(QStringLiteral("ページ"));
     tlbUnQuorin->setAccessibleName(QStringLiteral("ツールバー"));

@@ -1,5 +1,6 @@
 // The layout rule: the controls follow the window's size, step by step.
 #include "ScriptedDialogService.h"
+#include "ScriptedWindow.h"
 #include "app/StatusPanels.h"
 #include "app/TabStrip.h"
 #include "app/Twips.h"
@@ -7,10 +8,12 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -82,6 +85,53 @@ private slots:
                 unnamed << QStringLiteral("%1 %2").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName());
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    }
+
+    // The panels' contents reach a screen reader: the caption says which
+    // panel it is, the text what it holds now.
+    void statusPanelsSpeakWhatTheyShow()
+    {
+        QTemporaryDir dir;
+        const QString exe = dir.filePath("setup.exe");
+        const QString file = dir.filePath("a.txt");
+        const QString list = dir.filePath("list.qrnl");
+        for (const QString& path : {exe, file}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (path == exe)
+                QVERIFY(f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
+        }
+        QFile f(list);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[FILE]\r\n%1=a.txt\r\n[PACK]\r\nNAME=setup.exe\r\nPATH=%2\r\n").arg(file, dir.path()).toUtf8());
+        f.close();
+
+        ScriptedWindow win(list);
+        win.w->show();
+        const auto spoken = [&](StatusPanels* bar, const char* key) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(bar->Panel(key));
+            return a ? std::pair{a->text(QAccessible::Name), a->text(QAccessible::Description)} : std::pair<QString, QString>{};
+        };
+        const struct { StatusPanels* bar; const char* key; QString name; QString description; } rows[] = {
+            {win.w->stbExe, "ExeName", QStringLiteral("自己解凍ファイル：") + exe, exe},
+            {win.w->stbExe, "ExeDate", QStringLiteral("自己解凍ファイルの更新日時：2001/02/03 04:05:06"),
+             QStringLiteral("2001/02/03 04:05:06")},
+            {win.w->stbQuorin, "FileName", QStringLiteral("パックリスト：") + list, list},
+            {win.w->stbQuorin, "Info", QStringLiteral("お知らせ：自己解凍ファイルよりも新しいファイルがあります"),
+             QStringLiteral("自己解凍ファイルよりも新しいファイルがあります")},
+            {win.w->stbQuorin, "Save", QStringLiteral("保存"), QStringLiteral("保存")},
+        };
+        for (const auto& r : rows) {
+            const auto [name, description] = spoken(r.bar, r.key);
+            QCOMPARE(name, r.name);
+            QCOMPARE(description, r.description);
+        }
+
+        // A save elsewhere changes the pack list panel, and what is read
+        // follows it.
+        win.dialogs.answerFile(dir.filePath("other.qrnl"));
+        QVERIFY(win.w->SavePackList());
+        QCOMPARE(spoken(win.w->stbQuorin, "FileName").first, QStringLiteral("パックリスト：") + dir.filePath("other.qrnl"));
     }
 
     void pageSwitchShowsExactlyOnePage()
