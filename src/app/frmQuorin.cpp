@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -195,6 +196,28 @@ void frmQuorin::CreateControls()
             tbsQuorin_Click();
     });
     connect(tbsQuorin->Bar(), &QTabBar::currentChanged, this, [this] { tbsQuorin_Click(); });
+
+    // The page keys of tabbed windows; a disabled or modal state of the
+    // window blocks them like every other shortcut.
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : pageKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
+    }
+    // Keyboard focus: the tab strip, then the page shown, its controls from
+    // top to bottom.
+    QList<QWidget*> order{tbsQuorin->Bar(), lsvFile, txtWindowTitle, txtInstallTitle, txtInstallDir};
+    for (QCheckBox* c : chkFlag)
+        order << c;
+    order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand << lsvGroup << lsvClass << txtTelop;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 
     ListEvents(lsvFile, false);
     ListEvents(lsvGroup, true);
@@ -452,22 +475,49 @@ void frmQuorin::closeEvent(QCloseEvent* event)
 
 // ---- pages and layout --------------------------------------------------------------
 
-void frmQuorin::tbsQuorin_Click()
+QWidget* frmQuorin::ShownPage() const
 {
     QWidget* page[5] = {lsvFile, picSet, lsvGroup, lsvClass, txtTelop};
-    for (QWidget* w : page)
-        w->hide();
     const QString key = tbsQuorin->SelectedKey();
     const char* keys[5] = {"File", "Set", "Group", "Class", "Telop"};
     for (int i = 0; i < 5; ++i) {
-        if (key == QLatin1String(keys[i])) {
-            page[i]->show();
-            page[i]->raise();
-            break;
-        }
+        if (key == QLatin1String(keys[i]))
+            return page[i];
     }
+    return nullptr;
+}
+
+void frmQuorin::tbsQuorin_Click()
+{
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* page[5] = {lsvFile, picSet, lsvGroup, lsvClass, txtTelop};
+    for (QWidget* w : page)
+        w->hide();
+    if (QWidget* shown = ShownPage()) {
+        shown->show();
+        shown->raise();
+    }
+    // Typing, or a path variable, must never go into a page that is hidden:
+    // the focus moves to the tab strip when its control went away.
+    if (focused && focused->window() == this && !focused->isVisible())
+        tbsQuorin->Bar()->setFocus(Qt::OtherFocusReason);
     UpdateCommands();
     setChanged(Changed() || TextsChanged());
+}
+
+void frmQuorin::StepPage(int step)
+{
+    QTabBar* bar = tbsQuorin->Bar();
+    const bool onStrip = bar->hasFocus();
+    const int count = bar->count();
+    bar->setCurrentIndex((bar->currentIndex() + step + count) % count);
+    // From inside a page the focus goes on into the next page.
+    if (!onStrip) {
+        QWidget* shown = ShownPage();
+        QWidget* target = shown == picSet ? static_cast<QWidget*>(txtWindowTitle) : shown;
+        if (target)
+            target->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void frmQuorin::resizeEvent(QResizeEvent* event)
@@ -624,7 +674,10 @@ void frmQuorin::mnuE_Click(int index)
 
 void frmQuorin::mnuP_Click(int index)
 {
-    PathVariables::AppendTo(QApplication::focusWidget(), mnuP[size_t(index)]->text());
+    // Only a field the user can see takes the variable.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->isVisible())
+        PathVariables::AppendTo(focused, mnuP[size_t(index)]->text());
     UpdateCommands();
 }
 

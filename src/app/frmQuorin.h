@@ -167,6 +167,10 @@ private:
     void FormLoad();
     void FormUnload();
     void ListEvents(QTreeWidget* list, bool enterNeedsNoModifier);
+    // The page control of the selected tab.
+    QWidget* ShownPage() const;
+    // Selects the next (1) or previous (-1) tab, round the strip.
+    void StepPage(int step);
     void PopupEditMenu(const QPoint& globalPos);
 
     Services services_;

@@ -8,8 +8,11 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QStyleHints>
+#include <QTabBar>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -21,6 +24,26 @@ class tst_Layout : public QObject {
     Q_OBJECT
     ScriptedDialogService dialogs;
     std::unique_ptr<frmQuorin> w;
+
+    QWidget* PageOf(const QString& key) const
+    {
+        return key == "File"    ? static_cast<QWidget*>(w->lsvFile)
+               : key == "Set"   ? w->picSet
+               : key == "Group" ? static_cast<QWidget*>(w->lsvGroup)
+               : key == "Class" ? static_cast<QWidget*>(w->lsvClass)
+                                : static_cast<QWidget*>(w->txtTelop);
+    }
+    // Opens the path-variable menu with its mnemonic and picks an item with
+    // the arrow keys and Enter, as from the keyboard.
+    void ChoosePathVariable(int index)
+    {
+        QTest::keyClick(w.get(), Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(w->mnuPath->isVisible());
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(w->mnuPath, Qt::Key_Down);
+        QTest::keyClick(w->mnuPath, Qt::Key_Return);
+        QTRY_VERIFY(!w->mnuPath->isVisible());
+    }
 
 private slots:
     void init()
@@ -132,6 +155,102 @@ private slots:
         win.dialogs.answerFile(dir.filePath("other.qrnl"));
         QVERIFY(win.w->SavePackList());
         QCOMPARE(spoken(win.w->stbQuorin, "FileName").first, QStringLiteral("パックリスト：") + dir.filePath("other.qrnl"));
+    }
+
+    // The page keys of tabbed windows, round the strip both ways; from
+    // inside a page the focus goes on into the page shown.
+    void pageKeys_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("to");
+        const int ctrl = int(Qt::ControlModifier), ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Tab from the file list") << "File" << int(Qt::Key_Tab) << ctrl << "Set";
+        QTest::newRow("Ctrl+Tab from the notice, round") << "Telop" << int(Qt::Key_Tab) << ctrl << "File";
+        QTest::newRow("Ctrl+Shift+Tab (backtab)") << "File" << int(Qt::Key_Backtab) << ctrlShift << "Telop";
+        QTest::newRow("Ctrl+Shift+Tab (tab)") << "Group" << int(Qt::Key_Tab) << ctrlShift << "Set";
+        QTest::newRow("Ctrl+PageDown into the Set page") << "File" << int(Qt::Key_PageDown) << ctrl << "Set";
+        QTest::newRow("Ctrl+PageDown from the Set page") << "Set" << int(Qt::Key_PageDown) << ctrl << "Group";
+        QTest::newRow("Ctrl+PageUp") << "Class" << int(Qt::Key_PageUp) << ctrl << "Group";
+    }
+    void pageKeys()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, to);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->SelectPage(from);
+        QWidget* start = from == "Set" ? static_cast<QWidget*>(w->txtInstallDir) : PageOf(from);
+        start->setFocus();
+        QCOMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w->SelectedPageKey(), to);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused == PageOf(to) || PageOf(to)->isAncestorOf(focused), qPrintable(focused->objectName()));
+        // From the strip the keys switch pages and the focus stays on the strip.
+        w->tbsQuorin->Bar()->setFocus();
+        QTest::keyClick(w->tbsQuorin->Bar(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(w->tbsQuorin->Bar()->hasFocus());
+        QVERIFY(w->SelectedPageKey() != to);
+    }
+
+    // Tab reaches the tab strip from the file list, also where the platform
+    // tabs only through text fields and lists.
+    void tabReachesTheStrip_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::newRow("all controls") << int(Qt::TabFocusAllControls);
+        QTest::newRow("text fields and lists") << int(Qt::TabFocusTextControls);
+    }
+    void tabReachesTheStrip()
+    {
+        QFETCH(int, behaviour);
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const Qt::TabFocusBehavior was = hints->tabFocusBehavior();
+        hints->setTabFocusBehavior(Qt::TabFocusBehavior(behaviour));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->lsvFile->setFocus();
+        QTest::keyClick(w->lsvFile, Qt::Key_Backtab, Qt::ShiftModifier);
+        const bool back = w->tbsQuorin->Bar()->hasFocus();
+        w->lsvFile->setFocus();
+        bool reached = false;
+        for (int i = 0; i < 8 && !reached; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached = w->tbsQuorin->Bar()->hasFocus();
+        }
+        hints->setTabFocusBehavior(was);
+        QVERIFY(back);
+        QVERIFY(reached);
+    }
+
+    // A click on a tab takes the focus out of the page that hides, so a
+    // path variable never goes into the hidden notice.
+    void pathVariableNeverGoesIntoAHiddenPage()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->SelectPage("Telop");
+        w->txtTelop->setFocus();
+        QTest::keyClicks(w->txtTelop, "notice");
+        QTabBar* bar = w->tbsQuorin->Bar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w->tbsQuorin->IndexOf("Set")).center());
+        QCOMPARE(w->SelectedPageKey(), QStringLiteral("Set"));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && focused->isVisible());
+        ChoosePathVariable(0);
+        QCOMPARE(w->txtTelop->toPlainText(), QStringLiteral("notice"));
+
+        // The field the user clicked into takes it.
+        QTest::mouseClick(w->txtInstallDir, Qt::LeftButton);
+        QVERIFY(w->txtInstallDir->hasFocus());
+        ChoosePathVariable(0);
+        QCOMPARE(w->txtInstallDir->text(), QStringLiteral("%WORK%"));
+        QCOMPARE(w->txtTelop->toPlainText(), QStringLiteral("notice"));
     }
 
     void pageSwitchShowsExactlyOnePage()
