@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolBar>
@@ -233,8 +234,15 @@ void frmQuorin::CreateControls()
 
 QWidget* frmQuorin::CreateSetPage()
 {
+    // The controls sit at their designed places on a sheet of the designed
+    // size; the page itself fills the tab strip's inside like the other
+    // pages and scrolls the sheet when the window is smaller than it.
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("picSet"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setAccessibleName(QStringLiteral("設定"));
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("picSet"));
+    page->setObjectName(QStringLiteral("picSetSheet"));
 
     struct Row { const char* label; const char16_t* caption; int y; };
     static constexpr Row labels[] = {
@@ -314,8 +322,9 @@ QWidget* frmQuorin::CreateSetPage()
     order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand;
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-    page->setMinimumSize(TwipsToPixels(this, 9015) + shift, TwipsToPixelsY(this, 4590));
-    return page;
+    page->setFixedSize(TwipsToPixels(this, 9015) + shift, TwipsToPixelsY(this, 4590));
+    area->setWidget(page);
+    return area;
 }
 
 void frmQuorin::CreateToolbar()

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QAbstractScrollArea>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -82,6 +84,37 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(w->tbsQuorin->width(), w->centralWidget()->width());
         QCOMPARE(w->tbsQuorin->geometry().bottom() + 1, w->stbQuorin->y());
+    }
+
+    // In a small window the Set page stays inside the tab strip, clear of
+    // the lower status bar, and scrolls to the control that takes the focus.
+    void smallWindowScrollsTheSetPage()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->resize(420, 330);
+        QTest::qWait(0);
+        w->SelectPage("Set");
+        QVERIFY(w->tbsQuorin->geometry().contains(w->picSet->geometry()));
+        QVERIFY(w->picSet->geometry().bottom() < w->stbQuorin->y());
+        auto* area = qobject_cast<QAbstractScrollArea*>(w->picSet);
+        QVERIFY(area);
+        // Whole rows in view; a box wider than a small window shows in part.
+        const auto seen = [area](QWidget* c) {
+            const QRect r(c->mapTo(area->viewport(), QPoint(0, 0)), c->size());
+            const QRect v = area->viewport()->rect();
+            return r.top() >= v.top() && r.bottom() <= v.bottom() && r.intersects(v);
+        };
+        QVERIFY(!seen(w->txtCommand));
+        w->txtGroupTitle->setFocus();
+        QTest::keyClick(w->txtGroupTitle, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->txtCommand);
+        QVERIFY(seen(w->txtCommand));
+        // Back at the designed size, everything shows without scrolling.
+        w->resize(TwipsToPixels(w.get(), 11445), TwipsToPixelsY(w.get(), 10695) + w->menuBar()->height());
+        QTest::qWait(0);
+        for (QWidget* c : {static_cast<QWidget*>(w->txtWindowTitle), static_cast<QWidget*>(w->txtCommand)})
+            QVERIFY(seen(c));
     }
 
     void minimiseAndRestore()
