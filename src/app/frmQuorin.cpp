@@ -4,6 +4,7 @@
 #include "StatusPanels.h"
 #include "TabStrip.h"
 #include "ToolbarPictures.h"
+#include "WindowPlacement.h"
 #include "Twips.h"
 #include "files/FileIconList.h"
 #include "files/FileRows.h"
@@ -27,6 +28,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabBar>
@@ -41,6 +44,19 @@ frmQuorin::frmQuorin(const Services& services, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     CreateControls();
     FormLoad();
+}
+
+void frmQuorin::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (placed_ || event->spontaneous())
+        return;
+    placed_ = true;
+    // The designed place on the screen, 6465, 4650 twips; placed at the
+    // first show, when the frame around the window is known.
+    if (const QScreen* where = screen())
+        move(StartPosition(where->availableGeometry(), frameGeometry().size(),
+                           QPoint(TwipsToPixels(this, 6465), TwipsToPixelsY(this, 4650))));
 }
 
 frmQuorin::~frmQuorin() { delete imlIcon; }

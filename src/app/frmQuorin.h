@@ -157,6 +157,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -180,4 +181,5 @@ private:
     std::array<std::unique_ptr<TextBoxAssist>, 6> assists_;
     QHash<QWidget*, bool> dataChanged_;
     bool unloaded_ = false;
+    bool placed_ = false;
 };
