@@ -193,6 +193,18 @@ void frmQuorin::LoadPackList(const QString& given)
         return;
     }
 
+    ProfileFile file;
+    file.setFileName(path);
+    // A file that cannot be read leaves the document as it was.
+    if (!file.Readable()) {
+        const QString why = QFileInfo(path).size() > ProfileFile::kMaxBytes
+                                ? QStringLiteral("%1 MB を超えるファイルは読み込めません").arg(ProfileFile::kMaxBytes / (1024 * 1024))
+                                : QStringLiteral("ファイルを読めません");
+        dialogs().MessageBox(this, QStringLiteral("パックリストを読み込めませんでした(%1)\n%2").arg(path, why),
+                             MsgStyle::OkExclamation, appName());
+        return;
+    }
+
     // Clear the document; the archive's name and folder stay.
     FileRows::Clear(lsvFile);
     lsvClass->clear();
@@ -204,8 +216,6 @@ void frmQuorin::LoadPackList(const QString& given)
         box->setChecked(false);
     chkAskRegist->setChecked(false);
 
-    ProfileFile file;
-    file.setFileName(path);
     PackList doc;
     doc.ArchiveName = ArchiveName;
     doc.ArchiveFolder = ArchiveFolder;

@@ -14,6 +14,8 @@
 // larger than kMaxFileBytes counts as unreadable instead of exhausting memory.
 #include "outside/ProfileFile.h"
 
+#include "outside/WriteProblem.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -26,9 +28,7 @@
 
 namespace {
 
-// Pack lists are a few kilobytes; this leaves room for lines of megabytes and
-// for a hundred thousand entries while refusing a runaway file or device.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = ProfileFile::kMaxBytes;
 
 struct Entry {
     QString key;
@@ -257,6 +257,11 @@ QByteArray ProfileFile::toBytes() const
     return text.toUtf8();
 }
 
+bool ProfileFile::Readable() const
+{
+    return !d->unreadable;
+}
+
 bool ProfileFile::Flush(QString* error)
 {
     auto fail = [error](const QString& why) {
@@ -267,20 +272,27 @@ bool ProfileFile::Flush(QString* error)
     if (d->path.isEmpty() || !d->dirty)
         return true;
     if (d->unreadable)
-        return fail(QStringLiteral("%1: the file could not be read, so it is not overwritten").arg(d->path));
+        return fail(QFileInfo(d->path).isDir() ? QStringLiteral("同じ名前のフォルダがあります")
+                                               : QStringLiteral("読み込めないファイルなので上書きしません"));
+    const QByteArray bytes = toBytes();
+    // What could not be read back is not written.
+    if (bytes.size() > kMaxFileBytes)
+        return fail(QStringLiteral("大きすぎて読み直せません(%1 MB まで)").arg(kMaxFileBytes / (1024 * 1024)));
+    const auto why = [this, &bytes](const QString& systemText) {
+        return WriteProblem::Reason(d->path, bytes.size(), systemText);
+    };
     // QSaveFile writes a temporary file beside the target and renames it over
     // the target only when everything was written.
     QSaveFile file(d->path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("%1: %2").arg(d->path, file.errorString()));
-    const QByteArray bytes = toBytes();
+        return fail(why(file.errorString()));
     if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
+        const QString systemText = file.errorString();
         file.cancelWriting();
-        return fail(QStringLiteral("%1: %2").arg(d->path, why));
+        return fail(why(systemText));
     }
     if (!file.commit())
-        return fail(QStringLiteral("%1: %2").arg(d->path, file.errorString()));
+        return fail(why(file.errorString()));
     d->dirty = false;
     return true;
 }

@@ -21,6 +21,9 @@
 class ProfileFile {
 public:
     enum class Start { FromDisk, Empty };
+    // The largest file read; pack lists are a few kilobytes, and this leaves
+    // room for lines of megabytes while refusing a runaway file or device.
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
     ProfileFile();
     ~ProfileFile();
@@ -48,11 +51,16 @@ public:
     // occurs twice, the first.
     QString ReadValue(const QString& section, const QString& key) const;
 
+    // False when the file exists but could not be read at FromDisk: a
+    // folder, no permission, or larger than the reader takes (64 MB).
+    bool Readable() const;
+
     // Writes the file when anything was written since the last flush (an
-    // Empty start counts). Returns false with a readable reason when the file
-    // could not be written; the old file is then left as it was. A file that
-    // exists but could not be read at FromDisk is never overwritten, since
-    // that would drop what it holds.
+    // Empty start counts). Returns false with the reason, in Japanese for the
+    // user, when the file could not be written; the old file is then left as
+    // it was. A file that exists but could not be read at FromDisk is never
+    // overwritten, since that would drop what it holds, and a text larger
+    // than the reader takes is never written, since it would not load again.
     bool Flush(QString* error = nullptr);
 
     // Parses profile text as it would be read from a file; for tests and

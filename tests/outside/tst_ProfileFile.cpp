@@ -1,4 +1,5 @@
 #include "outside/ProfileFile.h"
+#include "outside/WriteProblem.h"
 #include "TestFiles.h"
 #include "WriteFailure.h"
 
@@ -7,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 
 using Encoding = ProfileText::Encoding;
@@ -75,6 +78,9 @@ private slots:
 
     void failedFlushKeepsOldFile_data();
     void failedFlushKeepsOldFile();
+    void failedFlushTellsWhy_data();
+    void failedFlushTellsWhy();
+    void tooLargeToReadBackIsNotWritten();
 };
 
 void tst_ProfileFile::encodings_data()
@@ -346,9 +352,94 @@ void tst_ProfileFile::failedFlushKeepsOldFile()
     WriteFailure::Limited(how, [&] { ok = file.Flush(&error); });
 
     QVERIFY(!ok);
-    QVERIFY2(error.contains(path), qPrintable(error));
+    // Told in Japanese where the cause is a common one; a file size limit
+    // is not, and comes as the system says it.
+    const QString expected = how == "parent-file"     ? QStringLiteral("フォルダではありません(%1)").arg(dir.filePath("list.qrnl"))
+                             : how == "target-folder" ? QStringLiteral("同じ名前のフォルダがあります")
+                                                      : QString();
+    if (expected.isEmpty())
+        QVERIFY2(!error.isEmpty() && error.at(0).unicode() < 0x80, qPrintable(error));
+    else
+        QCOMPARE(error, expected);
     QCOMPARE(ReadAll(dir.filePath("list.qrnl")), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
+// The common reasons a save fails, each told from the disk as it stands.
+void tst_ProfileFile::failedFlushTellsWhy_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");  // {dir} is the test folder
+    QTest::newRow("a file where a folder should be") << "parent-file" << "フォルダではありません({dir}/old.qrnl)";
+    QTest::newRow("folder missing") << "missing-folder" << "フォルダが見つかりません({dir}/gone/deeper)";
+    QTest::newRow("a folder of that name") << "target-folder" << "同じ名前のフォルダがあります";
+    QTest::newRow("read-only file") << "read-only-file" << "読み取り専用のファイルです";
+    QTest::newRow("folder without write permission") << "locked-folder" << "アクセス権がありません";
+    QTest::newRow("no space left") << "no-space" << "ディスクの空き容量が足りません";
+    QTest::newRow("any other cause, as the system says") << "other" << "Some system text";
+}
+
+void tst_ProfileFile::failedFlushTellsWhy()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    reason.replace("{dir}", dir.path());
+    QVERIFY(WriteAll(dir.filePath("old.qrnl"), "[PACK]\r\n"));
+    const bool root = ::geteuid() == 0;
+    if (root && (how == "read-only-file" || how == "locked-folder"))
+        QSKIP("permissions do not bind root");
+    QString target;
+    qint64 bytes = 100;
+    if (how == "parent-file") {
+        target = dir.filePath("old.qrnl/inner.qrnl");
+    } else if (how == "missing-folder") {
+        target = dir.filePath("gone/deeper/list.qrnl");
+    } else if (how == "target-folder") {
+        QVERIFY(QDir(dir.path()).mkdir("folder.qrnl"));
+        target = dir.filePath("folder.qrnl");
+    } else if (how == "read-only-file") {
+        target = dir.filePath("old.qrnl");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
+    } else if (how == "locked-folder") {
+        QVERIFY(QDir(dir.path()).mkdir("locked"));
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        target = dir.filePath("locked/list.qrnl");
+    } else if (how == "no-space") {
+        // More than any disk holds.
+        target = dir.filePath("new.qrnl");
+        bytes = qint64(1) << 62;
+    } else {
+        target = dir.filePath("new.qrnl");
+    }
+    QCOMPARE(WriteProblem::Reason(target, bytes, "Some system text"), reason);
+
+    // Through a real flush where the disk can show it.
+    if (how == "parent-file" || how == "missing-folder" || how == "read-only-file" || how == "locked-folder") {
+        ProfileFile file;
+        file.setFileName(target, ProfileFile::Start::Empty);
+        file.WriteValue("PACK", "NAME", "a.exe");
+        QString error;
+        QVERIFY(!file.Flush(&error));
+        QCOMPARE(error, reason);
+    }
+}
+
+// Text larger than the reader takes would be saved but never load again: it
+// is refused, and the old file stays.
+void tst_ProfileFile::tooLargeToReadBackIsNotWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.qrnl");
+    const QByteArray old = "[PACK]\r\nNAME=old.exe\r\n";
+    QVERIFY(WriteAll(path, old));
+    ProfileFile file;
+    file.setFileName(path, ProfileFile::Start::Empty);
+    file.WriteValue("TELOP", "0", QString(int(ProfileFile::kMaxBytes), u'x'));
+    QString error;
+    QVERIFY(!file.Flush(&error));
+    QCOMPARE(error, QStringLiteral("大きすぎて読み直せません(64 MB まで)"));
+    QCOMPARE(ReadAll(path), old);
 }
 
 QTEST_GUILESS_MAIN(tst_ProfileFile)

@@ -93,6 +93,7 @@ private slots:
     void legacyCp932ListShowsJapanese();
 
     void noticeKeepsWhatWasTyped();
+    void tooLargeToReadBack();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
 };
@@ -559,6 +560,42 @@ void tst_DocumentWindow::noticeKeepsWhatWasTyped()
     QCOMPARE(w.txtTelop->document()->toRawText(), QStringLiteral("a\u00A0bx\u2028y\u2029c\u2029"));
 }
 
+// What would not load again is not saved, and a file too large to read is
+// refused with a word; neither loses the document or the old file.
+void tst_DocumentWindow::tooLargeToReadBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.qrnl");
+    Window win;
+    frmQuorin& w = *win.w;
+    w.txtCommand->setText("kept");
+    QVERIFY(win.save(path));
+    const QByteArray oldBytes = ReadAll(path);
+    // 65 Start-menu entries of a megabyte each.
+    const QString big(1024 * 1024, u'g');
+    for (int i = 0; i < 65; ++i)
+        win.addRow(w.lsvGroup, {big, "t", "f"});
+    w.setChanged(true);
+    QVERIFY(!win.save(path));
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(win.dialogs.messages[0].text,
+             QStringLiteral("パックリストを保存できませんでした(%1)\n大きすぎて読み直せません(64 MB まで)").arg(path));
+    QCOMPARE(ReadAll(path), oldBytes);
+    QVERIFY(w.Changed());
+
+    // A file over the limit made elsewhere: refused, the document stays.
+    const QString huge = dir.filePath("huge.qrnl");
+    QVERIFY(WriteAll(huge, "[SET]\r\n$Command=other\r\n[TELOP]\r\n0=" + QByteArray(65 * 1024 * 1024, 'x') + "\r\n"));
+    w.LoadPackList(huge);
+    QCOMPARE(win.dialogs.messages.size(), 2);
+    QCOMPARE(win.dialogs.messages[1].text,
+             QStringLiteral("パックリストを読み込めませんでした(%1)\n64 MB を超えるファイルは読み込めません").arg(huge));
+    QCOMPARE(win.dialogs.messages[1].style, 48);
+    QCOMPARE(w.txtCommand->text(), QStringLiteral("kept"));
+    QCOMPARE(w.lsvGroup->topLevelItemCount(), 65);
+    QCOMPARE(w.PackListPath(), path);
+}
+
 void tst_DocumentWindow::failedSaveKeepsOldFile_data()
 {
     WriteFailure::AddRows();
@@ -590,6 +627,11 @@ void tst_DocumentWindow::failedSaveKeepsOldFile()
     QVERIFY2(m.text.startsWith(QStringLiteral("パックリストを保存できませんでした(%1)").arg(target)), qPrintable(m.text));
     QCOMPARE(m.style, 16);
     QCOMPARE(m.title, "quorin");
+    // The reason in Japanese where it is a common one.
+    if (how == "parent-file")
+        QCOMPARE(m.text.section(u'\n', 1), QStringLiteral("フォルダではありません(%1)").arg(old));
+    if (how == "target-folder")
+        QCOMPARE(m.text.section(u'\n', 1), QStringLiteral("同じ名前のフォルダがあります"));
     QCOMPARE(ReadAll(old), oldBytes);
     QVERIFY(w.Changed());
     QCOMPARE(w.PackListPath(), old);
