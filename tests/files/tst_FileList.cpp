@@ -5,6 +5,7 @@
 #include "app/frmQuorin.h"
 #include "files/FileIconList.h"
 #include "files/FileRows.h"
+#include "outside/QtDialogService.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -80,6 +81,7 @@ private slots:
     void equalsSignIsRefused_data();
     void equalsSignIsRefused();
     void headerClicksSort();
+    void addAcrossFolders();
     void sizesSortByNumberBeyondTheirField();
 };
 
@@ -400,6 +402,43 @@ void tst_FileList::sizesSortByNumberBeyondTheirField()
     QCOMPARE(f.Names(), (QStringList{"hundred.bin", "ten.bin", "two.bin", "five.bin", "gone.bin"}));
     click();
     QCOMPARE(f.Names(), (QStringList{"gone.bin", "five.bin", "two.bin", "ten.bin", "hundred.bin"}));
+}
+
+// The dialog reports a selection across folders with each file's full path:
+// every file gets its own folder and name.
+void tst_FileList::addAcrossFolders()
+{
+    QTemporaryDir dir;
+    const QStringList chosen{dir.filePath("a.txt"), dir.filePath("sub/b.txt"), dir.filePath("sub/deep/LICENSE")};
+    QDir().mkpath(dir.filePath("sub/deep"));
+    for (const QString& path : chosen) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    struct Chooser final : DialogService {
+        QStringList files;
+        int MessageBox(QWidget*, const QString&, int, const QString&) override { return MsgResult::Ok; }
+        void AboutBox(QWidget*, const QString&, const QString&) override {}
+        bool FileDialog(QWidget*, CommonDialog& d, int) override
+        {
+            d.FileName = QtDialogService::JoinSelection(files);
+            d.FileTitle = QFileInfo(files.back()).fileName();
+            d.Files = files;
+            return true;
+        }
+    } dialogs;
+    dialogs.files = chosen;
+    frmQuorin::Services s;
+    s.dialogs = &dialogs;
+    frmQuorin w(s);
+    w.AddFilesByDialog();
+    QCOMPARE(w.lsvFile->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(SourcePath(w.lsvFile->topLevelItem(i)), chosen[i]);
+        QCOMPARE(Name(w.lsvFile->topLevelItem(i)), QFileInfo(chosen[i]).fileName());
+    }
+    QCOMPARE(w.FileFolder, dir.path());
+    w.ClearChanged();
 }
 
 QTEST_MAIN(tst_FileList)
