@@ -14,6 +14,7 @@
 // larger than kMaxFileBytes counts as unreadable instead of exhausting memory.
 #include "outside/ProfileFile.h"
 
+#include "outside/TextPlausibility.h"
 #include "outside/WriteProblem.h"
 
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <vector>
@@ -315,17 +317,36 @@ bool TryUtf8(QByteArrayView bytes, QString* out)
     return true;
 }
 
+// Decodes as CP932 and tells whether every byte was a defined character.
+bool TryCp932(QByteArrayView bytes, QString* out)
+{
+    QStringDecoder decoder("windows-31j");
+    QString text = decoder.isValid() ? decoder.decode(bytes) : DecodeCp932Iconv(bytes);
+    if (decoder.hasError() || text.contains(QChar(QChar::ReplacementCharacter)))
+        return false;
+    *out = std::move(text);
+    return true;
+}
+
+// Valid UTF-8 that is also valid CP932 (only bytes above 0x7F make the two
+// differ): the reading that looks more like text wins.
+bool LooksLikeCp932(QByteArrayView bytes, const QString& asUtf8)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; }))
+        return false;
+    QString asCp932;
+    if (!TryCp932(bytes, &asCp932))
+        return false;
+    return TextPlausibility::Cp932Score(asCp932) > TextPlausibility::Utf8Score(asUtf8);
+}
+
 } // namespace
 
 Encoding Detect(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return Encoding::Utf8Bom;
-    if (bytes.startsWith("\xFF\xFE"))
-        return Encoding::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
-        return Encoding::Utf16BE;
-    return TryUtf8(bytes, nullptr) ? Encoding::Utf8 : Encoding::Cp932;
+    Encoding found = Encoding::Utf8;
+    Decode(bytes, &found);
+    return found;
 }
 
 QString Decode(QByteArrayView bytes, Encoding* found)
@@ -342,7 +363,7 @@ QString Decode(QByteArrayView bytes, Encoding* found)
     if (bytes.startsWith("\xFE\xFF"))
         return with(Encoding::Utf16BE, QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.sliced(2)));
     QString text;
-    if (TryUtf8(bytes, &text))
+    if (TryUtf8(bytes, &text) && !LooksLikeCp932(bytes, text))
         return with(Encoding::Utf8, std::move(text));
     return with(Encoding::Cp932, DecodeCp932(bytes));
 }

@@ -78,8 +78,10 @@ private:
 namespace ProfileText {
 enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Cp932 };
 
-// A BOM decides; else text that is valid UTF-8 is UTF-8 (a sequence cut off
-// by the end of the file still counts); else CP932.
+// A BOM decides; else text that is not valid UTF-8 is CP932 (a sequence cut
+// off by the end of the file still counts as valid); else text that is valid
+// in both is read the way that looks more like text (TextPlausibility.h),
+// and otherwise it is UTF-8.
 Encoding Detect(QByteArrayView bytes);
 QString Decode(QByteArrayView bytes, Encoding* found = nullptr);
 // CP932 (Windows' Shift_JIS, with NEC and IBM extensions) through Qt's ICU

@@ -120,6 +120,27 @@ void tst_ProfileFile::encodings_data()
     QTest::newRow("UTF-16LE BOM")
         << QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2) << Encoding::Utf16LE << "SET"
         << "$Command" << QStringLiteral("実行");
+    // Bytes valid in both: legacy CP932 half-width katakana in pairs that
+    // form UTF-8 (ﾃｽ is C3 BD, "ý"), against real UTF-8 whose accented and
+    // foreign letters read as CP932 would be half-width kana.
+    const struct { const char* name; QByteArray value; Encoding encoding; QString text; } both[] = {
+        {"CP932 ﾃｽ, as UTF-8 ý", "\xC3\xBD", Encoding::Cp932, QStringLiteral("ﾃｽ")},
+        {"CP932 ﾃｽﾄｿ, as UTF-8 ýĿ", "\xC3\xBD\xC4\xBF", Encoding::Cp932, QStringLiteral("ﾃｽﾄｿ")},
+        {"CP932 ﾅｲ ﾃｽ 2, as UTF-8 Ų ý 2", "\xC5\xB2 \xC3\xBD 2", Encoding::Cp932, QStringLiteral("ﾅｲ ﾃｽ 2")},
+        {"CP932 ﾃｽ.exe", "\xC3\xBD.exe", Encoding::Cp932, QStringLiteral("ﾃｽ.exe")},
+        {"UTF-8 Café Setup", "Caf\xC3\xA9 Setup", Encoding::Utf8, QStringLiteral("Café Setup")},
+        {"UTF-8 Müller GmbH", "M\xC3\xBCller GmbH", Encoding::Utf8, QStringLiteral("Müller GmbH")},
+        {"UTF-8 naïve résumé", "na\xC3\xAFve r\xC3\xA9sum\xC3\xA9", Encoding::Utf8, QStringLiteral("naïve résumé")},
+        {"UTF-8 Straße", "Stra\xC3\x9F" "e", Encoding::Utf8, QStringLiteral("Straße")},
+        {"UTF-8 © 2024", "\xC2\xA9 2024", Encoding::Utf8, QStringLiteral("© 2024")},
+        {"UTF-8 Greek word", QStringLiteral("Ελληνικά").toUtf8(), Encoding::Utf8, QStringLiteral("Ελληνικά")},
+        {"UTF-8 Cyrillic word", QStringLiteral("Привет").toUtf8(), Encoding::Utf8, QStringLiteral("Привет")},
+        {"UTF-8 kana and kanji", QStringLiteral("日本語テキスト").toUtf8(), Encoding::Utf8, QStringLiteral("日本語テキスト")},
+        {"UTF-8 half-width kana", QStringLiteral("ｾｯﾄｱｯﾌﾟ").toUtf8(), Encoding::Utf8, QStringLiteral("ｾｯﾄｱｯﾌﾟ")},
+    };
+    for (const auto& row : both)
+        QTest::newRow(row.name) << "[SET]\r\n$WindowTitle=" + row.value + "\r\n" << row.encoding << "SET"
+                                << "$WindowTitle" << row.text;
     // A truncated UTF-8 file still reads as UTF-8, not as CP932 mojibake.
     QTest::newRow("UTF-8 cut inside a character")
         << QStringLiteral("[SET]\r\n$WindowTitle=日本語").toUtf8().chopped(1) << Encoding::Utf8 << "SET"
