@@ -117,14 +117,32 @@ private slots:
             QVERIFY(seen(c));
     }
 
+    // Offscreen, minimising sends no resize, so the sizes a platform reports
+    // while the window is an icon (a client area of nothing) are given here
+    // by hand: the layout must step over them and return whole.
     void minimiseAndRestore()
     {
-        const QRect before = w->tbsQuorin->geometry();
+        const QSize normal = w->size();
+        const QRect strip = w->tbsQuorin->geometry();
+        const QRect pages = w->tbsQuorin->ClientArea();
+        const QRect lower = w->stbQuorin->geometry();
         w->showMinimized();
-        QTest::qWait(0);
+        for (const QSize iconic : {QSize(0, 0), QSize(160, 0), QSize(0, 24)}) {
+            w->resize(iconic);
+            QTest::qWait(0);
+            for (QWidget* c : {static_cast<QWidget*>(w->tbsQuorin), static_cast<QWidget*>(w->stbExe),
+                               static_cast<QWidget*>(w->stbQuorin), static_cast<QWidget*>(w->lsvFile)})
+                QVERIFY2(c->width() >= 0 && c->height() >= 0, qPrintable(c->objectName()));
+            QCOMPARE(w->tbsQuorin->height(), strip.height());
+        }
         w->showNormal();
+        w->resize(normal);
         QTest::qWait(0);
-        QCOMPARE(w->tbsQuorin->geometry(), before);
+        QCOMPARE(w->tbsQuorin->geometry(), strip);
+        QCOMPARE(w->tbsQuorin->ClientArea(), pages);
+        QCOMPARE(w->lsvFile->geometry(), pages);
+        QCOMPARE(w->stbQuorin->geometry(), lower);
+        QVERIFY(dialogs.messages.isEmpty());
     }
 
     void everyControlHasAnAccessibleName()
