@@ -93,6 +93,7 @@ private slots:
     void legacyCp932ListShowsJapanese();
 
     void noticeKeepsWhatWasTyped();
+    void legacyKatakanaThatIsValidUtf8();
     void tooLargeToReadBack();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
@@ -533,6 +534,24 @@ void tst_DocumentWindow::legacyCp932ListShowsJapanese()
              QStringLiteral("ビューア|お読みください①|文書\\ソフト機能表.txt|viewer.exe"));
     QCOMPARE(w.txtTelop->toPlainText(), QStringLiteral("ご利用ありがとうございます。\n\nＯＫを押すと始まります。\n"));
     QVERIFY(!w.Changed());
+}
+
+// A legacy list whose half-width katakana happen to form UTF-8 loads as
+// katakana, and the next save keeps them (now in UTF-8) instead of making
+// the misreading permanent.
+void tst_DocumentWindow::legacyKatakanaThatIsValidUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("legacy.qrnl");
+    QVERIFY(WriteAll(path, "[SET]\r\n$WindowTitle=\xC3\xBD\r\n"));
+    Window win;
+    frmQuorin& w = *win.w;
+    w.LoadPackList(path);
+    QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ﾃｽ"));
+    QVERIFY(win.save(path));
+    w.LoadPackList(path);
+    QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ﾃｽ"));
+    QVERIFY(ReadAll(path).contains(QStringLiteral("$WindowTitle=ﾃｽ\r\n").toUtf8()));
 }
 
 // A no-break space and a pasted line separator are saved as they are; Shift
