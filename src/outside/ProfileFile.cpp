@@ -256,7 +256,12 @@ QByteArray ProfileFile::toBytes() const
             text += kEol;
         }
     }
-    return text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    // Rare text whose UTF-8 would read back as legacy CP932 (a lone "ý"
+    // comes back as "ﾃｽ") gets a BOM, so that a file reads as it was written.
+    if (ProfileText::Detect(bytes) != ProfileText::Encoding::Utf8)
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
 }
 
 bool ProfileFile::Readable() const
@@ -337,7 +342,12 @@ bool LooksLikeCp932(QByteArrayView bytes, const QString& asUtf8)
     QString asCp932;
     if (!TryCp932(bytes, &asCp932))
         return false;
-    return TextPlausibility::Cp932Score(asCp932) > TextPlausibility::Utf8Score(asUtf8);
+    // Legacy text that forms UTF-8 is ASCII and half-width katakana; any
+    // other character in the CP932 reading speaks for UTF-8.
+    const bool onlyKana = std::all_of(asCp932.cbegin(), asCp932.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F);
+    });
+    return onlyKana && TextPlausibility::Cp932Score(asCp932) > TextPlausibility::Utf8Score(asUtf8);
 }
 
 } // namespace

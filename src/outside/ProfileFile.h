@@ -66,7 +66,8 @@ public:
     // Parses profile text as it would be read from a file; for tests and
     // the fuzz target, which need no file.
     void setText(const QString& text);
-    // The file's content as Flush() writes it.
+    // The file's content as Flush() writes it: UTF-8 without BOM, unless the
+    // bytes would read back as CP932 (Detect below); those get a BOM.
     QByteArray toBytes() const;
 
 private:
@@ -80,8 +81,9 @@ enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Cp932 };
 
 // A BOM decides; else text that is not valid UTF-8 is CP932 (a sequence cut
 // off by the end of the file still counts as valid); else text that is valid
-// in both is read the way that looks more like text (TextPlausibility.h),
-// and otherwise it is UTF-8.
+// in both is CP932 when its CP932 reading is ASCII and half-width katakana
+// only and looks more like text than its UTF-8 reading (TextPlausibility.h);
+// otherwise it is UTF-8.
 Encoding Detect(QByteArrayView bytes);
 QString Decode(QByteArrayView bytes, Encoding* found = nullptr);
 // CP932 (Windows' Shift_JIS, with NEC and IBM extensions) through Qt's ICU

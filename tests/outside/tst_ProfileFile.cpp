@@ -69,6 +69,8 @@ private slots:
     void duplicatesRepeatedSectionsAndBareKeys();
     void sectionNamesIgnoreCaseKeysDoNot();
     void savesUtf8WithoutBomAndCrLf();
+    void textThatWouldReadAsCp932GetsABom_data();
+    void textThatWouldReadAsCp932GetsABom();
     void emptyStartReplacesWholeFile();
     void lineBreaksInValuesCannotSplitEntries();
     void manyEntries();
@@ -230,6 +232,32 @@ void tst_ProfileFile::savesUtf8WithoutBomAndCrLf()
     again.setFileName(path);
     QCOMPARE(again.ReadValue("SET", "$WindowTitle"), QStringLiteral(" 写真ビューア 📷 "));
     QCOMPARE(again.ReadSection("TELOP"), "0=");
+}
+
+// What is written reads back the same, also where its UTF-8 alone would be
+// taken for legacy CP932.
+void tst_ProfileFile::textThatWouldReadAsCp932GetsABom_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("bom");
+    QTest::newRow("a lone ý") << QStringLiteral("ý") << true;
+    QTest::newRow("Ų ý 2") << QStringLiteral("Ų ý 2") << true;
+    QTest::newRow("café") << QStringLiteral("café") << false;
+    QTest::newRow("ﾃｽ") << QStringLiteral("ﾃｽ") << false;
+    QTest::newRow("日本語") << QStringLiteral("日本語") << false;
+    QTest::newRow("a CJK and a Cyrillic letter") << QStringLiteral("\u3B5D\u050A") << false;
+}
+
+void tst_ProfileFile::textThatWouldReadAsCp932GetsABom()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, bom);
+    ProfileFile file;
+    file.WriteValue("SET", "$WindowTitle", value);
+    const QByteArray bytes = file.toBytes();
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), bom);
+    Loaded back(bytes);
+    QCOMPARE(back.file.ReadValue("SET", "$WindowTitle"), value);
 }
 
 void tst_ProfileFile::emptyStartReplacesWholeFile()
