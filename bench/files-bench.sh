@@ -1,6 +1,7 @@
 #!/bin/sh
-# File list benchmark: a drop of 32 767 files and two load-like refills of
-# as many rows, with `ls -l` over the same files as the reference.
+# File list benchmark: a drop of 32 767 files, two load-like refills of as
+# many rows and the delete of them all, with `ls -l` over the same files and
+# the load as the references.
 #   bench/files-bench.sh [BUILD_DIR]   (default /work/build-files)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)

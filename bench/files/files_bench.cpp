@@ -1,6 +1,6 @@
-// Times the file list with many rows: a drop of every file of a folder, and
-// the load of a pack list that lists them all, done twice to compare the
-// memory each leaves behind.
+// Times the file list with many rows: a drop of every file of a folder, the
+// load of a pack list that lists them all, done twice to compare the memory
+// each leaves behind, and the delete of all the rows at once.
 //
 //   files_bench FOLDER   (the folder holds the files, nothing else)
 #include "app/frmQuorin.h"
@@ -103,6 +103,24 @@ int main(int argc, char** argv)
                     qlonglong(timer.elapsed()), rss[run]);
     }
     std::printf("second load memory: %+.1f %% of the first\n", 100.0 * double(rss[1] - rss[0]) / double(rss[0]));
+
+    // Deleting every row, all selected, against loading them: the delete
+    // must stay a small part of the load, not grow with the square.
+    timer.restart();
+    w.LoadPackList(packList);
+    QApplication::processEvents();
+    const qint64 loadMs = timer.elapsed();
+    w.SelectPage(QStringLiteral("File"));
+    w.lsvFile->selectAll();
+    w.UpdateCommands();
+    const int rows = w.lsvFile->topLevelItemCount();
+    timer.restart();
+    w.mnuE_Click(2);
+    QApplication::processEvents();
+    const qint64 deleteMs = timer.elapsed();
+    std::printf("delete of %d selected rows: %lld ms, %d rows left; load of them: %lld ms; delete/load %.3f\n", rows,
+                qlonglong(deleteMs), w.lsvFile->topLevelItemCount(), qlonglong(loadMs),
+                double(deleteMs) / double(qMax<qint64>(1, loadMs)));
     QFile::remove(packList);
     return 0;
 }

@@ -1,7 +1,64 @@
 #include "StatusPanels.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
-#include <QLabel>
+
+namespace {
+
+// Name: the caption and the current text; description: the text alone.
+// Both are read from the label when asked, so they are never stale.
+class StatusPanelAccessible final : public QAccessibleWidget {
+public:
+    explicit StatusPanelAccessible(StatusPanel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* panel = static_cast<const StatusPanel*>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            return panel->SpokenName();
+        case QAccessible::Description:
+            return panel->text();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* PanelFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("StatusPanel") && object && object->isWidgetType())
+        return new StatusPanelAccessible(static_cast<StatusPanel*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+StatusPanel::StatusPanel(const QString& caption, const QString& text, QWidget* parent)
+    : QLabel(text, parent), caption_(caption)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(PanelFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QString StatusPanel::SpokenName() const
+{
+    const QString shown = text();
+    if (shown.isEmpty() || shown == caption_)
+        return caption_;
+    if (caption_.isEmpty())
+        return shown;
+    return caption_ + QStringLiteral("：") + shown;
+}
 
 StatusPanels::StatusPanels(QWidget* parent) : QFrame(parent), layout_(new QHBoxLayout(this))
 {
@@ -9,9 +66,10 @@ StatusPanels::StatusPanels(QWidget* parent) : QFrame(parent), layout_(new QHBoxL
     layout_->setSpacing(2);
 }
 
-QLabel* StatusPanels::AddPanel(const QString& key, const QString& text, int width, int minWidth, bool stretch)
+StatusPanel* StatusPanels::AddPanel(const QString& key, const QString& text, int width, int minWidth, bool stretch,
+                                    const QString& caption)
 {
-    auto* label = new QLabel(text, this);
+    auto* label = new StatusPanel(caption.isEmpty() ? text : caption, text, this);
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
     label->setTextFormat(Qt::PlainText);
@@ -20,7 +78,6 @@ QLabel* StatusPanels::AddPanel(const QString& key, const QString& text, int widt
     if (!stretch)
         label->setFixedWidth(text.isEmpty() ? width : qMax(width, label->sizeHint().width()));
     label->setToolTip(text);
-    label->setAccessibleName(key.isEmpty() ? text : key);
     label->setObjectName(key);
     layout_->addWidget(label, stretch ? width : 0);
     if (!key.isEmpty())

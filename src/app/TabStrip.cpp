@@ -9,6 +9,10 @@ TabStrip::TabStrip(QWidget* parent) : QFrame(parent), bar_(new QTabBar(this))
     bar_->setObjectName(QStringLiteral("tbsQuorinTabs"));
     bar_->setExpanding(false);
     bar_->setDrawBase(false);
+    // Strong, so that Tab reaches the tabs also where the platform tabs
+    // only through text fields and lists, and a click on a tab takes the
+    // focus from a page that is about to hide.
+    bar_->setFocusPolicy(Qt::StrongFocus);
 }
 
 void TabStrip::AddTab(const QString& key, const QString& caption)

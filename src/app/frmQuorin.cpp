@@ -1,8 +1,10 @@
 #include "frmQuorin.h"
 
+#include "SelectedRows.h"
 #include "StatusPanels.h"
 #include "TabStrip.h"
 #include "ToolbarPictures.h"
+#include "WindowPlacement.h"
 #include "Twips.h"
 #include "files/FileIconList.h"
 #include "files/FileRows.h"
@@ -26,6 +28,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -38,6 +44,19 @@ frmQuorin::frmQuorin(const Services& services, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     CreateControls();
     FormLoad();
+}
+
+void frmQuorin::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (placed_ || event->spontaneous())
+        return;
+    placed_ = true;
+    // The designed place on the screen, 6465, 4650 twips; placed at the
+    // first show, when the frame around the window is known.
+    if (const QScreen* where = screen())
+        move(StartPosition(where->availableGeometry(), frameGeometry().size(),
+                           QPoint(TwipsToPixels(this, 6465), TwipsToPixelsY(this, 4650))));
 }
 
 frmQuorin::~frmQuorin() { delete imlIcon; }
@@ -120,8 +139,10 @@ void frmQuorin::CreateControls()
     stbExe->setObjectName(QStringLiteral("stbExe"));
     stbExe->setAccessibleName(QStringLiteral("自己解凍ファイル"));
     stbExe->AddPanel(QString(), QStringLiteral("自己解凍ファイル"), TwipsToPixels(this, 1440));
-    stbExe->AddPanel(QStringLiteral("ExeName"), QString(), TwipsToPixels(this, 5580), 0, true);
-    stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000));
+    stbExe->AddPanel(QStringLiteral("ExeName"), QString(), TwipsToPixels(this, 5580), 0, true,
+                     QStringLiteral("自己解凍ファイル"));
+    stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000), 0, false,
+                     QStringLiteral("自己解凍ファイルの更新日時"));
     stbExe->resize(stbExe->width(), TwipsToPixelsY(this, 390));
 
     tbsQuorin = new TabStrip(client);
@@ -164,17 +185,13 @@ void frmQuorin::CreateControls()
 
     stbQuorin = new StatusPanels(client);
     stbQuorin->setObjectName(QStringLiteral("stbQuorin"));
-    stbQuorin->AddPanel(QStringLiteral("FileName"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true);
-    stbQuorin->AddPanel(QStringLiteral("Info"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true);
+    stbQuorin->AddPanel(QStringLiteral("FileName"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true,
+                        QStringLiteral("パックリスト"));
+    stbQuorin->AddPanel(QStringLiteral("Info"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true,
+                        QStringLiteral("お知らせ"));
     QLabel* save = stbQuorin->AddPanel(QStringLiteral("Save"), QStringLiteral("保存"), TwipsToPixels(this, 500));
     save->setAlignment(Qt::AlignCenter);
-    save->setAccessibleName(QStringLiteral("保存"));
     stbQuorin->resize(stbQuorin->width(), TwipsToPixelsY(this, 390));
-    // What a screen reader says for each panel.
-    stbExe->Panel(QStringLiteral("ExeName"))->setAccessibleName(QStringLiteral("自己解凍ファイル"));
-    stbExe->Panel(QStringLiteral("ExeDate"))->setAccessibleName(QStringLiteral("自己解凍ファイルの更新日時"));
-    stbQuorin->Panel(QStringLiteral("FileName"))->setAccessibleName(QStringLiteral("パックリスト"));
-    stbQuorin->Panel(QStringLiteral("Info"))->setAccessibleName(QStringLiteral("お知らせ"));
     stbQuorin->setAccessibleName(QStringLiteral("状態"));
     tbsQuorin->setAccessibleName(QStringLiteral("ページ"));
     tlbUnQuorin->setAccessibleName(QStringLiteral("ツールバー"));
@@ -185,6 +202,7 @@ void frmQuorin::CreateControls()
     for (QLineEdit* box : {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand})
         connect(box, &QLineEdit::textChanged, this, [this, box] { dataChanged_[box] = true; });
     connect(txtTelop, &QPlainTextEdit::textChanged, this, [this] { dataChanged_[txtTelop] = true; });
+    txtTelop->installEventFilter(this);
     for (QCheckBox* box : chkFlag)
         connect(box, &QCheckBox::stateChanged, this, [this] { setChanged(true); });
     connect(chkAskRegist, &QCheckBox::stateChanged, this, [this] { setChanged(true); });
@@ -195,6 +213,28 @@ void frmQuorin::CreateControls()
             tbsQuorin_Click();
     });
     connect(tbsQuorin->Bar(), &QTabBar::currentChanged, this, [this] { tbsQuorin_Click(); });
+
+    // The page keys of tabbed windows; a disabled or modal state of the
+    // window blocks them like every other shortcut.
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : pageKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
+    }
+    // Keyboard focus: the tab strip, then the page shown, its controls from
+    // top to bottom.
+    QList<QWidget*> order{tbsQuorin->Bar(), lsvFile, txtWindowTitle, txtInstallTitle, txtInstallDir};
+    for (QCheckBox* c : chkFlag)
+        order << c;
+    order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand << lsvGroup << lsvClass << txtTelop;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 
     ListEvents(lsvFile, false);
     ListEvents(lsvGroup, true);
@@ -210,8 +250,15 @@ void frmQuorin::CreateControls()
 
 QWidget* frmQuorin::CreateSetPage()
 {
+    // The controls sit at their designed places on a sheet of the designed
+    // size; the page itself fills the tab strip's inside like the other
+    // pages and scrolls the sheet when the window is smaller than it.
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("picSet"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setAccessibleName(QStringLiteral("設定"));
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("picSet"));
+    page->setObjectName(QStringLiteral("picSetSheet"));
 
     struct Row { const char* label; const char16_t* caption; int y; };
     static constexpr Row labels[] = {
@@ -291,8 +338,9 @@ QWidget* frmQuorin::CreateSetPage()
     order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand;
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-    page->setMinimumSize(TwipsToPixels(this, 9015) + shift, TwipsToPixelsY(this, 4590));
-    return page;
+    page->setFixedSize(TwipsToPixels(this, 9015) + shift, TwipsToPixelsY(this, 4590));
+    area->setWidget(page);
+    return area;
 }
 
 void frmQuorin::CreateToolbar()
@@ -458,22 +506,49 @@ void frmQuorin::closeEvent(QCloseEvent* event)
 
 // ---- pages and layout --------------------------------------------------------------
 
-void frmQuorin::tbsQuorin_Click()
+QWidget* frmQuorin::ShownPage() const
 {
     QWidget* page[5] = {lsvFile, picSet, lsvGroup, lsvClass, txtTelop};
-    for (QWidget* w : page)
-        w->hide();
     const QString key = tbsQuorin->SelectedKey();
     const char* keys[5] = {"File", "Set", "Group", "Class", "Telop"};
     for (int i = 0; i < 5; ++i) {
-        if (key == QLatin1String(keys[i])) {
-            page[i]->show();
-            page[i]->raise();
-            break;
-        }
+        if (key == QLatin1String(keys[i]))
+            return page[i];
     }
+    return nullptr;
+}
+
+void frmQuorin::tbsQuorin_Click()
+{
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* page[5] = {lsvFile, picSet, lsvGroup, lsvClass, txtTelop};
+    for (QWidget* w : page)
+        w->hide();
+    if (QWidget* shown = ShownPage()) {
+        shown->show();
+        shown->raise();
+    }
+    // Typing, or a path variable, must never go into a page that is hidden:
+    // the focus moves to the tab strip when its control went away.
+    if (focused && focused->window() == this && !focused->isVisible())
+        tbsQuorin->Bar()->setFocus(Qt::OtherFocusReason);
     UpdateCommands();
     setChanged(Changed() || TextsChanged());
+}
+
+void frmQuorin::StepPage(int step)
+{
+    QTabBar* bar = tbsQuorin->Bar();
+    const bool onStrip = bar->hasFocus();
+    const int count = bar->count();
+    bar->setCurrentIndex((bar->currentIndex() + step + count) % count);
+    // From inside a page the focus goes on into the next page.
+    if (!onStrip) {
+        QWidget* shown = ShownPage();
+        QWidget* target = shown == picSet ? static_cast<QWidget*>(txtWindowTitle) : shown;
+        if (target)
+            target->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void frmQuorin::resizeEvent(QResizeEvent* event)
@@ -538,14 +613,10 @@ void frmQuorin::UpdateCommands()
 
 void frmQuorin::DeleteSelectedRows(QTreeWidget* list)
 {
-    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        if (!row->isSelected())
-            continue;
-        if (list == lsvFile)
-            FileRows::Remove(list, row);
-        else
-            delete row;
+    if (list == lsvFile) {
+        RemoveSelectedRows(list, [list](QTreeWidgetItem* row) { FileRows::Forget(list, row); });
+    } else {
+        RemoveSelectedRows(list);
     }
     if (QTreeWidgetItem* current = list->currentItem())
         current->setSelected(true);
@@ -634,7 +705,10 @@ void frmQuorin::mnuE_Click(int index)
 
 void frmQuorin::mnuP_Click(int index)
 {
-    PathVariables::AppendTo(QApplication::focusWidget(), mnuP[size_t(index)]->text());
+    // Only a field the user can see takes the variable.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->isVisible())
+        PathVariables::AppendTo(focused, mnuP[size_t(index)]->text());
     UpdateCommands();
 }
 
@@ -663,6 +737,14 @@ void frmQuorin::ListEvents(QTreeWidget* list, bool enterNeedsNoModifier)
 
 bool frmQuorin::eventFilter(QObject* watched, QEvent* event)
 {
+    // Shift+Enter would put a line separator into the notice, which looks
+    // like a new line but stays inside one line of the pack list; it starts
+    // a new line like Enter.
+    if (watched == txtTelop && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::InsertLineSeparator)) {
+        txtTelop->insertPlainText(QStringLiteral("\n"));
+        return true;
+    }
     for (QTreeWidget* list : {lsvFile, lsvGroup, lsvClass}) {
         if (!list)
             continue;

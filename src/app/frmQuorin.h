@@ -157,6 +157,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -167,6 +168,10 @@ private:
     void FormLoad();
     void FormUnload();
     void ListEvents(QTreeWidget* list, bool enterNeedsNoModifier);
+    // The page control of the selected tab.
+    QWidget* ShownPage() const;
+    // Selects the next (1) or previous (-1) tab, round the strip.
+    void StepPage(int step);
     void PopupEditMenu(const QPoint& globalPos);
 
     Services services_;
@@ -176,4 +181,5 @@ private:
     std::array<std::unique_ptr<TextBoxAssist>, 6> assists_;
     QHash<QWidget*, bool> dataChanged_;
     bool unloaded_ = false;
+    bool placed_ = false;
 };

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 namespace {
@@ -32,10 +33,12 @@ static_assert(OpenDialogFlags == 6148);
 
 const QString kFilter = QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl");
 
-// The notice box separates lines with LF; the document with CR LF.
+// The notice box separates lines with the paragraph separator; the document
+// with CR LF. The raw text, because the plain one turns a no-break space
+// into a blank and a line separator into a line break.
 QString TelopOf(const QPlainTextEdit* box)
 {
-    return box->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    return box->document()->toRawText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
 }
 
 void SetTelop(QPlainTextEdit* box, QString telop)
@@ -190,6 +193,18 @@ void frmQuorin::LoadPackList(const QString& given)
         return;
     }
 
+    ProfileFile file;
+    file.setFileName(path);
+    // A file that cannot be read leaves the document as it was.
+    if (!file.Readable()) {
+        const QString why = QFileInfo(path).size() > ProfileFile::kMaxBytes
+                                ? QStringLiteral("%1 MB を超えるファイルは読み込めません").arg(ProfileFile::kMaxBytes / (1024 * 1024))
+                                : QStringLiteral("ファイルを読めません");
+        dialogs().MessageBox(this, QStringLiteral("パックリストを読み込めませんでした(%1)\n%2").arg(path, why),
+                             MsgStyle::OkExclamation, appName());
+        return;
+    }
+
     // Clear the document; the archive's name and folder stay.
     FileRows::Clear(lsvFile);
     lsvClass->clear();
@@ -201,8 +216,6 @@ void frmQuorin::LoadPackList(const QString& given)
         box->setChecked(false);
     chkAskRegist->setChecked(false);
 
-    ProfileFile file;
-    file.setFileName(path);
     PackList doc;
     doc.ArchiveName = ArchiveName;
     doc.ArchiveFolder = ArchiveFolder;

@@ -11,6 +11,7 @@
 #include "files/frmMeltView.h"
 #include "outside/DialogService.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -33,7 +34,14 @@ void frmQuorin::AddFilesByDialog()
     dlgQuorin.FileName = QString();
     if (!dialogs().FileDialog(this, dlgQuorin, 0))
         return;
-    const FileAdding::DialogChoice choice = FileAdding::ParseDialogResult(dlgQuorin.FileName, dlgQuorin.FileTitle);
+    FileAdding::DialogChoice choice = FileAdding::ParseDialogResult(dlgQuorin.FileName, dlgQuorin.FileTitle);
+    // A selection across folders: the folder piece holds them all, and the
+    // full paths give each file its own folder and name.
+    if (dlgQuorin.Files.size() > 1) {
+        choice.files.clear();
+        for (const QString& path : dlgQuorin.Files)
+            choice.files.append({path, QFileInfo(path).fileName()});
+    }
     FileFolder = choice.folder;
     const QStringList refused = FileAdding::AddOrRefresh(lsvFile, *imlIcon, choice.files);
     if (!refused.isEmpty())

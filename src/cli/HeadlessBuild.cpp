@@ -138,6 +138,8 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
 
     ProfileFile profile;
     profile.setFileName(packList.absoluteFilePath());
+    if (!profile.Readable())
+        return Fail(err, PackListUnreadable, QStringLiteral("pack list %1 cannot be read").arg(o.packList));
     PackList doc;
     PackListReader::Read(profile, doc);
 

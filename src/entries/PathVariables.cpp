@@ -12,7 +12,9 @@ void AppendTo(QWidget* control, const QString& text)
         line->setCursorPosition(int(line->text().size()));
         line->deselect();
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        plain->setPlainText(plain->toPlainText() + text);
+        // Inserted at the end, so the rest of the text stays as it is.
+        plain->moveCursor(QTextCursor::End);
+        plain->insertPlainText(text);
         plain->moveCursor(QTextCursor::End);
     }
 }

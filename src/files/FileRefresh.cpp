@@ -16,15 +16,16 @@ void RefreshFileRow(QTreeWidgetItem* row, FileIconList& icons)
     FileInfo info;
     info.Locate(path);
     if (!info.Exists()) {
-        for (int column : {ColFolder, ColSize, ColType, ColCreated, ColModified})
+        for (int column : {ColFolder, ColType, ColCreated, ColModified})
             row->setText(column, QString());
+        SetSize(row, std::nullopt);
         SetIconIndex(row, MissingIcon);
         row->setIcon(ColName, icons.Icon(MissingIcon));
         return;
     }
     info.Load(path);
     row->setText(ColFolder, info.Path());
-    row->setText(ColSize, FileRowFormat::SizeText(info.Size()));
+    SetSize(row, info.Size());
     row->setText(ColType, info.TypeName());
     row->setText(ColCreated, FileRowFormat::DateText(info.Created()));
     row->setText(ColModified, FileRowFormat::DateText(info.Modified()));

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,6 +33,9 @@ QString ExtractPath(const QTreeWidgetItem* row);
 void SetExtractPath(QTreeWidgetItem* row, const QString& path);
 int IconIndex(const QTreeWidgetItem* row);
 void SetIconIndex(QTreeWidgetItem* row, int index);
+// The size column: the byte count as shown and as it sorts; none for a
+// missing file.
+void SetSize(QTreeWidgetItem* row, std::optional<qint64> bytes);
 // "*" when the file is newer than the built executable, else empty.
 QString NewerMark(const QTreeWidgetItem* row);
 void SetNewerMark(QTreeWidgetItem* row, bool newer);
@@ -43,6 +48,9 @@ QTreeWidgetItem* Find(QTreeWidget* list, const QString& sourcePath);
 QTreeWidgetItem* Add(QTreeWidget* list, const QString& sourcePath, const QString& name);
 // Removes and deletes the row.
 void Remove(QTreeWidget* list, QTreeWidgetItem* row);
+// Drops the row from the key index only; for a caller that takes rows out
+// of the list itself and deletes them.
+void Forget(QTreeWidget* list, const QTreeWidgetItem* row);
 void Clear(QTreeWidget* list);
 
 }  // namespace FileRows

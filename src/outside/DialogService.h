@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -42,6 +43,8 @@ struct CommonDialog {
     QString FileName;     // in: proposed name; out: the chosen full path, or for a
                           // multiple selection the folder and the names joined by NUL
     QString FileTitle;    // out: the chosen name without folder
+    QStringList Files;    // out: every chosen file's full path, in order; also
+                          // right for a multiple selection across folders
     int MaxFileSize = 260;
 };
 

@@ -40,21 +40,31 @@ QString PlatformName(const QString& name)
     return name;
 }
 
-QString FindFile(const QString& name)
+QStringList Candidates(const QString& name)
 {
-    const QString file = PlatformName(name);
     if (name.compare(QLatin1String("UNLHA32.DLL"), Qt::CaseInsensitive) == 0) {
         const QString forced = qEnvironmentVariable("QUORIN_UNLHA_LIBRARY");
         if (!forced.isEmpty())
-            return IsFile(forced) ? QFileInfo(forced).absoluteFilePath() : QString();
+            return {QFileInfo(forced).absoluteFilePath()};
     }
+    const QString file = PlatformName(name);
     QStringList dirs;
     const QString app = QCoreApplication::applicationDirPath();
     if (!app.isEmpty())
         dirs << app;
     dirs << LibraryPath();
+    QStringList out;
     for (const QString& d : dirs) {
-        const QString candidate = QDir(d).filePath(file);
+        const QString candidate = QDir::cleanPath(QDir(d).absoluteFilePath(file));
+        if (!out.contains(candidate))
+            out << candidate;
+    }
+    return out;
+}
+
+QString FindFile(const QString& name)
+{
+    for (const QString& candidate : Candidates(name)) {
         if (IsFile(candidate))
             return QFileInfo(candidate).absoluteFilePath();
     }

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace FileLocator {
 // Full path of the file, or empty text when it is nowhere to be found.
 QString FindFile(const QString& name);
+// Every full path FindFile tries, in the order it tries them.
+QStringList Candidates(const QString& name);
 // This platform's file name for a library named in the program's own terms.
 QString PlatformName(const QString& name);
 }

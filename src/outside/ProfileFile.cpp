@@ -14,21 +14,23 @@
 // larger than kMaxFileBytes counts as unreadable instead of exhausting memory.
 #include "outside/ProfileFile.h"
 
+#include "outside/TextPlausibility.h"
+#include "outside/WriteProblem.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <vector>
 
 namespace {
 
-// Pack lists are a few kilobytes; this leaves room for lines of megabytes and
-// for a hundred thousand entries while refusing a runaway file or device.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = ProfileFile::kMaxBytes;
 
 struct Entry {
     QString key;
@@ -254,7 +256,17 @@ QByteArray ProfileFile::toBytes() const
             text += kEol;
         }
     }
-    return text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    // Rare text whose UTF-8 would read back as legacy CP932 (a lone "ý"
+    // comes back as "ﾃｽ") gets a BOM, so that a file reads as it was written.
+    if (ProfileText::Detect(bytes) != ProfileText::Encoding::Utf8)
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+}
+
+bool ProfileFile::Readable() const
+{
+    return !d->unreadable;
 }
 
 bool ProfileFile::Flush(QString* error)
@@ -267,20 +279,27 @@ bool ProfileFile::Flush(QString* error)
     if (d->path.isEmpty() || !d->dirty)
         return true;
     if (d->unreadable)
-        return fail(QStringLiteral("%1: the file could not be read, so it is not overwritten").arg(d->path));
+        return fail(QFileInfo(d->path).isDir() ? QStringLiteral("同じ名前のフォルダがあります")
+                                               : QStringLiteral("読み込めないファイルなので上書きしません"));
+    const QByteArray bytes = toBytes();
+    // What could not be read back is not written.
+    if (bytes.size() > kMaxFileBytes)
+        return fail(QStringLiteral("大きすぎて読み直せません(%1 MB まで)").arg(kMaxFileBytes / (1024 * 1024)));
+    const auto why = [this, &bytes](const QString& systemText) {
+        return WriteProblem::Reason(d->path, bytes.size(), systemText);
+    };
     // QSaveFile writes a temporary file beside the target and renames it over
     // the target only when everything was written.
     QSaveFile file(d->path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("%1: %2").arg(d->path, file.errorString()));
-    const QByteArray bytes = toBytes();
+        return fail(why(file.errorString()));
     if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
+        const QString systemText = file.errorString();
         file.cancelWriting();
-        return fail(QStringLiteral("%1: %2").arg(d->path, why));
+        return fail(why(systemText));
     }
     if (!file.commit())
-        return fail(QStringLiteral("%1: %2").arg(d->path, file.errorString()));
+        return fail(why(file.errorString()));
     d->dirty = false;
     return true;
 }
@@ -303,17 +322,41 @@ bool TryUtf8(QByteArrayView bytes, QString* out)
     return true;
 }
 
+// Decodes as CP932 and tells whether every byte was a defined character.
+bool TryCp932(QByteArrayView bytes, QString* out)
+{
+    QStringDecoder decoder("windows-31j");
+    QString text = decoder.isValid() ? decoder.decode(bytes) : DecodeCp932Iconv(bytes);
+    if (decoder.hasError() || text.contains(QChar(QChar::ReplacementCharacter)))
+        return false;
+    *out = std::move(text);
+    return true;
+}
+
+// Valid UTF-8 that is also valid CP932 (only bytes above 0x7F make the two
+// differ): the reading that looks more like text wins.
+bool LooksLikeCp932(QByteArrayView bytes, const QString& asUtf8)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; }))
+        return false;
+    QString asCp932;
+    if (!TryCp932(bytes, &asCp932))
+        return false;
+    // Legacy text that forms UTF-8 is ASCII and half-width katakana; any
+    // other character in the CP932 reading speaks for UTF-8.
+    const bool onlyKana = std::all_of(asCp932.cbegin(), asCp932.cend(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F);
+    });
+    return onlyKana && TextPlausibility::Cp932Score(asCp932) > TextPlausibility::Utf8Score(asUtf8);
+}
+
 } // namespace
 
 Encoding Detect(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return Encoding::Utf8Bom;
-    if (bytes.startsWith("\xFF\xFE"))
-        return Encoding::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
-        return Encoding::Utf16BE;
-    return TryUtf8(bytes, nullptr) ? Encoding::Utf8 : Encoding::Cp932;
+    Encoding found = Encoding::Utf8;
+    Decode(bytes, &found);
+    return found;
 }
 
 QString Decode(QByteArrayView bytes, Encoding* found)
@@ -330,7 +373,7 @@ QString Decode(QByteArrayView bytes, Encoding* found)
     if (bytes.startsWith("\xFE\xFF"))
         return with(Encoding::Utf16BE, QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.sliced(2)));
     QString text;
-    if (TryUtf8(bytes, &text))
+    if (TryUtf8(bytes, &text) && !LooksLikeCp932(bytes, text))
         return with(Encoding::Utf8, std::move(text));
     return with(Encoding::Cp932, DecodeCp932(bytes));
 }

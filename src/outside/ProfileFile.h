@@ -21,6 +21,9 @@
 class ProfileFile {
 public:
     enum class Start { FromDisk, Empty };
+    // The largest file read; pack lists are a few kilobytes, and this leaves
+    // room for lines of megabytes while refusing a runaway file or device.
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
     ProfileFile();
     ~ProfileFile();
@@ -48,17 +51,23 @@ public:
     // occurs twice, the first.
     QString ReadValue(const QString& section, const QString& key) const;
 
+    // False when the file exists but could not be read at FromDisk: a
+    // folder, no permission, or larger than the reader takes (64 MB).
+    bool Readable() const;
+
     // Writes the file when anything was written since the last flush (an
-    // Empty start counts). Returns false with a readable reason when the file
-    // could not be written; the old file is then left as it was. A file that
-    // exists but could not be read at FromDisk is never overwritten, since
-    // that would drop what it holds.
+    // Empty start counts). Returns false with the reason, in Japanese for the
+    // user, when the file could not be written; the old file is then left as
+    // it was. A file that exists but could not be read at FromDisk is never
+    // overwritten, since that would drop what it holds, and a text larger
+    // than the reader takes is never written, since it would not load again.
     bool Flush(QString* error = nullptr);
 
     // Parses profile text as it would be read from a file; for tests and
     // the fuzz target, which need no file.
     void setText(const QString& text);
-    // The file's content as Flush() writes it.
+    // The file's content as Flush() writes it: UTF-8 without BOM, unless the
+    // bytes would read back as CP932 (Detect below); those get a BOM.
     QByteArray toBytes() const;
 
 private:
@@ -70,8 +79,11 @@ private:
 namespace ProfileText {
 enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Cp932 };
 
-// A BOM decides; else text that is valid UTF-8 is UTF-8 (a sequence cut off
-// by the end of the file still counts); else CP932.
+// A BOM decides; else text that is not valid UTF-8 is CP932 (a sequence cut
+// off by the end of the file still counts as valid); else text that is valid
+// in both is CP932 when its CP932 reading is ASCII and half-width katakana
+// only and looks more like text than its UTF-8 reading (TextPlausibility.h);
+// otherwise it is UTF-8.
 Encoding Detect(QByteArrayView bytes);
 QString Decode(QByteArrayView bytes, Encoding* found = nullptr);
 // CP932 (Windows' Shift_JIS, with NEC and IBM extensions) through Qt's ICU

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,9 +60,19 @@ QStringList QtDialogService::NameFilters(const QString& filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString desc = parts[i].trimmed();
-        const QString pattern = parts[i + 1].trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << QStringLiteral("%1 (%2)").arg(desc, pattern);
+        QString desc = parts[i].trimmed();
+        // Qt adds the patterns in brackets itself; a caption that already
+        // shows them would show them twice.
+        static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\([^()]*\\)$"));
+        desc.remove(shownPatterns);
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            // "*.*" means every file where it comes from; here it would need
+            // a dot, and LICENSE, README or a program has none.
+            const QString pattern = p.trimmed();
+            patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+        }
+        out << QStringLiteral("%1 (%2)").arg(desc, patterns.join(u' '));
     }
     return out;
 }
@@ -68,9 +81,18 @@ QString QtDialogService::JoinSelection(const QStringList& files)
 {
     if (files.size() == 1)
         return files.front();
-    QString joined = QFileInfo(files.front()).absolutePath();
+    // The folder all of them are in, and each file's path from there.
+    QString folder = QFileInfo(files.front()).absolutePath();
+    const auto inside = [&folder](const QString& f) {
+        return QFileInfo(f).absolutePath() == folder ||
+               QFileInfo(f).absolutePath().startsWith(folder == QLatin1String("/") ? folder : folder + u'/');
+    };
+    while (!std::all_of(files.begin(), files.end(), inside) && folder != QFileInfo(folder).absolutePath())
+        folder = QFileInfo(folder).absolutePath();
+    const QDir base(folder);
+    QString joined = folder;
     for (const QString& f : files)
-        joined += QChar(u'\0') + QFileInfo(f).fileName();
+        joined += QChar(u'\0') + base.relativeFilePath(f);
     return joined;
 }
 
@@ -121,6 +143,7 @@ bool QtDialogService::FileDialog(QWidget* owner, CommonDialog& dialog, int mode)
         }
         dialog.FileName = JoinSelection(files);
         dialog.FileTitle = chosen.fileName();
+        dialog.Files = files;
         return true;
     }
 }

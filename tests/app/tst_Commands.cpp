@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
@@ -134,6 +135,56 @@ private slots:
             // The key index follows: the removed paths are gone, the kept ones found.
             QVERIFY(!FileRows::Find(l, "/src/row1"));
             QCOMPARE(FileRows::Find(l, "/src/row4"), l->topLevelItem(1));
+        }
+    }
+
+    // Del on many selected rows: one removal from the list's model, not one
+    // per row (each costs a pass over the list), the kept rows in their order
+    // and the current row where a row-by-row delete would leave it.
+    void deleteTakesTheSelectedRowsInOnePass_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("currentAfter");
+        QTest::newRow("File, current kept") << "File" << 1 << "row2";
+        QTest::newRow("File, current removed") << "File" << 2 << "row4";
+        QTest::newRow("Group, current last and removed") << "Group" << 598 << "row598";
+        QTest::newRow("Class, current removed") << "Class" << 0 << "row2";
+    }
+    void deleteTakesTheSelectedRowsInOnePass()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, current);
+        QFETCH(QString, currentAfter);
+        Window win;
+        QTreeWidget* l = win.list(page);
+        win.addRows(l, 599);
+        win.w->SelectPage(page);
+        l->setCurrentItem(l->topLevelItem(current), 0, QItemSelectionModel::NoUpdate);
+        QStringList kept;
+        for (int i = 0; i < 599; ++i) {
+            // Every row at an even position goes, the last one too.
+            if (i % 2 == 0)
+                l->topLevelItem(i)->setSelected(true);
+            else
+                kept << l->topLevelItem(i)->text(0);
+        }
+        QSignalSpy removals(l->model(), &QAbstractItemModel::rowsRemoved);
+        win.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+        l->setFocus();
+        win.w->UpdateCommands();
+        QTest::keyClick(l, Qt::Key_Delete);
+        QCOMPARE(removals.size(), 1);
+        QCOMPARE(win.texts(l), kept);
+        QVERIFY(l->currentItem());
+        QCOMPARE(l->currentItem()->text(0), currentAfter);
+        QCOMPARE(l->selectedItems(), QList<QTreeWidgetItem*>{l->currentItem()});
+        QVERIFY(win.w->Changed());
+        if (l == win.w->lsvFile) {
+            QVERIFY(!FileRows::Find(l, "/src/row1"));
+            QCOMPARE(FileRows::Find(l, "/src/row599"), nullptr);
+            QCOMPARE(FileRows::Find(l, "/src/row598"), l->topLevelItem(298));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "ScriptedDialogService.h"
 #include "app/frmQuorin.h"
 #include "app/modMain.h"
+#include "app/WindowPlacement.h"
 #include "app/StatusPanels.h"
 #include "outside/RecentFileList.h"
 
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -77,7 +79,11 @@ private slots:
         s.dialogs = &dialogs;
         auto w = modMain::Main(s);
         QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].text, QStringLiteral("UNLHA32.DLLがありません"));
+        // The text as it always was, then where the library was looked for.
+        const QStringList lines = dialogs.messages[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("UNLHA32.DLLがありません"));
+        QCOMPARE(lines[1], QStringLiteral("libunlha32.so を探したフォルダ: /nonexistent"));
         QCOMPARE(dialogs.messages[0].style, 16);
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("quorin"));
         QVERIFY(shown == w.get() && visibleAtMessage);
@@ -86,6 +92,69 @@ private slots:
         QSettings stored(SettingsFile(), QSettings::IniFormat);
         QCOMPARE(stored.value("Settings/ListPath").toString(), QDir::currentPath());
         QVERIFY(stored.contains("Settings/LhaUnDel"));
+    }
+
+    // Without the override the message names the program's folder first,
+    // then the library path.
+    void missingLibraryMessageNamesTheFoldersSearched()
+    {
+        qunsetenv("QUORIN_UNLHA_LIBRARY");
+        const QByteArray libraryPath = qgetenv("LD_LIBRARY_PATH");
+        qputenv("LD_LIBRARY_PATH", "/opt/one:/opt/two");
+        ScriptedDialogService dialogs;
+        frmQuorin::Services s;
+        s.dialogs = &dialogs;
+        auto w = modMain::Main(s);
+        qputenv("LD_LIBRARY_PATH", libraryPath);
+        if (dialogs.messages.isEmpty())
+            QSKIP("libunlha32.so is installed on the library path here");
+        const QStringList lines = dialogs.messages[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("UNLHA32.DLLがありません"));
+        const QString prefix = QStringLiteral("libunlha32.so を探したフォルダ: ");
+        QVERIFY2(lines[1].startsWith(prefix + QCoreApplication::applicationDirPath() + ", /opt/one, /opt/two, "),
+                 qPrintable(lines[1]));
+        QVERIFY2(lines[1].endsWith(", /usr/lib"), qPrintable(lines[1]));
+    }
+
+    // The window first appears at its designed place, 6465, 4650 twips
+    // (431, 310 pixels at 96 dpi), or centred on a screen too small for it.
+    void startPosition_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("expected");
+        const QPoint designed(431, 310);
+        QTest::newRow("fits at the designed place") << QRect(0, 0, 1920, 1080) << QSize(763, 713) << designed;
+        QTest::newRow("just fits") << QRect(0, 0, 1194, 1023) << QSize(763, 713) << designed;
+        QTest::newRow("one pixel short: centred") << QRect(0, 0, 1193, 1080) << QSize(763, 713) << QPoint(215, 183);
+        QTest::newRow("panel on the left, narrow") << QRect(100, 30, 1000, 994) << QSize(763, 713) << QPoint(218, 170);
+        QTest::newRow("taller than the screen: top stays on it") << QRect(0, 0, 800, 600) << QSize(763, 713)
+                                                                 << QPoint(18, 0);
+    }
+    void startPosition()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QSize, window);
+        QFETCH(QPoint, expected);
+        QCOMPARE(StartPosition(available, window, QPoint(431, 310)), expected);
+    }
+
+    // On the test screen the window is placed, not left at the corner.
+    void firstStartIsPlaced()
+    {
+        ScriptedDialogService dialogs;
+        frmQuorin::Services s;
+        s.dialogs = &dialogs;
+        auto w = modMain::Main(s);
+        const QRect available = w->screen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        QVERIFY(available.contains(frame.topLeft()));
+        if (frame.width() <= available.width())
+            QVERIFY2(qAbs(frame.center().x() - available.center().x()) <= 1 || frame.topLeft() == QPoint(431, 310),
+                     qPrintable(QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y())));
+        QVERIFY(frame.topLeft() != available.topLeft());
+        w->close();
     }
 
     void settingsSurviveARestart()

@@ -178,6 +178,7 @@ void tst_QuorinBuild::failures_data()
     QTest::newRow("-o without a name") << QStringList{"{list}", "-o"} << "" << 2 << "-o" << 0;
     QTest::newRow("pack list missing") << QStringList{"{root}/none.qrnl"} << "" << 3 << "none.qrnl" << 0;
     QTest::newRow("pack list is a folder") << QStringList{"{root}/src"} << "" << 3 << "src" << 0;
+    QTest::newRow("pack list too large to read") << QStringList{"{list}"} << "huge-list" << 3 << "cannot be read" << 0;
     QTest::newRow("no output anywhere") << QStringList{"{list}"} << "no-pack" << 4 << "-o" << 0;
     QTest::newRow("output folder missing") << QStringList{"{list}", "-o", "{root}/gone/x.exe"} << "" << 4 << "gone"
                                            << 0;
@@ -207,7 +208,12 @@ void tst_QuorinBuild::failures()
     QProcessEnvironment env;
     if (setup == "no-pack")
         writePackList(false);
-    else if (setup == "remove-sources")
+    else if (setup == "huge-list") {
+        // Larger than the reader takes: a notice of 65 MB.
+        QFile f(packList);
+        QVERIFY(f.open(QIODevice::Append));
+        QVERIFY(f.write("[TELOP]\r\n0=" + QByteArray(65 * 1024 * 1024, 'x') + "\r\n") > 0);
+    } else if (setup == "remove-sources")
         QVERIFY(QFile::remove(path("src/a.exe")) && QFile::remove(path("src/b.txt")));
     else if (setup == "device-name") {
         Touch(path("src/CON"));

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -58,10 +59,25 @@ void tst_PathVariables::captions()
         QCOMPARE(host->findChild<QAction*>(QStringLiteral("mnuP%1").arg(i))->text(), expected[i]);
     if (window == QLatin1String("dialog")) {
         // The dialog's items have no enabling of their own: always usable,
-        // although the main window's are off on the Group page.
-        emit menu->aboutToShow();
+        // although the main window's are off on the Group page. Both menus
+        // are opened for real, the main window's first, so items shared
+        // with it, or an enabling of the dialog's own, would show here.
+        Activate(w.window.get());
+        QTest::keyClick(w.window.get(), Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(w.window->mnuPath->isVisible());
+        for (QAction* a : w.window->mnuPath->actions())
+            QVERIFY(!a->isEnabled());
+        QTest::keyClick(w.window->mnuPath, Qt::Key_Escape);
+        QTRY_VERIFY(!w.window->mnuPath->isVisible());
+        dialog->Prepare(0);
+        Activate(dialog.get());
+        auto* bar = dialog->findChild<QMenuBar*>();
+        QVERIFY(bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
         for (QAction* a : menu->actions())
             QVERIFY(a->isEnabled());
+        QTest::keyClick(menu, Qt::Key_Escape);
     }
 }
 

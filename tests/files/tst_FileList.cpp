@@ -6,6 +6,7 @@
 #include "app/frmQuorin.h"
 #include "files/FileIconList.h"
 #include "files/FileRows.h"
+#include "outside/QtDialogService.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -81,6 +82,8 @@ private slots:
     void equalsSignIsRefused_data();
     void equalsSignIsRefused();
     void headerClicksSort();
+    void addAcrossFolders();
+    void sizesSortByNumberBeyondTheirField();
 };
 
 void tst_FileList::addByDialog_data()
@@ -382,6 +385,74 @@ void tst_FileList::headerClicksSort()
     QVERIFY(f.Drop({Url(f.Write(QStringLiteral("bb.txt"), 1))}));
     QApplication::processEvents();
     QCOMPARE(f.Names(), (QStringList{"d.txt", "c.txt", "bb.txt", "b.txt", "a.txt"}));
+}
+
+// Sizes from 10 GB up are wider than the column's field, so their text no
+// longer sorts as a number; the shown text stays as it is.
+void tst_FileList::sizesSortByNumberBeyondTheirField()
+{
+    Fixture f;
+    // Sparse files: they take no room on disk.
+    const QList<std::pair<QString, qint64>> files{{"ten.bin", 10'000'000'000}, {"two.bin", 2'000'000'000},
+                                                  {"hundred.bin", 100'000'000'000}, {"five.bin", 5},
+                                                  {"gone.bin", 1}};
+    QList<QUrl> urls;
+    for (const auto& [name, bytes] : files)
+        urls << Url(f.Write(name, bytes));
+    QVERIFY(f.Drop(urls));
+    QFile::remove(f.Path("gone.bin"));
+    f.w->RefreshFileRow(Find(f.list(), f.Path("gone.bin")));
+    QCOMPARE(Find(f.list(), f.Path("ten.bin"))->text(ColSize), QStringLiteral("10,000,000,000"));
+    QCOMPARE(Find(f.list(), f.Path("two.bin"))->text(ColSize), QStringLiteral("2,000,000,000"));
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    QHeaderView* header = f.list()->header();
+    const auto click = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(ColSize) + 4, header->height() / 2));
+        QApplication::processEvents();
+    };
+    click();
+    QCOMPARE(f.Names(), (QStringList{"hundred.bin", "ten.bin", "two.bin", "five.bin", "gone.bin"}));
+    click();
+    QCOMPARE(f.Names(), (QStringList{"gone.bin", "five.bin", "two.bin", "ten.bin", "hundred.bin"}));
+}
+
+// The dialog reports a selection across folders with each file's full path:
+// every file gets its own folder and name.
+void tst_FileList::addAcrossFolders()
+{
+    QTemporaryDir dir;
+    const QStringList chosen{dir.filePath("a.txt"), dir.filePath("sub/b.txt"), dir.filePath("sub/deep/LICENSE")};
+    QDir().mkpath(dir.filePath("sub/deep"));
+    for (const QString& path : chosen) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    struct Chooser final : DialogService {
+        QStringList files;
+        int MessageBox(QWidget*, const QString&, int, const QString&) override { return MsgResult::Ok; }
+        void AboutBox(QWidget*, const QString&, const QString&) override {}
+        bool FileDialog(QWidget*, CommonDialog& d, int) override
+        {
+            d.FileName = QtDialogService::JoinSelection(files);
+            d.FileTitle = QFileInfo(files.back()).fileName();
+            d.Files = files;
+            return true;
+        }
+    } dialogs;
+    dialogs.files = chosen;
+    frmQuorin::Services s;
+    s.dialogs = &dialogs;
+    frmQuorin w(s);
+    w.AddFilesByDialog();
+    QCOMPARE(w.lsvFile->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(SourcePath(w.lsvFile->topLevelItem(i)), chosen[i]);
+        QCOMPARE(Name(w.lsvFile->topLevelItem(i)), QFileInfo(chosen[i]).fileName());
+    }
+    QCOMPARE(w.FileFolder, dir.path());
+    w.ClearChanged();
 }
 
 QTEST_MAIN(tst_FileList)

@@ -1,4 +1,5 @@
 #include "outside/ProfileFile.h"
+#include "outside/WriteProblem.h"
 #include "TestFiles.h"
 #include "WriteFailure.h"
 
@@ -7,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 
 using Encoding = ProfileText::Encoding;
@@ -66,6 +69,8 @@ private slots:
     void duplicatesRepeatedSectionsAndBareKeys();
     void sectionNamesIgnoreCaseKeysDoNot();
     void savesUtf8WithoutBomAndCrLf();
+    void textThatWouldReadAsCp932GetsABom_data();
+    void textThatWouldReadAsCp932GetsABom();
     void emptyStartReplacesWholeFile();
     void lineBreaksInValuesCannotSplitEntries();
     void manyEntries();
@@ -75,6 +80,9 @@ private slots:
 
     void failedFlushKeepsOldFile_data();
     void failedFlushKeepsOldFile();
+    void failedFlushTellsWhy_data();
+    void failedFlushTellsWhy();
+    void tooLargeToReadBackIsNotWritten();
 };
 
 void tst_ProfileFile::encodings_data()
@@ -114,6 +122,27 @@ void tst_ProfileFile::encodings_data()
     QTest::newRow("UTF-16LE BOM")
         << QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2) << Encoding::Utf16LE << "SET"
         << "$Command" << QStringLiteral("実行");
+    // Bytes valid in both: legacy CP932 half-width katakana in pairs that
+    // form UTF-8 (ﾃｽ is C3 BD, "ý"), against real UTF-8 whose accented and
+    // foreign letters read as CP932 would be half-width kana.
+    const struct { const char* name; QByteArray value; Encoding encoding; QString text; } both[] = {
+        {"CP932 ﾃｽ, as UTF-8 ý", "\xC3\xBD", Encoding::Cp932, QStringLiteral("ﾃｽ")},
+        {"CP932 ﾃｽﾄｿ, as UTF-8 ýĿ", "\xC3\xBD\xC4\xBF", Encoding::Cp932, QStringLiteral("ﾃｽﾄｿ")},
+        {"CP932 ﾅｲ ﾃｽ 2, as UTF-8 Ų ý 2", "\xC5\xB2 \xC3\xBD 2", Encoding::Cp932, QStringLiteral("ﾅｲ ﾃｽ 2")},
+        {"CP932 ﾃｽ.exe", "\xC3\xBD.exe", Encoding::Cp932, QStringLiteral("ﾃｽ.exe")},
+        {"UTF-8 Café Setup", "Caf\xC3\xA9 Setup", Encoding::Utf8, QStringLiteral("Café Setup")},
+        {"UTF-8 Müller GmbH", "M\xC3\xBCller GmbH", Encoding::Utf8, QStringLiteral("Müller GmbH")},
+        {"UTF-8 naïve résumé", "na\xC3\xAFve r\xC3\xA9sum\xC3\xA9", Encoding::Utf8, QStringLiteral("naïve résumé")},
+        {"UTF-8 Straße", "Stra\xC3\x9F" "e", Encoding::Utf8, QStringLiteral("Straße")},
+        {"UTF-8 © 2024", "\xC2\xA9 2024", Encoding::Utf8, QStringLiteral("© 2024")},
+        {"UTF-8 Greek word", QStringLiteral("Ελληνικά").toUtf8(), Encoding::Utf8, QStringLiteral("Ελληνικά")},
+        {"UTF-8 Cyrillic word", QStringLiteral("Привет").toUtf8(), Encoding::Utf8, QStringLiteral("Привет")},
+        {"UTF-8 kana and kanji", QStringLiteral("日本語テキスト").toUtf8(), Encoding::Utf8, QStringLiteral("日本語テキスト")},
+        {"UTF-8 half-width kana", QStringLiteral("ｾｯﾄｱｯﾌﾟ").toUtf8(), Encoding::Utf8, QStringLiteral("ｾｯﾄｱｯﾌﾟ")},
+    };
+    for (const auto& row : both)
+        QTest::newRow(row.name) << "[SET]\r\n$WindowTitle=" + row.value + "\r\n" << row.encoding << "SET"
+                                << "$WindowTitle" << row.text;
     // A truncated UTF-8 file still reads as UTF-8, not as CP932 mojibake.
     QTest::newRow("UTF-8 cut inside a character")
         << QStringLiteral("[SET]\r\n$WindowTitle=日本語").toUtf8().chopped(1) << Encoding::Utf8 << "SET"
@@ -203,6 +232,32 @@ void tst_ProfileFile::savesUtf8WithoutBomAndCrLf()
     again.setFileName(path);
     QCOMPARE(again.ReadValue("SET", "$WindowTitle"), QStringLiteral(" 写真ビューア 📷 "));
     QCOMPARE(again.ReadSection("TELOP"), "0=");
+}
+
+// What is written reads back the same, also where its UTF-8 alone would be
+// taken for legacy CP932.
+void tst_ProfileFile::textThatWouldReadAsCp932GetsABom_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("bom");
+    QTest::newRow("a lone ý") << QStringLiteral("ý") << true;
+    QTest::newRow("Ų ý 2") << QStringLiteral("Ų ý 2") << true;
+    QTest::newRow("café") << QStringLiteral("café") << false;
+    QTest::newRow("ﾃｽ") << QStringLiteral("ﾃｽ") << false;
+    QTest::newRow("日本語") << QStringLiteral("日本語") << false;
+    QTest::newRow("a CJK and a Cyrillic letter") << QStringLiteral("\u3B5D\u050A") << false;
+}
+
+void tst_ProfileFile::textThatWouldReadAsCp932GetsABom()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, bom);
+    ProfileFile file;
+    file.WriteValue("SET", "$WindowTitle", value);
+    const QByteArray bytes = file.toBytes();
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), bom);
+    Loaded back(bytes);
+    QCOMPARE(back.file.ReadValue("SET", "$WindowTitle"), value);
 }
 
 void tst_ProfileFile::emptyStartReplacesWholeFile()
@@ -346,9 +401,94 @@ void tst_ProfileFile::failedFlushKeepsOldFile()
     WriteFailure::Limited(how, [&] { ok = file.Flush(&error); });
 
     QVERIFY(!ok);
-    QVERIFY2(error.contains(path), qPrintable(error));
+    // Told in Japanese where the cause is a common one; a file size limit
+    // is not, and comes as the system says it.
+    const QString expected = how == "parent-file"     ? QStringLiteral("フォルダではありません(%1)").arg(dir.filePath("list.qrnl"))
+                             : how == "target-folder" ? QStringLiteral("同じ名前のフォルダがあります")
+                                                      : QString();
+    if (expected.isEmpty())
+        QVERIFY2(!error.isEmpty() && error.at(0).unicode() < 0x80, qPrintable(error));
+    else
+        QCOMPARE(error, expected);
     QCOMPARE(ReadAll(dir.filePath("list.qrnl")), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+}
+
+// The common reasons a save fails, each told from the disk as it stands.
+void tst_ProfileFile::failedFlushTellsWhy_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");  // {dir} is the test folder
+    QTest::newRow("a file where a folder should be") << "parent-file" << "フォルダではありません({dir}/old.qrnl)";
+    QTest::newRow("folder missing") << "missing-folder" << "フォルダが見つかりません({dir}/gone/deeper)";
+    QTest::newRow("a folder of that name") << "target-folder" << "同じ名前のフォルダがあります";
+    QTest::newRow("read-only file") << "read-only-file" << "読み取り専用のファイルです";
+    QTest::newRow("folder without write permission") << "locked-folder" << "アクセス権がありません";
+    QTest::newRow("no space left") << "no-space" << "ディスクの空き容量が足りません";
+    QTest::newRow("any other cause, as the system says") << "other" << "Some system text";
+}
+
+void tst_ProfileFile::failedFlushTellsWhy()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    reason.replace("{dir}", dir.path());
+    QVERIFY(WriteAll(dir.filePath("old.qrnl"), "[PACK]\r\n"));
+    const bool root = ::geteuid() == 0;
+    if (root && (how == "read-only-file" || how == "locked-folder"))
+        QSKIP("permissions do not bind root");
+    QString target;
+    qint64 bytes = 100;
+    if (how == "parent-file") {
+        target = dir.filePath("old.qrnl/inner.qrnl");
+    } else if (how == "missing-folder") {
+        target = dir.filePath("gone/deeper/list.qrnl");
+    } else if (how == "target-folder") {
+        QVERIFY(QDir(dir.path()).mkdir("folder.qrnl"));
+        target = dir.filePath("folder.qrnl");
+    } else if (how == "read-only-file") {
+        target = dir.filePath("old.qrnl");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
+    } else if (how == "locked-folder") {
+        QVERIFY(QDir(dir.path()).mkdir("locked"));
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        target = dir.filePath("locked/list.qrnl");
+    } else if (how == "no-space") {
+        // More than any disk holds.
+        target = dir.filePath("new.qrnl");
+        bytes = qint64(1) << 62;
+    } else {
+        target = dir.filePath("new.qrnl");
+    }
+    QCOMPARE(WriteProblem::Reason(target, bytes, "Some system text"), reason);
+
+    // Through a real flush where the disk can show it.
+    if (how == "parent-file" || how == "missing-folder" || how == "read-only-file" || how == "locked-folder") {
+        ProfileFile file;
+        file.setFileName(target, ProfileFile::Start::Empty);
+        file.WriteValue("PACK", "NAME", "a.exe");
+        QString error;
+        QVERIFY(!file.Flush(&error));
+        QCOMPARE(error, reason);
+    }
+}
+
+// Text larger than the reader takes would be saved but never load again: it
+// is refused, and the old file stays.
+void tst_ProfileFile::tooLargeToReadBackIsNotWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.qrnl");
+    const QByteArray old = "[PACK]\r\nNAME=old.exe\r\n";
+    QVERIFY(WriteAll(path, old));
+    ProfileFile file;
+    file.setFileName(path, ProfileFile::Start::Empty);
+    file.WriteValue("TELOP", "0", QString(int(ProfileFile::kMaxBytes), u'x'));
+    QString error;
+    QVERIFY(!file.Flush(&error));
+    QCOMPARE(error, QStringLiteral("大きすぎて読み直せません(64 MB まで)"));
+    QCOMPARE(ReadAll(path), old);
 }
 
 QTEST_GUILESS_MAIN(tst_ProfileFile)

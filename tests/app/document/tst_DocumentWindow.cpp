@@ -7,13 +7,16 @@
 #include "TestFiles.h"
 #include "WriteFailure.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -89,6 +92,9 @@ private slots:
     void missingPackKeepsArchive();
     void legacyCp932ListShowsJapanese();
 
+    void noticeKeepsWhatWasTyped();
+    void legacyKatakanaThatIsValidUtf8();
+    void tooLargeToReadBack();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
 };
@@ -530,6 +536,85 @@ void tst_DocumentWindow::legacyCp932ListShowsJapanese()
     QVERIFY(!w.Changed());
 }
 
+// A legacy list whose half-width katakana happen to form UTF-8 loads as
+// katakana, and the next save keeps them (now in UTF-8) instead of making
+// the misreading permanent.
+void tst_DocumentWindow::legacyKatakanaThatIsValidUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("legacy.qrnl");
+    QVERIFY(WriteAll(path, "[SET]\r\n$WindowTitle=\xC3\xBD\r\n"));
+    Window win;
+    frmQuorin& w = *win.w;
+    w.LoadPackList(path);
+    QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ﾃｽ"));
+    QVERIFY(win.save(path));
+    w.LoadPackList(path);
+    QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ﾃｽ"));
+    QVERIFY(ReadAll(path).contains(QStringLiteral("$WindowTitle=ﾃｽ\r\n").toUtf8()));
+}
+
+// A no-break space and a pasted line separator are saved as they are; Shift
+// +Enter starts a new line as Enter does.
+void tst_DocumentWindow::noticeKeepsWhatWasTyped()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notice.qrnl");
+    Window win;
+    frmQuorin& w = *win.w;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.SelectPage("Telop");
+    w.txtTelop->setFocus();
+    QTest::keyClicks(w.txtTelop, QStringLiteral("a\u00A0b"));
+    QApplication::clipboard()->setText(QStringLiteral("x\u2028y"));
+    QTest::keyClick(w.txtTelop, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w.txtTelop, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(w.txtTelop, QStringLiteral("c"));
+    QVERIFY(win.save(path));
+    const QByteArray bytes = ReadAll(path);
+    QVERIFY2(bytes.contains(QStringLiteral("[TELOP]\r\n0=a\u00A0bx\u2028y\r\n1=c\r\n").toUtf8()), bytes.constData());
+
+    w.LoadPackList(path);
+    QCOMPARE(w.txtTelop->document()->toRawText(), QStringLiteral("a\u00A0bx\u2028y\u2029c\u2029"));
+}
+
+// What would not load again is not saved, and a file too large to read is
+// refused with a word; neither loses the document or the old file.
+void tst_DocumentWindow::tooLargeToReadBack()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.qrnl");
+    Window win;
+    frmQuorin& w = *win.w;
+    w.txtCommand->setText("kept");
+    QVERIFY(win.save(path));
+    const QByteArray oldBytes = ReadAll(path);
+    // 65 Start-menu entries of a megabyte each.
+    const QString big(1024 * 1024, u'g');
+    for (int i = 0; i < 65; ++i)
+        win.addRow(w.lsvGroup, {big, "t", "f"});
+    w.setChanged(true);
+    QVERIFY(!win.save(path));
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(win.dialogs.messages[0].text,
+             QStringLiteral("パックリストを保存できませんでした(%1)\n大きすぎて読み直せません(64 MB まで)").arg(path));
+    QCOMPARE(ReadAll(path), oldBytes);
+    QVERIFY(w.Changed());
+
+    // A file over the limit made elsewhere: refused, the document stays.
+    const QString huge = dir.filePath("huge.qrnl");
+    QVERIFY(WriteAll(huge, "[SET]\r\n$Command=other\r\n[TELOP]\r\n0=" + QByteArray(65 * 1024 * 1024, 'x') + "\r\n"));
+    w.LoadPackList(huge);
+    QCOMPARE(win.dialogs.messages.size(), 2);
+    QCOMPARE(win.dialogs.messages[1].text,
+             QStringLiteral("パックリストを読み込めませんでした(%1)\n64 MB を超えるファイルは読み込めません").arg(huge));
+    QCOMPARE(win.dialogs.messages[1].style, 48);
+    QCOMPARE(w.txtCommand->text(), QStringLiteral("kept"));
+    QCOMPARE(w.lsvGroup->topLevelItemCount(), 65);
+    QCOMPARE(w.PackListPath(), path);
+}
+
 void tst_DocumentWindow::failedSaveKeepsOldFile_data()
 {
     WriteFailure::AddRows();
@@ -561,6 +646,11 @@ void tst_DocumentWindow::failedSaveKeepsOldFile()
     QVERIFY2(m.text.startsWith(QStringLiteral("パックリストを保存できませんでした(%1)").arg(target)), qPrintable(m.text));
     QCOMPARE(m.style, 16);
     QCOMPARE(m.title, "quorin");
+    // The reason in Japanese where it is a common one.
+    if (how == "parent-file")
+        QCOMPARE(m.text.section(u'\n', 1), QStringLiteral("フォルダではありません(%1)").arg(old));
+    if (how == "target-folder")
+        QCOMPARE(m.text.section(u'\n', 1), QStringLiteral("同じ名前のフォルダがあります"));
     QCOMPARE(ReadAll(old), oldBytes);
     QVERIFY(w.Changed());
     QCOMPARE(w.PackListPath(), old);
