@@ -96,11 +96,13 @@ int main(int argc, char** argv)
         std::fputs(lha::kUsageText, stderr);
         return lha::kUsage;
     }
-    if (args[0] == "--help" || args[0] == "-h") {
+    // --help and --version come first, or after -q/-v.
+    const std::vector<std::string> words = lha::take_tool_options(args).words;
+    if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
         std::fputs(lha::kUsageText, stdout);
         return lha::kOk;
     }
-    if (args[0] == "--version") {
+    if (!words.empty() && words[0] == "--version") {
         std::fputs("quorin-lha " QUORIN_VERSION "\n", stdout);
         return lha::kOk;
     }

@@ -43,6 +43,10 @@ StdinArchive::~StdinArchive()
 
 bool StdinArchive::open(std::string& err)
 {
+    if (::fcntl(0, F_GETFD) < 0) {   // else the copy could get descriptor 0
+        err = "standard input is closed";
+        return false;
+    }
     if (::isatty(0)) {
         err = "will not read an archive from a terminal (standard input)";
         return false;

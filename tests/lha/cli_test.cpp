@@ -183,6 +183,10 @@ TEST_F(Cli, QuietAndVerboseSetHowMuchItSays)
     }
     EXPECT_EQ(lines_of(lha("-q l a.lzh").out).size(), 3u);   // d did delete
 
+    o = lha("-q --help");
+    EXPECT_EQ(o.rc, 0);
+    EXPECT_EQ(o.out.rfind("Usage: quorin-lha", 0), 0u) << o.out;
+
     // Quiet failures still say why.
     o = lha("-q t bad.lzh");
     EXPECT_EQ(o.rc, 1);
@@ -242,6 +246,7 @@ TEST_F(Cli, DashReadsTheArchiveFromStandardInput)
         {"", "-v t - < a.lzh", 0, "standard input: ", ""},
         {"cat a.lzh | ", "-v t -", 0, "(copied to a temporary file)", ""},
         {"cat a.lzh | TMPDIR=/nonexistent/folder ", "l -", 1, "", "temporary file"},
+        {"", "t - <&-", 1, "", "standard input is closed"},
         // The commands that write the archive refuse it.
         {"cat a.lzh | ", "a - nine.txt", 2, "", "standard input"},
         {"cat a.lzh | ", "u - nine.txt", 2, "", "standard input"},
@@ -269,6 +274,17 @@ TEST_F(Cli, DashReadsTheArchiveFromStandardInput)
     EXPECT_TRUE(read_file(dir_ / "flat" / "text.txt") == bytes("text.txt"));
     EXPECT_FALSE(fs::exists(dir_ / "-") || fs::exists(dir_ / "-.lzh") || fs::exists(dir_ / "-.exe"));
     EXPECT_EQ(lines_of(lha("-q l a.lzh").out).size(), 4u);   // untouched
+}
+
+TEST_F(Cli, DashRefusesATerminal)
+{
+    // Typing an archive makes no sense: it says so instead of waiting.
+    if (!have_tool("script"))
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    std::string out;
+    const int rc = run("script -qec " + quote(quote(tool_) + " t -") + " /dev/null </dev/null", &out);
+    EXPECT_EQ(rc, 1) << out;
+    EXPECT_NE(out.find("from a terminal"), std::string::npos) << out;
 }
 
 TEST_F(Cli, PrintWritesTheMembersToStandardOutput)
