@@ -323,6 +323,40 @@ TEST_F(Cli, PrintWritesTheMembersToStandardOutput)
     }
 }
 
+TEST_F(Cli, OtherToolsArchivesReadFromStandardInputAndPrinted)
+{
+    // Levels 0, 1 and 2 and self-extracting programs from another writer:
+    // "-" lists them as the file does, and p gives what lhasa's p gives
+    // for the plain archives.
+    const fs::path folder = peers_dir() / "explzh_723";
+    if (!fs::is_directory(folder))
+        GTEST_SKIP() << "no peer archives in " << folder;
+    const bool lhasa = have_tool("lhasa");
+    size_t seen = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".lzh" && ext != ".exe")
+            continue;
+        const std::string f = quote(entry.path());
+        SCOPED_TRACE(f);
+        ++seen;
+        const Outcome file = lha("l " + f), piped = lha("l -", "cat " + f + " | ");
+        EXPECT_EQ(file.rc, 0) << file.err;
+        EXPECT_EQ(piped.rc, 0) << piped.err;
+        EXPECT_EQ(piped.out, file.out);
+        if (!lhasa || ext != ".lzh")   // lhasa does not look behind a program
+            continue;
+        std::string theirs;
+        ASSERT_EQ(run("lhasa pq " + f + " 2>/dev/null", &theirs), 0);
+        const Outcome ours = lha("p -", "cat " + f + " | ");
+        EXPECT_EQ(ours.rc, 0) << ours.err;
+        EXPECT_TRUE(ours.out == theirs) << ours.out.size() << " bytes, lhasa " << theirs.size();
+    }
+    EXPECT_GT(seen, 10u);
+    if (!lhasa)
+        GTEST_SKIP() << "peer tool lhasa is not installed (listings were compared)";
+}
+
 TEST_F(Cli, AFullStandardOutputFails)
 {
     if (!fs::exists("/dev/full"))
