@@ -187,7 +187,14 @@ TEST_F(Cli, QuietAndVerboseSetHowMuchItSays)
     EXPECT_EQ(o.rc, 0);
     EXPECT_EQ(o.out.rfind("Usage: quorin-lha", 0), 0u) << o.out;
 
-    // Quiet failures still say why.
+    // Quiet failures still say why; a damaged listing keeps the members
+    // before the damage and drops its total.
+    const std::vector<std::string> full = lines_of(lha("l cut.lzh").out);
+    ASSERT_GE(full.size(), 3u);
+    o = lha("-q l cut.lzh");
+    EXPECT_EQ(o.rc, 1);
+    EXPECT_EQ(lines_of(o.out), std::vector<std::string>(full.begin() + 1, full.end() - 1)) << o.out;
+    EXPECT_NE(o.err.find("truncated"), std::string::npos) << o.err;
     o = lha("-q t bad.lzh");
     EXPECT_EQ(o.rc, 1);
     EXPECT_EQ(o.out, "");
