@@ -278,6 +278,12 @@ TEST_F(Cli, DashReadsTheArchiveFromStandardInput)
         EXPECT_TRUE(only_messages(o.err)) << o.err;
     }
     EXPECT_NE(lha("-v t - < a.lzh").out.find("standard input: " + size + " bytes\n"), std::string::npos);
+    // Standard input read past a first part: the archive is what follows.
+    write_file(dir_ / "both", bytes("bad.lzh") + bytes("a.lzh"));
+    const std::string skip = std::to_string(bytes("bad.lzh").size());
+    o = lha("t -", "{ dd bs=" + skip + " count=1 of=/dev/null 2>/dev/null; ", "; } < both");
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_NE(o.out.find("verified 4 members"), std::string::npos) << o.out;
     EXPECT_TRUE(read_file(dir_ / "flat" / "text.txt") == bytes("text.txt"));
     EXPECT_FALSE(fs::exists(dir_ / "-") || fs::exists(dir_ / "-.lzh") || fs::exists(dir_ / "-.exe"));
     EXPECT_EQ(lines_of(lha("-q l a.lzh").out).size(), 4u);   // untouched
