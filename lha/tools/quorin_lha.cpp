@@ -1,38 +1,123 @@
 // quorin-lha: the archiver's command language from a shell.
 //   quorin-lha u -jp1 setup.lzh a.exe b.txt
-// Each argument is one word of the command (no re-splitting), the report
-// goes to standard output, and the exit code is the command's result.
+// Each argument is one word of the command (no re-splitting), and the exit
+// code is the command's result. The tool adds what Unix archivers do: the
+// report on standard output and errors on standard error, -q/-v, "-" for an
+// archive read from standard input, and p (members to standard output).
 #include "core/command.h"
+#include "core/file_io.h"
+#include "long_listing.h"
+#include "print_members.h"
+#include "report_streams.h"
+#include "stdin_archive.h"
+#include "tool_options.h"
 #include "usage.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
+namespace {
+
+// "quorin-lha: message" on standard error, and the usage status.
+int usage_error(const std::string& message)
+{
+    std::fprintf(stderr, "quorin-lha: %s\n", message.c_str());
+    std::fputs("Try 'quorin-lha --help' for more information.\n", stderr);
+    return lha::kUsage;
+}
+
+// The commands that only read the archive, which can read it from "-".
+bool reads_only(char verb) { return verb && std::strchr("lvtxep", verb); }
+
+int run(const std::vector<std::string>& args)
+{
+    lha::ToolOptions o = lha::take_tool_options(args);
+    if (o.words.empty())
+        return usage_error("no command given");
+    const std::string& word = o.words[0];
+    const char verb = word.size() == 1 ? static_cast<char>(word[0] | 0x20) : 0;
+    const bool stdin_archive = o.archive >= 0 && o.words[static_cast<size_t>(o.archive)] == "-";
+    lha::StdinArchive input;
+    if (stdin_archive) {
+        if (verb && std::strchr("audns", verb))
+            return usage_error(word + " changes or extends its archive and cannot take it from standard input (-)");
+        std::string err;
+        if (reads_only(verb)) {
+            if (!input.open(err)) {
+                std::fprintf(stderr, "error: %s\n", err.c_str());
+                return lha::kFailed;
+            }
+            o.words[static_cast<size_t>(o.archive)] = input.path();
+        }
+    }
+    // p writes data to standard output: its messages go to standard error.
+    lha::ReportStreams streams(o.level, verb == 'l' || verb == 'v', verb == 'p' ? stderr : stdout);
+    if (stdin_archive && !input.path().empty()) {
+        streams.rename(input.path(), "standard input");
+        if (o.level == lha::Level::Verbose)
+            streams.put("standard input: " + std::to_string(input.size()) + " bytes" +
+                        (input.copied() ? " (copied to a temporary file)\n" : "\n"));
+    }
+    lha::Report report;
+    report.stream_to([&streams](std::string_view text) { streams.put(text); });
+    int rc;
+    const bool long_list = (verb == 'l' || verb == 'v') && o.level == lha::Level::Verbose;
+    if (verb == 'p' || long_list) {
+        if (o.archive < 0)
+            return usage_error("no archive named");
+        std::vector<std::string> names;
+        std::string bad;
+        if (!lha::member_names(o, names, bad))
+            return usage_error(word + (long_list ? " -v" : "") + " takes no switch " + bad);
+        std::string archive = o.words[static_cast<size_t>(o.archive)];
+        // As in the library's commands: a name without an extension means NAME.lzh.
+        if (lha::base_name(archive).find('.') == std::string::npos && !lha::stat_path(archive).exists)
+            archive += ".lzh";
+        rc = verb == 'p' ? lha::print_members(archive, names, o.level == lha::Level::Verbose, report)
+                         : lha::long_listing(archive, names, report);
+    } else {
+        rc = lha::run_command(o.words, report);
+    }
+    streams.finish();
+    if (rc == lha::kUsage)
+        std::fputs("Try 'quorin-lha --help' for more information.\n", stderr);
+    return rc;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.empty()) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
         std::fputs(lha::kUsageText, stderr);
         return lha::kUsage;
     }
-    if (words[0] == "--help" || words[0] == "-h") {
+    // --help and --version come first, or after -q/-v.
+    const std::vector<std::string> words = lha::take_tool_options(args).words;
+    if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
         std::fputs(lha::kUsageText, stdout);
         return lha::kOk;
     }
-    if (words[0] == "--version") {
+    if (!words.empty() && words[0] == "--version") {
         std::fputs("quorin-lha " QUORIN_VERSION "\n", stdout);
         return lha::kOk;
     }
+    int rc;
     try {
-        lha::Report report;
-        report.stream_to(stdout);
-        const int rc = lha::run_command(words, report);
-        std::fputs(report.text().c_str(), stdout);
-        return rc;
+        rc = run(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
-        return lha::kFailed;
+        rc = lha::kFailed;
     }
+    // A report that did not reach its reader (a full disk) is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "error: cannot write to standard output: %s\n", std::strerror(errno));
+        if (rc == lha::kOk)
+            rc = lha::kFailed;
+    }
+    return rc;
 }

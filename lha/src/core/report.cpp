@@ -75,7 +75,10 @@ void Report::line(std::string_view text)
     }
     if (first)
         text_ += '\n';
-    if (out_) {
+    if (sink_) {
+        sink_(text_);
+        text_.clear();
+    } else if (out_) {
         std::fwrite(text_.data(), 1, text_.size(), out_);
         text_.clear();
     }

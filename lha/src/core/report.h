@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lha {
 
@@ -23,10 +25,14 @@ public:
     // Writes each line to `out` as it is made instead of keeping it, so that
     // a listing of a million members costs no memory.
     void stream_to(std::FILE* out) { out_ = out; }
+    // The same, handing each line (with its continuation lines) to `sink`,
+    // so that a caller can tell one line from the next.
+    void stream_to(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
 
 private:
     std::string text_;
     std::FILE* out_ = nullptr;
+    std::function<void(std::string_view)> sink_;
 };
 
 // Copies `text` into out[0..size) as the entry point promises: at most

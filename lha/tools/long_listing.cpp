@@ -1,0 +1,83 @@
+#include "long_listing.h"
+
+#include "core/command.h"
+#include "core/command_impl.h"
+#include "core/names.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace lha {
+namespace {
+
+std::string local_time(int64_t t)
+{
+    const time_t tt = static_cast<time_t>(t);
+    struct tm tm;
+    if (!localtime_r(&tt, &tm))
+        return "(no date)";
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
+    return buf;
+}
+
+// The OS ID byte as the letter it is ('M', 'U', 'W', ...), else in hex.
+std::string os_text(uint8_t id)
+{
+    if (id > 0x20 && id < 0x7F)
+        return std::string(1, static_cast<char>(id));
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", id);
+    return buf;
+}
+
+}  // namespace
+
+int long_listing(const std::string& archive, const std::vector<std::string>& patterns, Report& r)
+{
+    FileSource file;
+    ArchiveWalk walk(file);
+    std::string err;
+    if (!walk.open(archive, err)) {
+        r.error(err);
+        return kFailed;
+    }
+    // The ratio column of l makes room for the new ones.
+    r.line("    original       packed method  crc lv os date             name");
+    uint64_t to = 0, tp = 0;
+    size_t n = 0;
+    auto hp = std::make_unique<MemberHeader>();
+    MemberHeader& h = *hp;
+    int k;
+    while ((k = walk.next(h, err)) > 0) {
+        const std::string path = member_path_utf8(h);
+        bool hit = patterns.empty();
+        for (const std::string& p : patterns)
+            hit = hit || member_matches(p, path);
+        if (!hit)
+            continue;
+        char crc[8] = "   -";
+        if (h.has_crc)
+            std::snprintf(crc, sizeof crc, "%04X", h.crc);
+        char head[96];
+        std::snprintf(head, sizeof head, "%12" PRIu64 " %12" PRIu64 " %-6s %4s %2u %2s %s ", h.original_size,
+                      h.packed_size, h.method_id, crc,
+                      static_cast<unsigned>(h.level), os_text(h.os_id).c_str(), local_time(h.mtime).c_str());
+        r.member(head, display_name(path));
+        to += h.original_size;
+        tp += h.packed_size;
+        ++n;
+    }
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "%12" PRIu64 " %12" PRIu64 " %zu member%s", to, tp, n, n == 1 ? "" : "s");
+    r.line(tail);
+    if (k < 0) {
+        r.error(err);
+        return kFailed;
+    }
+    return kOk;
+}
+
+}  // namespace lha
