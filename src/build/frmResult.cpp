@@ -42,16 +42,34 @@ void frmResult::Text(const QString& o_Text)
 void frmResult::PlaceOver(QWidget* o_Owner)
 {
     QWidget* owner = o_Owner->window();
+    m_Owner = owner;
     setWindowIcon(owner->windowIcon());
-    // The same outer rectangle as the owner, given the same window frame.
-    setFixedSize(owner->geometry().size());
-    move(owner->frameGeometry().topLeft());
     // A transient window of the owner: above it and not in the task bar,
     // though shown without a parent.
     winId();
     if (windowHandle() && owner->windowHandle())
         windowHandle()->setTransientParent(owner->windowHandle());
     setWindowModality(Qt::ApplicationModal);
+    CoverOwner();
+}
+
+void frmResult::CoverOwner()
+{
+    if (!m_Owner)
+        return;
+    // The owner's outer rectangle; this window's frame (a fixed border) may
+    // differ from the owner's (a sizable one), so the client size is what is
+    // left inside it.
+    const QRect outer = m_Owner->frameGeometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setFixedSize(outer.size().shrunkBy(frame));
+    move(outer.topLeft());
+}
+
+void frmResult::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CoverOwner();
 }
 
 void frmResult::ShowEx(QWidget* o_Owner)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QPlainTextEdit;
 
@@ -28,4 +29,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Gives the window the owner's outer rectangle, less this window's own
+    // frame (known for certain only once the window is shown).
+    void CoverOwner();
+    QPointer<QWidget> m_Owner;
 };

@@ -51,7 +51,7 @@ protected:
             QMetaObject::invokeMethod(
                 w,
                 [this, w] {
-                    resultFrame = QRect(w->frameGeometry().topLeft(), w->size());
+                    resultFrame = w->frameGeometry();
                     w->close();
                 },
                 Qt::QueuedConnection);
@@ -186,7 +186,7 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     // A one-line verdict, then what the archiver said.
     QCOMPARE(watch.results, QStringList{QStringLiteral("自己解凍書庫を作成しました: ") + path("out/Setup.EXE")
                                         + QStringLiteral("\nadded\npath\nsfxLHAファイルが残されています")});
-    QCOMPARE(watch.resultFrame, QRect(w->frameGeometry().topLeft(), w->size()));
+    QCOMPARE(watch.resultFrame, w->frameGeometry());   // lies exactly over the main window
     QVERIFY(QFileInfo::exists(path("out/Setup.lzh")));
     QVERIFY(QFileInfo::exists(path("out/Setup.EXE")));  // as chosen, not as the archiver spells it
     QVERIFY(!QFileInfo::exists(path("out/Setup.exe")));

@@ -59,14 +59,21 @@ void tst_frmResult::text()
 void tst_frmResult::coversTheOwner_data()
 {
     QTest::addColumn<bool>("maximized");
-    QTest::newRow("normal") << false;
-    QTest::newRow("maximized owner") << true;
+    QTest::addColumn<bool>("frameless");
+    QTest::newRow("normal") << false << false;
+    QTest::newRow("maximized owner") << true << false;
+    // The owner's frame differs from the result window's: the outer
+    // rectangles must still agree.
+    QTest::newRow("frameless owner") << false << true;
 }
 
 void tst_frmResult::coversTheOwner()
 {
     QFETCH(bool, maximized);
+    QFETCH(bool, frameless);
     QMainWindow owner;
+    if (frameless)
+        owner.setWindowFlags(Qt::FramelessWindowHint);
     owner.setWindowIcon(QIcon(QPixmap(16, 16)));
     owner.setGeometry(130, 90, 640, 480);
     if (maximized)
@@ -80,8 +87,7 @@ void tst_frmResult::coversTheOwner()
     f.PlaceOver(&owner);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QCOMPARE(f.frameGeometry().topLeft(), owner.frameGeometry().topLeft());
-    QCOMPARE(f.size(), owner.size());
+    QCOMPARE(f.frameGeometry(), owner.frameGeometry());
     QCOMPARE(f.minimumSize(), f.maximumSize());  // still fixed
     QCOMPARE(f.txtResult->geometry(), QRect(QPoint(0, 0), f.size()));
     QVERIFY(!f.txtResult->verticalScrollBar()->isVisible());
