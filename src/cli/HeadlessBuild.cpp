@@ -211,15 +211,15 @@ QList<PlannedFile> Plan(const Build::Job& job)
 }
 
 // What the build would warn of; --warnings-as-errors stops on them.
-QStringList Warnings(const Build::Job& job)
+// Without --allow-missing a missing file is an error, not a warning.
+QStringList Warnings(const Build::Job& job, bool allowMissing)
 {
     QStringList warnings;
     bool any = false;
     for (const Build::SourceRow& row : job.Rows) {
-        if (row.Missing)
+        if (row.Missing && allowMissing)
             warnings << QStringLiteral("見つからないため入れないファイル: %1").arg(row.SourcePath);
-        else
-            any = true;
+        any = any || !row.Missing;
     }
     if (!any)
         warnings << QStringLiteral("入れるファイルがありません(制御ファイルだけの自己解凍書庫になります)");
@@ -337,7 +337,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     }
     result.planned = Plan(job);
     result.missing = missing;
-    result.warnings = Warnings(job);
+    result.warnings = Warnings(job, o.allowMissing);
     if (o.dryRun)
         return DryRun(o, job, result, out, err);
     if (!missing.isEmpty() && !o.allowMissing)
@@ -383,7 +383,8 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
 
     result.verdict = QStringLiteral("built");
     result.message = outcome.verdict;
-    result.size = exe.exists() ? QFileInfo(exe.absoluteFilePath()).size() : -1;
+    const QFileInfo built(exe.absoluteFilePath());  // `exe` holds what was there before
+    result.size = built.isFile() ? built.size() : -1;
     result.sha256 = Sha256Of(exe.absoluteFilePath());
     result.read = InstallerMembers(exe.absoluteFilePath(), &result.members);
     if (o.json)
