@@ -211,6 +211,8 @@ QList<PlannedFile> Plan(const Build::Job& job)
 }
 
 // What the build would warn of; --warnings-as-errors stops on them.
+QString NothingToPack() { return QStringLiteral("入れるファイルがありません(制御ファイルだけの自己解凍書庫になります)"); }
+
 // Without --allow-missing a missing file is an error, not a warning.
 QStringList Warnings(const Build::Job& job, bool allowMissing)
 {
@@ -222,7 +224,7 @@ QStringList Warnings(const Build::Job& job, bool allowMissing)
         any = any || !row.Missing;
     }
     if (!any)
-        warnings << QStringLiteral("入れるファイルがありません(制御ファイルだけの自己解凍書庫になります)");
+        warnings << NothingToPack();
     return warnings;
 }
 
@@ -294,9 +296,11 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
         return Built;
     }
 
+    BuildResult result;
+    result.dryRun = o.dryRun;
     ProfileFile profile;
     if (!ReadPackList(o.packList, profile, &reason))
-        return Fail(err, PackListUnreadable, reason);
+        return Finish(o, result, out, err, PackListUnreadable, reason);
     // Only in memory: the pack list is never written.
     ApplySettings(o.settings, profile);
     const bool fromStdin = o.packList == QLatin1String("-");
@@ -305,8 +309,6 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     PackList doc;
     PackListReader::Read(profile, doc);
 
-    BuildResult result;
-    result.dryRun = o.dryRun;
     const QString exePath = OutputPath(o, doc, packList);
     if (exePath.isEmpty())
         return Finish(o, result, out, err, NoOutput,
@@ -347,6 +349,8 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
         return Finish(o, result, out, err, WarningsAsErrors,
                       QStringLiteral("警告があるため作成しません(--warnings-as-errors): ") + result.warnings.join(QStringLiteral(" / ")));
     job.ControlFileTime = Build::ControlFileTime(packed);
+    if (packed.isEmpty())
+        Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(NothingToPack()));
     if (o.verbose && !o.json) {
         Print(out, PlanText(result));
         std::fflush(out);
