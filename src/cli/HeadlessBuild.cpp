@@ -210,10 +210,10 @@ QList<PlannedFile> Plan(const Build::Job& job)
     return planned;
 }
 
-// What the build would warn of; --warnings-as-errors stops on them.
 QString NothingToPack() { return QStringLiteral("入れるファイルがありません(制御ファイルだけの自己解凍書庫になります)"); }
 
-// Without --allow-missing a missing file is an error, not a warning.
+// What the build would warn of; --warnings-as-errors stops on them. Without
+// --allow-missing a missing file is an error, not a warning.
 QStringList Warnings(const Build::Job& job, bool allowMissing)
 {
     QStringList warnings;
