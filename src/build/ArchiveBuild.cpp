@@ -143,6 +143,20 @@ QString Outcome::WindowText() const
     return text + report;
 }
 
+Findings PreCheck(const Job& job)
+{
+    Findings found;
+    found.output = OutputProblem(job, PlacesOf(job.ExePath));
+    ProfileFile profile;
+    if (!job.Settings)
+        profile.setFileName(job.PackListPath);
+    const ControlFileSet control = ComposeControlFiles(job.Settings ? *job.Settings : profile);
+    found.refused = RowProblems(job.Rows);
+    if (control.hasSetup)
+        found.refused += SetupProblems(QString::fromLocal8Bit(control.setup).toUtf8());
+    return found;
+}
+
 Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& run)
 {
     Outcome outcome;
@@ -153,16 +167,14 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
     }
 
     // 1. Nothing is written before these checks pass.
-    if (const QString why = OutputProblem(job, places); !why.isEmpty())
-        return Stopped(outcome, Stop::Output, why);
+    const Findings found = PreCheck(job);
+    if (!found.output.isEmpty())
+        return Stopped(outcome, Stop::Output, found.output);
+    if (!found.refused.isEmpty())
+        return Stopped(outcome, Stop::Refused, ProblemsMessage(found.refused));
     ProfileFile profile;
     profile.setFileName(job.PackListPath);
-    const ControlFileSet control = ComposeControlFiles(profile);
-    QStringList problems = RowProblems(job.Rows);
-    if (control.hasSetup)
-        problems += SetupProblems(QString::fromLocal8Bit(control.setup).toUtf8());
-    if (!problems.isEmpty())
-        return Stopped(outcome, Stop::Refused, ProblemsMessage(problems));
+    const ControlFileSet control = ComposeControlFiles(job.Settings ? *job.Settings : profile);
 
     // 2. This output is ours until the build ends.
     OutputLock lock;

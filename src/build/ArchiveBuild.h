@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 
+class ProfileFile;
 class UnlhaLibrary;
 
 namespace Build {
@@ -52,6 +53,10 @@ struct Job {
     bool WaitForLock = false; // another build of this output: wait, or stop
     qint64 ControlFileTime = 0;  // seconds since 1970 UTC
     uintptr_t Owner = 0;         // handed to the archiver
+    const ProfileFile* Settings = nullptr;  // when set, the control files are made
+                                            // from it, not from PackListPath: a pack
+                                            // list read from a pipe, or one whose
+                                            // entries were changed for this build only
 };
 
 enum class Stop {
@@ -85,6 +90,16 @@ using CallRunner = std::function<void(const std::function<void()>& call)>;
 
 // Text the window appends to the report when the LHA file is kept.
 QString KeptLhaNotice();
+
+// What step 1 finds, writing nothing: why the output cannot be used (empty
+// when it can) and every row and set-up entry the installer would refuse.
+// The build stops on the first of the two; a dry run lists both.
+struct Findings {
+    QString output;
+    QStringList refused;
+    bool clean() const { return output.isEmpty() && refused.isEmpty(); }
+};
+Findings PreCheck(const Job& job);
 
 Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& run = {});
 

@@ -1,6 +1,10 @@
 #include "HeadlessBuild.h"
 
+#include "BuildResult.h"
+#include "SettingOverride.h"
+
 #include "build/ArchiveBuild.h"
+#include "build/ControlFiles.h"
 #include "build/SourceDate.h"
 #include "document/PackList.h"
 #include "document/PackListReader.h"
@@ -8,6 +12,7 @@
 #include "outside/UnlhaLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace Headless {
@@ -15,18 +20,30 @@ namespace Headless {
 namespace {
 
 const char kHelp[] =
-    "使い方: quorin-build PACKLIST [-o OUTPUT.exe] [--keep-lha] [--quiet] [--allow-missing]\n"
+    "使い方: quorin-build PACKLIST [-o OUTPUT.exe] [--keep-lha] [-q | -v] [--allow-missing]\n"
+    "                    [--set KEY=VALUE]... [--dry-run] [--json] [--warnings-as-errors]\n"
     "\n"
     "保存済みのパックリスト(.qrnl)から、プログラムの「自己解凍書庫作成」と同じ\n"
     "手順で自己解凍書庫を作成します。ダイアログは出しません。パックリストは読む\n"
-    "だけで、書き換えません。\n"
+    "だけで、書き換えません。PACKLIST が - のときは標準入力から読みます(相対の\n"
+    "出力先は今のフォルダから数えます)。\n"
     "\n"
     "  -o OUTPUT.exe    作成する自己解凍書庫。省略するとパックリストに保存された\n"
     "                   書庫の名前とフォルダ(PACK の NAME と PATH)\n"
     "  --keep-lha       途中の .lzh ファイルを自己解凍書庫の隣に残す\n"
-    "  --quiet          書庫ライブラリの報告を表示しない\n"
+    "  -q, --quiet      書庫ライブラリの報告も結果の行も表示しない(エラーと警告だけ)\n"
+    "  -v, --verbose    作成の前に入れるファイルとその置き場所を、作成の後に\n"
+    "                   自己解凍書庫の SHA-256 を表示する\n"
     "  --allow-missing  見つからないファイルを失敗にせず、プログラムと同じく\n"
     "                   除いて作成する(除いたファイルは標準エラーに表示)\n"
+    "  --set KEY=VALUE  パックリストの設定(SET の $InstallTitle など)をこの作成だけ\n"
+    "                   変える。パックリストは書き換えない。何度でも指定できる\n"
+    "  --dry-run        何も書き込まず、入れるファイル、その置き場所、作成前の\n"
+    "                   検査で見つかった問題をすべて表示する\n"
+    "  --json           結果を JSON で標準出力に書く(入れたファイルとその大きさと\n"
+    "                   圧縮法、結果、警告、自己解凍書庫の SHA-256)\n"
+    "  --warnings-as-errors  警告(見つからず除くファイル、入れるファイルがない)が\n"
+    "                   あれば、何も書き込まずに終了コード 9 で終わる\n"
     "  --help           この説明を表示する\n"
     "  --version        版を表示する\n"
     "\n"
@@ -47,7 +64,10 @@ const char kHelp[] =
     "終了コード: 0 作成した; 1 書庫ライブラリが失敗を報告した; 2 コマンドラインの\n"
     "誤り; 3 パックリストがない、または読めない; 4 使える出力先がない; 5 ファイルが\n"
     "見つからない; 6 制御ファイルを作成できない; 7 書庫ライブラリを読み込めない;\n"
-    "8 インストーラが受け付けない名前や設定がある(何も書き込んでいない)。\n";
+    "8 インストーラが受け付けない名前や設定がある(何も書き込んでいない);\n"
+    "9 --warnings-as-errors で警告があった(何も書き込んでいない)。\n"
+    "--dry-run は作成と同じ順に検査し、作成が止まるはずのコード(5, 4, 8, 9)か 0 で\n"
+    "終わります。\n";
 
 struct Options {
     QString packList;
@@ -56,6 +76,11 @@ struct Options {
     bool quiet = false;
     bool allowMissing = false;
     bool help = false;
+    bool verbose = false;
+    bool dryRun = false;
+    bool json = false;
+    bool warningsAsErrors = false;
+    QList<Setting> settings;
 };
 
 void Print(std::FILE* stream, const QString& text)
@@ -83,6 +108,23 @@ bool Parse(const QStringList& args, Options& o, QString* reason)
             o.quiet = true;
         } else if (a == QLatin1String("--allow-missing")) {
             o.allowMissing = true;
+        } else if (a == QLatin1String("--verbose") || a == QLatin1String("-v")) {
+            o.verbose = true;
+        } else if (a == QLatin1String("--dry-run")) {
+            o.dryRun = true;
+        } else if (a == QLatin1String("--json")) {
+            o.json = true;
+        } else if (a == QLatin1String("--warnings-as-errors")) {
+            o.warningsAsErrors = true;
+        } else if (a == QLatin1String("--set")) {
+            Setting setting;
+            if (i + 1 >= args.size()) {
+                *reason = QStringLiteral("--set には 名前=値 が必要です");
+                return false;
+            }
+            if (!ParseSetting(args[++i], &setting, reason))
+                return false;
+            o.settings.append(setting);
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (i + 1 >= args.size()) {
                 *reason = QStringLiteral("%1 にはファイル名が必要です").arg(a);
@@ -98,6 +140,10 @@ bool Parse(const QStringList& args, Options& o, QString* reason)
             *reason = QStringLiteral("パックリストが二つ以上指定されています(%1, %2)").arg(o.packList, a);
             return false;
         }
+    }
+    if (o.quiet && o.verbose) {
+        *reason = QStringLiteral("-q と -v は一緒に指定できません");
+        return false;
     }
     if (!o.help && o.packList.isEmpty()) {
         *reason = QStringLiteral("パックリストが指定されていません(--help を参照)");
@@ -117,6 +163,131 @@ QString OutputPath(const Options& o, const PackList& doc, const QFileInfo& packL
     return QFileInfo(packList.absoluteDir(), doc.ArchiveFolder + QLatin1Char('/') + doc.ArchiveName).absoluteFilePath();
 }
 
+// The pack list from a file, or from standard input for "-". False with the
+// exit code's reason when there is none to read.
+bool ReadPackList(const QString& name, ProfileFile& profile, QString* reason)
+{
+    if (name == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            *reason = QStringLiteral("標準入力を読めません");
+            return false;
+        }
+        const QByteArray bytes = in.readAll();
+        if (bytes.trimmed().isEmpty()) {
+            *reason = QStringLiteral("標準入力のパックリストが空です");
+            return false;
+        }
+        profile.setText(ProfileText::Decode(bytes));
+        return true;
+    }
+    const QFileInfo packList(name);
+    if (!packList.isFile()) {
+        *reason = QStringLiteral("パックリストがありません: %1").arg(name);
+        return false;
+    }
+    if (!packList.isReadable()) {
+        *reason = QStringLiteral("パックリストを読めません: %1").arg(name);
+        return false;
+    }
+    profile.setFileName(packList.absoluteFilePath());
+    if (!profile.Readable()) {
+        // Present but beyond what a pack list may hold (64 MB), or unreadable.
+        *reason = QStringLiteral("パックリストを読めません: %1").arg(name);
+        return false;
+    }
+    return true;
+}
+
+QList<PlannedFile> Plan(const Build::Job& job)
+{
+    QList<PlannedFile> planned;
+    const Build::ControlFileSet control = Build::ComposeControlFiles(*job.Settings);
+    if (control.hasSetup)
+        planned.append({QStringLiteral("$"), {}, control.setup.size()});
+    if (control.hasNotice)
+        planned.append({QStringLiteral("!"), {}, control.notice.size()});
+    for (const Build::SourceRow& row : job.Rows) {
+        if (!row.Missing)
+            planned.append({row.ExtractPath.isEmpty() ? row.Name : row.ExtractPath + u'\\' + row.Name, row.SourcePath,
+                            QFileInfo(row.SourcePath).size()});
+    }
+    return planned;
+}
+
+QString NothingToPack() { return QStringLiteral("入れるファイルがありません(制御ファイルだけの自己解凍書庫になります)"); }
+
+// What the build would warn of; --warnings-as-errors stops on them. Without
+// --allow-missing a missing file is an error, not a warning.
+QStringList Warnings(const Build::Job& job, bool allowMissing)
+{
+    QStringList warnings;
+    bool any = false;
+    for (const Build::SourceRow& row : job.Rows) {
+        if (row.Missing && allowMissing)
+            warnings << QStringLiteral("見つからないため入れないファイル: %1").arg(row.SourcePath);
+        any = any || !row.Missing;
+    }
+    if (!any)
+        warnings << NothingToPack();
+    return warnings;
+}
+
+void PrintJson(std::FILE* out, const BuildResult& result)
+{
+    const QByteArray json = JsonText(result);
+    std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), out);
+    std::fflush(out);
+}
+
+// Ends the run: the JSON document when asked for, and the one line on
+// standard error of a failure.
+int Finish(const Options& o, BuildResult& result, std::FILE* out, std::FILE* err, int code, const QString& message)
+{
+    result.exitCode = code;
+    if (code != Built) {
+        result.verdict = QStringLiteral("failed");
+        result.message = message;
+    }
+    if (o.json)
+        PrintJson(out, result);
+    return code == Built ? code : Fail(err, code, message);
+}
+
+int DryRun(const Options& o, const Build::Job& job, BuildResult& result, std::FILE* out, std::FILE* err)
+{
+    const Build::Findings found = Build::PreCheck(job);
+    if (!found.output.isEmpty())
+        result.problems << found.output;
+    result.problems += found.refused;
+    if (!o.json)
+        Print(out, PlanText(result));
+
+    int code = Built;
+    QString why;
+    if (!result.missing.isEmpty() && !o.allowMissing) {
+        code = SourcesMissing;
+        why = QStringLiteral("ファイルが %1 件見つかりません").arg(result.missing.size());
+    } else if (!found.output.isEmpty()) {
+        code = NoOutput;
+        why = QString(found.output).replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    } else if (!found.refused.isEmpty()) {
+        code = Refused;
+        why = QStringLiteral("インストーラが受け付けない名前や設定が %1 件あります").arg(found.refused.size());
+    } else if (!result.warnings.isEmpty() && o.warningsAsErrors) {
+        code = WarningsAsErrors;
+        why = QStringLiteral("警告が %1 件あります(--warnings-as-errors)").arg(result.warnings.size());
+    }
+    if (code == Built) {
+        result.verdict = QStringLiteral("ready");
+        result.message = QStringLiteral("作成できます(試しのため何も書き込んでいません)");
+        if (!o.json && !o.quiet)
+            Print(out, result.message + u'\n');
+    }
+    return Finish(o, result, out, err,
+                  code, QStringLiteral("作成できません(何も書き込んでいません): ") + why);
+}
+
 }  // namespace
 
 int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
@@ -130,31 +301,36 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
         return Built;
     }
 
-    const QFileInfo packList(o.packList);
-    if (!packList.isFile())
-        return Fail(err, PackListUnreadable, QStringLiteral("パックリストがありません: %1").arg(o.packList));
-    if (!packList.isReadable())
-        return Fail(err, PackListUnreadable, QStringLiteral("パックリストを読めません: %1").arg(o.packList));
-
+    BuildResult result;
+    result.dryRun = o.dryRun;
     ProfileFile profile;
-    profile.setFileName(packList.absoluteFilePath());
-    if (!profile.Readable())
-        return Fail(err, PackListUnreadable, QStringLiteral("pack list %1 cannot be read").arg(o.packList));
+    if (!ReadPackList(o.packList, profile, &reason))
+        return Finish(o, result, out, err, PackListUnreadable, reason);
+    // Only in memory: the pack list is never written.
+    ApplySettings(o.settings, profile);
+    const bool fromStdin = o.packList == QLatin1String("-");
+    // From standard input, a relative PACK PATH counts from the working folder.
+    const QFileInfo packList = fromStdin ? QFileInfo(QDir::current(), o.packList) : QFileInfo(o.packList);
     PackList doc;
     PackListReader::Read(profile, doc);
 
     const QString exePath = OutputPath(o, doc, packList);
     if (exePath.isEmpty())
-        return Fail(err, NoOutput, QStringLiteral("出力先がありません: -o OUTPUT.exe を指定するか、パックリストに書庫の名前とフォルダを保存してください"));
+        return Finish(o, result, out, err, NoOutput,
+                      QStringLiteral("出力先がありません: -o OUTPUT.exe を指定するか、パックリストに書庫の名前とフォルダを保存してください"));
     const QFileInfo exe(exePath);
-    if (!exe.absoluteDir().exists())
-        return Fail(err, NoOutput, QStringLiteral("出力先のフォルダがありません: %1").arg(exe.absolutePath()));
-    if (exe.isDir())
-        return Fail(err, NoOutput, QStringLiteral("出力先はフォルダです: %1").arg(exePath));
+    result.output = exe.absoluteFilePath();
+    // A dry run leaves these to the engine's check, which lists them with
+    // everything else it finds.
+    if (!o.dryRun && !exe.absoluteDir().exists())
+        return Finish(o, result, out, err, NoOutput, QStringLiteral("出力先のフォルダがありません: %1").arg(exe.absolutePath()));
+    if (!o.dryRun && exe.isDir())
+        return Finish(o, result, out, err, NoOutput, QStringLiteral("出力先はフォルダです: %1").arg(exePath));
 
     Build::Job job;
     job.ExePath = exe.absoluteFilePath();
-    job.PackListPath = packList.absoluteFilePath();
+    job.PackListPath = fromStdin ? QString() : packList.absoluteFilePath();
+    job.Settings = &profile;
     job.WritePack = false;
     job.KeepLha = o.keepLha;
     job.WaitForLock = true;
@@ -166,25 +342,42 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
         job.Rows.append({f.SourcePath, f.Name, f.ExtractPath, isMissing});
         (isMissing ? missing : packed) << f.SourcePath;
     }
+    result.planned = Plan(job);
+    result.missing = missing;
+    result.warnings = Warnings(job, o.allowMissing);
+    if (o.dryRun)
+        return DryRun(o, job, result, out, err);
     if (!missing.isEmpty() && !o.allowMissing)
-        return Fail(err, SourcesMissing,
-                    QStringLiteral("ファイルが %1 件見つかりません: %2").arg(missing.size()).arg(missing.join(QStringLiteral(", "))));
+        return Finish(o, result, out, err, SourcesMissing,
+                      QStringLiteral("ファイルが %1 件見つかりません: %2").arg(missing.size()).arg(missing.join(QStringLiteral(", "))));
+    if (!result.warnings.isEmpty() && o.warningsAsErrors)
+        return Finish(o, result, out, err, WarningsAsErrors,
+                      QStringLiteral("警告があるため作成しません(--warnings-as-errors): ") + result.warnings.join(QStringLiteral(" / ")));
     job.ControlFileTime = Build::ControlFileTime(packed);
+    if (packed.isEmpty())
+        Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(NothingToPack()));
+    if (o.verbose && !o.json) {
+        Print(out, PlanText(result));
+        std::fflush(out);
+    }
 
     UnlhaLibrary archiver;
     const Build::Outcome outcome = Build::BuildArchive(job, archiver);
     // The message may name many rows; one line on standard error.
     const QString message = QString(outcome.message).replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    if (outcome.stop == Build::Stop::Refused)
+        result.problems = Build::PreCheck(job).refused;
     switch (outcome.stop) {
-    case Build::Stop::Refused: return Fail(err, Refused, message);
+    case Build::Stop::Refused: return Finish(o, result, out, err, Refused, message);
     case Build::Stop::Busy:
-    case Build::Stop::Output: return Fail(err, NoOutput, message);
-    case Build::Stop::ControlFile: return Fail(err, ControlFileFailed, message);
-    case Build::Stop::Library: return Fail(err, LibraryFailed, message);
+    case Build::Stop::Output: return Finish(o, result, out, err, NoOutput, message);
+    case Build::Stop::ControlFile: return Finish(o, result, out, err, ControlFileFailed, message);
+    case Build::Stop::Library: return Finish(o, result, out, err, LibraryFailed, message);
     case Build::Stop::None: break;
     }
 
-    if (!o.quiet && !outcome.report.isEmpty()) {
+    result.report = outcome.report;
+    if (!o.quiet && !o.json && !outcome.report.isEmpty()) {
         Print(out, outcome.report);
         if (!outcome.report.endsWith(QLatin1Char('\n')))
             Print(out, QStringLiteral("\n"));
@@ -195,9 +388,20 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
                        .arg(outcome.leftOut.size())
                        .arg(outcome.leftOut.join(QStringLiteral(", "))));
     if (!outcome.succeeded())
-        return Fail(err, ArchiverFailed, outcome.verdict);
+        return Finish(o, result, out, err, ArchiverFailed, outcome.verdict);
+
+    result.verdict = QStringLiteral("built");
+    result.message = outcome.verdict;
+    const QFileInfo built(exe.absoluteFilePath());  // `exe` holds what was there before
+    result.size = built.isFile() ? built.size() : -1;
+    result.sha256 = Sha256Of(exe.absoluteFilePath());
+    result.read = InstallerMembers(exe.absoluteFilePath(), &result.members);
+    if (o.json)
+        return Finish(o, result, out, err, Built, {});
     if (!o.quiet)
         Print(out, outcome.verdict + QLatin1Char('\n'));
+    if (o.verbose)
+        Print(out, QStringLiteral("SHA-256: %1\n").arg(result.sha256));
     return Built;
 }
 

@@ -6,7 +6,8 @@
 //   3 pack list missing or unreadable;  4 no usable output path;
 //   5 source files missing;  6 a control file could not be made;
 //   7 the archiver library could not be loaded;  8 rows or set-up entries
-//   the installer would refuse (nothing was written).
+//   the installer would refuse (nothing was written);  9 warnings with
+//   --warnings-as-errors (nothing was written).
 #pragma once
 
 #include <QStringList>
@@ -25,6 +26,7 @@ enum Exit {
     ControlFileFailed = 6,
     LibraryFailed = 7,
     Refused = 8,
+    WarningsAsErrors = 9,
 };
 
 // arguments: without the program's name.

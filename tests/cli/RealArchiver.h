@@ -32,14 +32,18 @@ struct Result {
     QByteArray out, err;
 };
 
+// `input` goes to the program's standard input, which is then closed.
 inline Result Run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                  const QString& workDir = {})
+                  const QString& workDir = {}, const QByteArray& input = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
     if (!workDir.isEmpty())
         p.setWorkingDirectory(workDir);
     p.start(program, args);
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
     Result r;
     if (!p.waitForFinished(120000))
         return r;

@@ -5,6 +5,11 @@
 
 #include "outside/ProfileFile.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +61,7 @@ private slots:
     void reportKeepsEveryLine();
     void buildsSideBySide();
     void leftoversAreRemoved();
+    void ciOptions();
 
 private:
     QString path(const QString& rel) const { return root->path() + QLatin1Char('/') + rel; }
@@ -385,6 +391,74 @@ void tst_EndToEnd::leftoversAreRemoved()
     const QString list = smallList("left.qrnl", {{"f.txt", "f.txt"}});
     QCOMPARE(build({list, "--quiet"}, BuildEnvironment()).exit, 0);
     QCOMPARE(entries(path("out")), QStringList{"small.exe"});
+}
+
+void tst_EndToEnd::ciOptions()
+{
+    // --set and --json: the installer holds the changed set-up, the pack
+    // list keeps its bytes, and the JSON names what the installer holds.
+    const QByteArray listBytes = ReadAll(packList);
+    QDir().mkpath(path("one"));
+    QDir().mkpath(path("two"));
+    const QStringList set{"--set", "$WindowTitle=Viewer 1.2", "--set", "$InstallTitle=Viewer \"1.3\" = beta"};
+    const Result r = build(QStringList{packList, "-o", "one/setup.exe", "--json"} + set, BuildEnvironment());
+    QVERIFY2(r.exit == 0, r.err.constData());
+    QCOMPARE(ReadAll(packList), listBytes);
+    const QString exe = path("one/setup.exe");
+    const QByteArray bytes = ReadAll(exe);
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o["verdict"].toString(), QStringLiteral("built"));
+    QCOMPARE(o["exitCode"].toInt(), 0);
+    QCOMPARE(o["sha256"].toString(), sha);
+    QCOMPARE(o["size"].toInteger(), bytes.size());
+
+    const QStringList expected{"$", "!", "a.exe", "doc\\readme.txt", "doc\\sub\\notice.txt", "bin\\noise.dat"};
+    const QStringList sources{{}, {}, "src/a.exe", "src/doc/readme.txt", "src/doc/sub/notice.txt", "src/bin/noise.dat"};
+    const QJsonArray members = o["members"].toArray();
+    QCOMPARE(members.size(), expected.size());
+    const QRegularExpression method(QStringLiteral("^-lh[0-7]-$"));
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const QJsonObject m = members[i].toObject();
+        QCOMPARE(m["path"].toString(), expected[i]);
+        QVERIFY2(method.match(m["method"].toString()).hasMatch(), qPrintable(m["method"].toString()));
+        if (!sources[i].isEmpty())
+            QCOMPARE(m["size"].toInteger(), QFileInfo(path(sources[i])).size());
+    }
+    // The text compresses; the noise is stored as it is.
+    QVERIFY(members[4].toObject()["packedSize"].toInteger() < members[4].toObject()["size"].toInteger() / 4);
+    QCOMPARE(members[5].toObject()["method"].toString(), QStringLiteral("-lh0-"));
+
+    if (QStandardPaths::findExecutable("7z").isEmpty()) {
+        qWarning("7z is not installed: the installer is not read back by 7z");
+    } else {
+        QStringList seen = Paths(SevenZipMembers(exe));
+        for (QString& p : seen)
+            p.replace(u'/', u'\\');
+        QCOMPARE(seen, expected);
+        const QByteArray setup = Run("7z", {"x", "-so", exe, "$"}).out;
+        QCOMPARE(setup, QStringLiteral("$WindowTitle=Viewer 1.2\r\n$Command=a.exe\r\n$InstallTitle=Viewer \"1.3\" = beta\r\n"
+                                       "$Group=Test,Read me,doc\\readme.txt\r\n").toUtf8());
+        QCOMPARE(members[0].toObject()["size"].toInteger(), setup.size());
+    }
+
+    // The same pack list through a pipe, -v: the same bytes, and the hash said.
+    const Result piped = Run(QStringLiteral(QUORIN_BUILD_EXE), QStringList{"-", "-o", "two/setup.exe", "-v"} + set,
+                             BuildEnvironment(), root->path(), listBytes);
+    QVERIFY2(piped.exit == 0, piped.err.constData());
+    QCOMPARE(ReadAll(path("two/setup.exe")), bytes);
+    QVERIFY2(piped.out.contains(QStringLiteral("  doc\\sub\\notice.txt  <- %1\n").arg(path("src/doc/sub/notice.txt")).toUtf8()),
+             piped.out.constData());
+    QVERIFY(piped.out.endsWith(("SHA-256: " + sha + "\n").toUtf8()));
+
+    // A dry run and a warning as an error write nothing, with the real library too.
+    QVERIFY(QFile::remove(path("src/a.exe")));
+    QDir().mkpath(path("three"));
+    for (const QStringList& args : {QStringList{"--dry-run", "--allow-missing"}, QStringList{"--allow-missing", "--warnings-as-errors"}}) {
+        const Result stopped = build(QStringList{packList, "-o", "three/setup.exe"} + args, BuildEnvironment());
+        QCOMPARE(stopped.exit, args.contains("--dry-run") ? 0 : 9);
+        QCOMPARE(entries(path("three")), QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_EndToEnd)

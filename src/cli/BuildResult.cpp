@@ -1,0 +1,90 @@
+#include "BuildResult.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Headless {
+
+namespace {
+
+void AppendList(QString& text, const QString& title, const QStringList& items)
+{
+    if (items.isEmpty())
+        return;
+    text += QStringLiteral("%1(%2 件):\n").arg(title).arg(items.size());
+    for (const QString& item : items)
+        text += QStringLiteral("  ") + item + u'\n';
+}
+
+QJsonArray Strings(const QStringList& items)
+{
+    QJsonArray array;
+    for (const QString& s : items)
+        array.append(s);
+    return array;
+}
+
+QJsonValue SizeOrNull(qint64 size) { return size < 0 ? QJsonValue() : QJsonValue(size); }
+
+}  // namespace
+
+QString PlanText(const BuildResult& result)
+{
+    QString text = QStringLiteral("自己解凍書庫: %1\n").arg(result.output);
+    QStringList files;
+    for (const PlannedFile& f : result.planned) {
+        if (f.source.isEmpty())
+            files << f.place + (f.place == u"$" ? QStringLiteral("  (パックリストの設定から作成)")
+                                                : QStringLiteral("  (パックリストのテロップから作成)"));
+        else
+            files << f.place + QStringLiteral("  <- ") + f.source;
+    }
+    AppendList(text, QStringLiteral("入れるファイル"), files);
+    AppendList(text, QStringLiteral("見つからないファイル"), result.missing);
+    AppendList(text, QStringLiteral("問題"), result.problems);
+    AppendList(text, QStringLiteral("警告"), result.warnings);
+    return text;
+}
+
+QByteArray JsonText(const BuildResult& result)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("dryRun"), result.dryRun);
+    o.insert(QStringLiteral("exitCode"), result.exitCode);
+    o.insert(QStringLiteral("verdict"), result.verdict);
+    o.insert(QStringLiteral("message"), result.message);
+    o.insert(QStringLiteral("output"), result.output);
+    QJsonArray planned;
+    for (const PlannedFile& f : result.planned) {
+        QJsonObject p;
+        p.insert(QStringLiteral("path"), f.place);
+        p.insert(QStringLiteral("source"), f.source.isEmpty() ? QJsonValue() : QJsonValue(f.source));
+        p.insert(QStringLiteral("size"), SizeOrNull(f.size));
+        planned.append(p);
+    }
+    o.insert(QStringLiteral("planned"), planned);
+    o.insert(QStringLiteral("missing"), Strings(result.missing));
+    o.insert(QStringLiteral("problems"), Strings(result.problems));
+    o.insert(QStringLiteral("warnings"), Strings(result.warnings));
+    o.insert(QStringLiteral("report"), result.report);
+    if (result.read) {
+        QJsonArray members;
+        for (const Member& m : result.members) {
+            QJsonObject j;
+            j.insert(QStringLiteral("path"), m.path);
+            j.insert(QStringLiteral("size"), static_cast<qint64>(m.size));
+            j.insert(QStringLiteral("packedSize"), static_cast<qint64>(m.packedSize));
+            j.insert(QStringLiteral("method"), m.method);
+            members.append(j);
+        }
+        o.insert(QStringLiteral("members"), members);
+    } else {
+        o.insert(QStringLiteral("members"), QJsonValue());
+    }
+    o.insert(QStringLiteral("size"), SizeOrNull(result.size));
+    o.insert(QStringLiteral("sha256"), result.sha256.isEmpty() ? QJsonValue() : QJsonValue(result.sha256));
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace Headless

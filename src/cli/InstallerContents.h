@@ -1,0 +1,26 @@
+// What a finished installer holds, read back with the archiver's own
+// header reader: the members of the archive behind the stub, and the
+// file's SHA-256, for --json and -v.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+namespace Headless {
+
+struct Member {
+    QString path;  // folders joined by "\", as the pack list names places
+    uint64_t size = 0;
+    uint64_t packedSize = 0;
+    QString method;  // "-lh5-"
+};
+
+// False when no archive is found or it cannot be read to its end.
+bool InstallerMembers(const QString& exePath, QList<Member>* members);
+
+// Lower-case hex; empty when the file cannot be read.
+QString Sha256Of(const QString& path);
+
+}  // namespace Headless
