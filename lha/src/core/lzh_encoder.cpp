@@ -210,21 +210,23 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
     out.bytes.reserve((end - hist) / 2 + 64);
     BitWriter bw(out.bytes);
     for (size_t part = hist; part < end; part += kPartBytes)
-        encode_part(mp, level, buf, part, std::min(end, part + kPartBytes), bw);
+        encode_part(mp, level, buf, part, std::min(end, part + kPartBytes), end, bw);
     out.bits = bw.bits();
     bw.flush();
 }
 
 void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start,
-                                 size_t end, BitWriter& bw)
+                                 size_t stop, size_t end, BitWriter& bw)
 {
-    const size_t n = end - start;
+    const size_t n = stop - start;
     const size_t hist = start;
     data_ = buf + start;
     const unsigned np = mp.np;
     const unsigned nice = std::min(level.nice, kMaxMatch);
 
-    // 1. Matches (never reaching past the part: its parse ends there).
+    // 1. Matches (never reaching past the part: its parse ends there). The
+    // finder sees the segment's real end, so its tree stays ordered across
+    // parts; `stop` only clamps the reported lengths.
     // The finder writes straight into matches_, whose size is only ever
     // grown: it is the capacity, `count` the matches of this part.
     match_at_.assign(n + 1, 0);
@@ -234,16 +236,16 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
             matches_.resize(std::max(matches_.size() * 2, size_t{count} + kMaxMatch));
         match_at_[i] = count;
         Match* const found = matches_.data() + count;
-        const unsigned k = mf_.find(buf, hist + i, end, found);
+        const unsigned k = mf_.find(buf, hist + i, end, stop, found);
         count += k;
         if (k && found[k - 1].len >= nice) {
             // The parse takes this match whole: skip the covered positions.
-            const size_t stop = i + found[k - 1].len;
-            for (size_t j = i + 1; j < stop; ++j) {
+            const size_t covered = i + found[k - 1].len;
+            for (size_t j = i + 1; j < covered; ++j) {
                 match_at_[j] = count;
                 mf_.skip(buf, hist + j, end);
             }
-            i = stop;
+            i = covered;
             continue;
         }
         ++i;

@@ -54,8 +54,9 @@ private:
         uint32_t c[kNC];
         uint32_t p[kMaxNP];   // including the extra bits
     };
-    void encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start, size_t end,
-                     BitWriter& bw);
+    // Encodes buf[start, stop) of a segment whose data ends at `end`.
+    void encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start, size_t stop,
+                     size_t end, BitWriter& bw);
     void parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                unsigned dense_lengths);
     void split_blocks(unsigned np, unsigned piece);
