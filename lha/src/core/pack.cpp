@@ -1,6 +1,7 @@
 #include "pack.h"
 
 #include "lzh_encoder.h"
+#include "member_check.h"
 
 #include <algorithm>
 #include <atomic>
@@ -275,9 +276,20 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         pool.clear();
     };
 
+    // The check reads the new file while it grows; it is left out only for
+    // the benchmark's runs that measure its cost.
+    std::unique_ptr<MemberCheck> check;
+    const char* skip_check = std::getenv("QUORIN_LHA_SKIP_CHECK");
+    if (!(skip_check && std::strcmp(skip_check, "1") == 0))
+        check = std::make_unique<MemberCheck>(out.fd());
+
     bool ok = true;
     for (size_t i = 0; i < items.size() && ok; ++i) {
         const PackItem& it = items[i];
+        if (check && check->failed(err)) {
+            ok = false;
+            break;
+        }
         PackedMember pm;
         pm.member = it.member;
         if (it.kind == PackItem::Copy || it.kind == PackItem::Rewrite) {
@@ -319,6 +331,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         uint16_t crc = 0;
         uint64_t packed = 0;
         bool stored = !mp || it.info.size == 0;
+        if (check)
+            check->begin(it.member, header_at, data_at, stored ? Method::Lh0 : mp->method, it.info.size);
         if (!stored) {
             BitJoiner bj(out);
             for (size_t j = first_job[i]; j < jobs.size() && jobs[j]->item == i; ++j) {
@@ -342,6 +356,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                     break;
                 }
                 crc = static_cast<uint16_t>(crc_shift(crc, job.end - job.start) ^ job.crc);
+                if (opt.on_segment)
+                    opt.on_segment(job.out.bytes);
                 bj.append(job.out.bytes, job.out.bits);
                 job.out.bytes = std::vector<uint8_t>();
                 if (!bj.drain()) {
@@ -349,6 +365,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                     ok = false;
                     break;
                 }
+                if (check)
+                    check->grow(out.size());
             }
             if (!ok)
                 break;
@@ -358,8 +376,12 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                 break;
             }
             packed = bj.bytes();
+            if (check)
+                check->grow(out.size());
             if (packed >= it.info.size) {   // not smaller: store instead
                 stored = true;
+                if (check)
+                    check->drop();
                 out.truncate_at(data_at);
             }
         }
@@ -384,6 +406,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
             ok = false;
             break;
         }
+        if (check)
+            check->end(packed);
         std::memcpy(pm.method_id, hf.method_id, 6);
         pm.original = it.info.size;
         pm.packed = packed;
@@ -391,6 +415,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         done.push_back(pm);
     }
     stop();
+    if (ok && check && !check->finish(err))
+        ok = false;
     if (!ok)
         return false;
     const char end_marker = 0;
