@@ -3,10 +3,15 @@
 // (lhasa, else bsdtar). These are the inputs whose long, overlapping,
 // equally good matches broke the encoder at its internal boundaries: the
 // sizes sit just past the parse's 256 KiB parts, the 1 MiB segments and
-// the small-input edge. Each case prints its seed.
+// the small-input edge. Each case prints its seed. The encoder alone is
+// also run with parts and segments much smaller than the writer's, so that
+// each input crosses dozens of boundaries in little time.
+#include "core/bit_writer.h"
+#include "core/lzh_encoder.h"
 #include "lha/decode.h"
 #include "support.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -151,5 +156,58 @@ TEST_P(LowEntropy, OursAndAPeerGetTheBytesBack)
 
 INSTANTIATE_TEST_SUITE_P(ShapeByMethod, LowEntropy, ::testing::ValuesIn(params()),
     [](const auto& param_info) { return std::string(param_info.param.c.name) + "_" + std::string(param_info.param.m.id).substr(1, 3); });
+
+struct MemorySink final : lha::ByteSink {
+    std::string data;
+    bool write(const void* d, size_t n) override { data.append(static_cast<const char*>(d), n); return true; }
+};
+
+class SmallParts : public ::testing::TestWithParam<lha::Method> {};
+
+TEST_P(SmallParts, SegmentsJoinedDecodeBack)
+{
+    const lha::MethodParams& mp = *lha::method_params(GetParam());
+    const lha::enc::EncoderLevel& level = lha::enc::level_for(GetParam());
+    const size_t window = size_t{1} << mp.dict_bits;
+    constexpr size_t kSize = 60000, kCut = 37000, kSmallPart = 4999;
+    struct Shape {
+        const char* name;
+        std::string (*make)(size_t, uint32_t);
+    };
+    const Shape shapes[] = {{"two_symbols", two_symbols}, {"ten_words", ten_words}, {"long_runs", long_runs},
+                            {"skewed", skewed}};
+    auto encoder = std::make_unique<lha::enc::SegmentEncoder>();
+    auto work = std::make_unique<lha::LzhDecoder>();
+    for (const Shape& shape : shapes) {
+        for (uint32_t seed : {11u, 12u, 13u}) {
+            SCOPED_TRACE(std::string(shape.name) + " seed " + std::to_string(seed));
+            const std::string input = shape.make(kSize, seed);
+            const auto* buf = reinterpret_cast<const uint8_t*>(input.data());
+            // Two segments, the second with a window of history, joined bit
+            // by bit as the writer joins them.
+            std::vector<uint8_t> joined;
+            lha::enc::BitWriter bw(joined);
+            const size_t hist = std::min(kCut, window);
+            const size_t starts[] = {0, kCut - hist}, hists[] = {0, hist}, ends[] = {kCut, kSize - (kCut - hist)};
+            for (int s = 0; s < 2; ++s) {
+                lha::enc::EncodedSegment seg;
+                encoder->encode(mp, level, buf + starts[s], hists[s], ends[s], seg, kSmallPart);
+                for (uint64_t b = 0; b + 8 <= seg.bits; b += 8)
+                    bw.put(seg.bytes[b / 8], 8);
+                if (const unsigned rest = seg.bits % 8)
+                    bw.put(seg.bytes[seg.bits / 8] >> (8 - rest), rest);
+            }
+            bw.flush();
+            lha::MemorySource src(joined.data(), joined.size());
+            MemorySink sink;
+            uint16_t crc = 0;
+            ASSERT_EQ(work->decode(mp.method, src, 0, joined.size(), kSize, sink, &crc), lha::Status::Ok);
+            ASSERT_TRUE(sink.data == input) << "bytes differ";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMethod, SmallParts, ::testing::Values(lha::Method::Lh5, lha::Method::Lh6, lha::Method::Lh7),
+    [](const auto& param_info) { return "lh" + std::string(1, lha::method_params(param_info.param)->digit); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 // smaller than the encoder's so that a few hundred KB cross many of them.
 // Low-entropy inputs are where a tree that trusts cut-short comparisons
 // goes wrong: two symbols, a small vocabulary, long runs.
+#include "core/lzh_encoder.h"
 #include "core/match_finder.h"
 #include "support.h"
 
@@ -21,14 +22,20 @@ using lha::enc::kMinMatch;
 using lha::enc::Match;
 using lha::enc::MatchFinder;
 
+// The writer's rows for each method.
 struct Params {
     const char* name;
-    unsigned window_bits, depth, tree, nice;   // as the encoder's rows
+    unsigned window_bits, depth, tree, nice;
 };
+Params params_of(const char* name, lha::Method m)
+{
+    const lha::enc::EncoderLevel& l = lha::enc::level_for(m);
+    return Params{name, lha::method_params(m)->dict_bits, l.depth, l.tree, l.nice};
+}
 const Params kMethods[] = {
-    {"lh5", 13, 64, 256, 256},
-    {"lh6", 15, 32, 96, 48},
-    {"lh7", 16, 32, 96, 48},
+    params_of("lh5", lha::Method::Lh5),
+    params_of("lh6", lha::Method::Lh6),
+    params_of("lh7", lha::Method::Lh7),
 };
 
 std::string two_symbols(size_t n, uint32_t seed)

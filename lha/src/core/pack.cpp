@@ -15,39 +15,6 @@
 namespace lha {
 namespace {
 
-// Encoder effort per method. The small windows of -lh4/5- make their
-// matches cheap, so they get more passes and finer block choices for the
-// same time; -lh7- (the default) balances size against the time of
-// building installers: the tree orders by 96 bytes, a match of 48 is taken
-// whole, and the pass that only gathers prices tries few lengths (together
-// about 16 % of the work for 0.1 % of the size on the installer corpus).
-// Starting a part from the previous part's prices helps -lh7- and costs
-// -lh5- (whose four passes get there anyway) a little.
-struct LevelRow {
-    Method method;
-    enc::EncoderLevel level;
-};
-constexpr enc::EncoderLevel kSmallWindow{
-    .depth = 64, .tree = 256, .nice = 256, .passes = 4, .piece = 512, .dense = 256, .dense_early = 256,
-    .carry = false};
-constexpr enc::EncoderLevel kLargeWindow{
-    .depth = 32, .tree = 96, .nice = 48, .passes = 2, .piece = 512, .dense = 18, .dense_early = 3,
-    .carry = true};
-constexpr LevelRow kLevels[] = {
-    {Method::Lh4, kSmallWindow},
-    {Method::Lh5, kSmallWindow},
-    {Method::Lh6, kLargeWindow},
-    {Method::Lh7, kLargeWindow},
-};
-
-const enc::EncoderLevel& level_for(Method m)
-{
-    for (const LevelRow& r : kLevels)
-        if (r.method == m)
-            return r.level;
-    return kLevels[3].level;
-}
-
 // Appends bit strings of any length to a file, buffering whole bytes.
 class BitJoiner {
 public:
@@ -165,7 +132,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                    std::vector<PackedMember>& done, std::string& err)
 {
     const MethodParams* mp = method_params(opt.method);
-    const enc::EncoderLevel& level = level_for(opt.method);
+    const enc::EncoderLevel& level = enc::level_for(opt.method);
     const uint64_t window = mp ? uint64_t{1} << mp->dict_bits : 0;
 
     // Jobs: segments of the new files that get compressed.
