@@ -5,7 +5,7 @@
 //   byte 0  bits 0-1 the method (-lh5-, -lh6-, -lh7-, -lh7-),
 //           bits 2-4 an alphabet to fold the data into (0: bytes as they
 //           are, k: k + 1 letters), bits 5-7 the parse's part size
-//           (0: the writer's, else 2^(8 + k) bytes);
+//           (0: the writer's, else 2^(7 + k) bytes);
 //   byte 1  bits 0-3 how often the data is repeated (long matches, runs),
 //           bits 4-7 where a second segment starts (0: none), as the
 //           writer cuts members, with a window of history.
@@ -36,7 +36,7 @@ struct CompareSink final : lha::ByteSink {
     }
 };
 
-constexpr size_t kMaxData = size_t{1} << 16;   // keeps a run at several inputs a second
+constexpr size_t kMaxData = size_t{1} << 14;   // keeps a run at many inputs a second
 
 }  // namespace
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const lha::MethodParams& mp = *lha::method_params(method);
     const lha::enc::EncoderLevel& level = lha::enc::level_for(method);
-    const size_t part = part_sel ? size_t{1} << (8 + part_sel) : lha::enc::kPartBytes;
+    const size_t part = part_sel ? size_t{1} << (7 + part_sel) : lha::enc::kPartBytes;
     const size_t cut = cut_sel ? std::min(input.size(), input.size() * cut_sel / 16 + 1) : input.size();
     const size_t window = size_t{1} << mp.dict_bits;
 
