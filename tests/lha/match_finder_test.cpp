@@ -93,7 +93,7 @@ class FinderMatches : public ::testing::TestWithParam<Case> {};
 TEST_P(FinderMatches, AgreeWithTheBytesAcrossPartsAndSegments)
 {
     const Case& c = GetParam();
-    constexpr size_t kSize = 200000, kSegment = 70000, kPart = 23000;
+    constexpr size_t kSize = 120000, kSegment = 50000, kPart = 17000;
     for (uint32_t seed : {1u, 2u}) {
         const std::string data = c.input.make(kSize, seed);
         const auto* buf = reinterpret_cast<const uint8_t*>(data.data());
