@@ -62,7 +62,6 @@ const EncoderLevel& level_for(Method m)
     return kLevels[3].level;
 }
 
-
 void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                            unsigned dense_lengths)
 {
@@ -235,7 +234,7 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
                             size_t end, EncodedSegment& out, size_t part_bytes)
 {
     // One match finder for the whole segment (history inserted once); the
-    // parse works on parts of kPartBytes to bound its memory.
+    // parse works on parts of part_bytes to bound its memory.
     mf_.reset(mp.dict_bits, level.depth, level.tree, end);
     has_carry_ = false;
     for (size_t i = 0; i < hist; ++i)
