@@ -88,7 +88,8 @@ while [ $round -lt "$runs" ]; do
       t1=$(date +%s%N)
       t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
       m=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
-      echo "$t $m" >> "$work/t.$k"
+      c=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.3f", s }' "$work/time.txt")
+      echo "$t $m $c" >> "$work/t.$k"
     else
       echo failed >> "$work/t.$k"
     fi
@@ -105,9 +106,10 @@ while IFS='|' read -r name tool out cmd; do
   if grep -q failed "$work/t.$k"; then echo "$name|failed|||" >> "$results"; continue; fi
   best=$(awk 'NR == 1 || $1 < b { b = $1 } END { print b }' "$work/t.$k")
   mem=$(awk '$2 > m { m = $2 } END { print m + 0 }' "$work/t.$k")
+  cpu=$(awk 'NR == 1 || $3 < c { c = $3 } END { print c }' "$work/t.$k")
   size=
   [ -f "$out" ] && size=$(stat -c %s "$out")
-  echo "$name|$best|$mem|$size|$out" >> "$results"
+  echo "$name|$best|$mem|$size|$out|$cpu" >> "$results"
 done < "$list"
 
 if [ -f "$a/q7.lzh" ] && ! cmp -s "$a/q7.lzh" "$a/q7s.lzh"; then
@@ -123,22 +125,28 @@ fi
 field() { awk -F'|' -v n="$1" -v f="$2" '$1 == n { print $f }' "$results"; }
 j7=$(field "jlha co7" 4); j5=$(field "jlha co5" 4)
 t_j7=$(field "jlha co7" 2); t_j7s=$(field "jlha co7 one core" 2); t_bsd=$(field "extract bsdtar -xf" 2)
+# The check's cost: wall time, and CPU time (user + system), which the
+# other load on a shared machine disturbs less.
 t_n7=$(field "quorin -lh7- no check" 2); t_n5=$(field "quorin -lh5- no check" 2)
 t_mn7=$(field "quorin -lh7- one member no check" 2)
+c_n7=$(field "quorin -lh7- no check" 6); c_n5=$(field "quorin -lh5- no check" 6)
+c_mn7=$(field "quorin -lh7- one member no check" 6)
 
 echo "corpus: $corpus ($bytes bytes), $cores cores, best of $runs interleaved rounds"
 printf '%-28s %12s %9s %9s %10s  %s\n' "run" "bytes" "size/in" "seconds" "peak MB" "vs rival"
-while IFS='|' read -r name secs mem size out; do
+while IFS='|' read -r name secs mem size out cpu; do
   if [ "$secs" = missing ] || [ "$secs" = failed ]; then
     printf '%-28s %12s\n' "$name" "$secs"; continue
   fi
   ratio=; [ -n "$size" ] && ratio=$(awk -v s="$size" -v b="$bytes" 'BEGIN { printf "%.4f", s / b }')
   vs=
   case "$name" in
-    "quorin -lh7- all cores") vs=$(awk -v s="$size" -v j="$j7" -v t="$secs" -v u="$t_j7" -v n="$t_n7" 'BEGIN { if (j) printf "size %.4f x jlha co7 (<= 0.95), %.1fx faster (>= 10)", s / j, u / t; if (n) printf ", check %.3fx", t / n }') ;;
+    "quorin -lh7- all cores") vs=$(awk -v s="$size" -v j="$j7" -v t="$secs" -v u="$t_j7" -v n="$t_n7" 'BEGIN { if (j) printf "size %.4f x jlha co7 (<= 0.95), %.1fx faster (>= 10)", s / j, u / t; if (n) printf ", check %.3fx", t / n }')
+                              vs="$vs$(awk -v c="$cpu" -v n="$c_n7" 'BEGIN { if (n) printf " (CPU %.3fx)", c / n }')" ;;
     "quorin -lh7- one core")  vs=$(awk -v t="$secs" -v u="$t_j7s" 'BEGIN { if (u) printf "%.1fx faster than jlha co7 on one core (>= 2)", u / t }') ;;
-    "quorin -lh5- all cores") vs=$(awk -v s="$size" -v j="$j5" -v t="$secs" -v u="$t_n5" 'BEGIN { if (j) printf "size %.4f x jlha co5 (<= 0.96)", s / j; if (u) printf ", check %.3fx", t / u }') ;;
-    "quorin -lh7- one member") vs=$(awk -v t="$secs" -v u="$t_mn7" 'BEGIN { if (u) printf "check %.3fx the time without it", t / u }') ;;
+    "quorin -lh5- all cores") vs=$(awk -v s="$size" -v j="$j5" -v t="$secs" -v u="$t_n5" 'BEGIN { if (j) printf "size %.4f x jlha co5 (<= 0.96)", s / j; if (u) printf ", check %.3fx", t / u }')
+                              vs="$vs$(awk -v c="$cpu" -v n="$c_n5" 'BEGIN { if (n) printf " (CPU %.3fx)", c / n }')" ;;
+    "quorin -lh7- one member") vs=$(awk -v t="$secs" -v u="$t_mn7" -v c="$cpu" -v n="$c_mn7" 'BEGIN { if (u) printf "check %.3fx the time without it (CPU %.3fx)", t / u, c / n }') ;;
     "extract quorin x")       vs=$(awk -v t="$secs" -v u="$t_bsd" 'BEGIN { if (u) printf "%.1fx faster than bsdtar -xf (>= 1.5)", u / t }') ;;
   esac
   printf '%-28s %12s %9s %9s %10s  %s\n' "$name" "${size:--}" "${ratio:--}" "$secs" "$(awk -v m="$mem" 'BEGIN { printf "%.1f", m / 1024 }')" "$vs"
