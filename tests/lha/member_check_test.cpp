@@ -44,7 +44,7 @@ Written write_new(const TempDir& dir, const std::vector<std::string>& names, con
     }
     lha::PackOptions opt;
     opt.method = method;
-    opt.threads = 2;
+    opt.threads = 8;   // two checker threads: the first failure in archive order is the one named
     opt.on_segment = on_segment;
     lha::TempFile tmp;
     Written w{false, ""};

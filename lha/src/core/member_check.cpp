@@ -1,5 +1,6 @@
 #include "member_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <vector>
@@ -29,6 +30,8 @@ bool pread_all(int fd, void* dst, size_t n, uint64_t offset)
 struct NullSink final : ByteSink {
     bool write(const void*, size_t) override { return true; }
 };
+
+constexpr uint64_t kFollowAbove = uint64_t{1} << 20;   // bytes; a member this big is followed
 
 bool compressed(Method m) { return m == Method::Lh4 || m == Method::Lh5 || m == Method::Lh6 || m == Method::Lh7; }
 
@@ -68,7 +71,7 @@ public:
                 limit = m_.ended ? m_.data_at + m_.packed : c_.written_;
                 if (offset < limit || m_.ended)
                     break;
-                c_.cv_.wait(lk);
+                c_.wait(lk);
             }
         }
         if (offset >= limit)
@@ -82,10 +85,10 @@ private:
     const Member& m_;
 };
 
-MemberCheck::MemberCheck(int fd)
-    : fd_(fd), work_(std::make_unique<LzhDecoder>()), header_(std::make_unique<MemberHeader>())
+MemberCheck::MemberCheck(int fd, unsigned threads) : fd_(fd)
 {
-    thread_ = std::thread([this] { run(); });
+    for (unsigned i = 0; i < std::max(1u, threads); ++i)
+        threads_.emplace_back([this] { run(); });
 }
 
 MemberCheck::~MemberCheck()
@@ -95,45 +98,69 @@ MemberCheck::~MemberCheck()
         closing_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+void MemberCheck::wait(std::unique_lock<std::mutex>& lk)
+{
+    ++waiting_;
+    cv_.wait(lk);
+    --waiting_;
+}
+
+// Hundreds of small members make a notification per call cost more than
+// the checks: notify only when a thread sleeps.
+void MemberCheck::wake(bool any_waiting)
+{
+    if (any_waiting)
+        cv_.notify_all();
 }
 
 void MemberCheck::begin(const std::string& member, uint64_t header_at, uint64_t data_at, Method method,
                         uint64_t original_size)
 {
+    bool w;
     {
         std::lock_guard<std::mutex> lk(mu_);
         queue_.push_back(Member{member, header_at, data_at, original_size, method});
+        w = waiting_ > 0;
     }
-    cv_.notify_all();
+    wake(w);
 }
 
 void MemberCheck::grow(uint64_t written)
 {
+    bool w;
     {
         std::lock_guard<std::mutex> lk(mu_);
         written_ = written;
+        w = waiting_ > 0;
     }
-    cv_.notify_all();
+    wake(w);
 }
 
 void MemberCheck::drop()
 {
+    bool w;
     {
         std::lock_guard<std::mutex> lk(mu_);
         queue_.back().dropped = true;
+        w = waiting_ > 0;
     }
-    cv_.notify_all();
+    wake(w);
 }
 
 void MemberCheck::end(uint64_t packed_size)
 {
+    bool w;
     {
         std::lock_guard<std::mutex> lk(mu_);
         queue_.back().packed = packed_size;
         queue_.back().ended = true;
+        w = waiting_ > 0;
     }
-    cv_.notify_all();
+    wake(w);
 }
 
 bool MemberCheck::failed(std::string& err)
@@ -148,7 +175,8 @@ bool MemberCheck::failed(std::string& err)
 bool MemberCheck::finish(std::string& err)
 {
     std::unique_lock<std::mutex> lk(mu_);
-    cv_.wait(lk, [&] { return queue_.empty() || !error_.empty(); });
+    while (!queue_.empty())
+        wait(lk);
     if (error_.empty())
         return true;
     err = error_;
@@ -157,26 +185,47 @@ bool MemberCheck::finish(std::string& err)
 
 void MemberCheck::run()
 {
+    const auto tools = std::make_unique<Tools>();
     for (;;) {
         Member* m;
+        uint64_t index;
         {
             std::unique_lock<std::mutex> lk(mu_);
-            cv_.wait(lk, [&] { return closing_ || !queue_.empty(); });
+            // Small members are taken once complete: following the writer
+            // through them would cost a wake-up per read.
+            auto ready = [&] {
+                if (next_index_ - front_index_ >= queue_.size())
+                    return false;
+                const Member& n = queue_[static_cast<size_t>(next_index_ - front_index_)];
+                return n.ended || n.original > kFollowAbove;
+            };
+            while (!closing_ && !ready())
+                wait(lk);
             if (closing_)
                 return;
-            m = &queue_.front();   // stays valid: the writer only appends
+            index = next_index_++;
+            m = &queue_[static_cast<size_t>(index - front_index_)];   // stays put: the deque only grows at
+                                                                      // the back and loses done members
         }
         std::string why;
-        const bool ok = check(*m, why);
+        const bool ok = check(*m, *tools, why);
+        bool w;
         {
             std::lock_guard<std::mutex> lk(mu_);
             if (closing_)
                 return;
-            if (!ok && error_.empty())
+            if (!ok && index < error_index_) {
+                error_index_ = index;
                 error_ = "the written member " + m->name + " does not read back: " + why;
-            queue_.pop_front();
+            }
+            m->done = true;
+            while (!queue_.empty() && queue_.front().done) {
+                queue_.pop_front();
+                ++front_index_;
+            }
+            w = waiting_ > 0;
         }
-        cv_.notify_all();
+        wake(w);
     }
 }
 
@@ -199,7 +248,7 @@ bool MemberCheck::header_matches(const Member& m, MemberHeader& h, std::string& 
     return true;
 }
 
-bool MemberCheck::check(Member& m, std::string& why)
+bool MemberCheck::check(Member& m, Tools& t, std::string& why)
 {
     // Decode while the writer goes on (the member may still be dropped).
     Status streamed = Status::ReadError;
@@ -207,16 +256,17 @@ bool MemberCheck::check(Member& m, std::string& why)
     if (compressed(m.method) && m.original > 0) {
         WaitingSource src(*this, m);
         NullSink sink;
-        streamed = work_->decode(m.method, src, m.data_at, std::numeric_limits<uint64_t>::max() - m.data_at,
+        streamed = t.work.decode(m.method, src, m.data_at, std::numeric_limits<uint64_t>::max() - m.data_at,
                                  m.original, sink, &streamed_crc);
     }
     {
         std::unique_lock<std::mutex> lk(mu_);
-        cv_.wait(lk, [&] { return closing_ || m.ended; });
+        while (!closing_ && !m.ended)
+            wait(lk);
         if (closing_)
             return true;   // the writer has given up already
     }
-    MemberHeader& h = *header_;
+    MemberHeader& h = t.header;
     if (!header_matches(m, h, why))
         return false;
     Status s;
@@ -241,7 +291,7 @@ bool MemberCheck::check(Member& m, std::string& why)
     } else {
         FileRange src(fd_, h.data_offset + h.packed_size);
         NullSink sink;
-        s = work_->decode(h.method, src, h.data_offset, h.packed_size, h.original_size, sink, &crc);
+        s = t.work.decode(h.method, src, h.data_offset, h.packed_size, h.original_size, sink, &crc);
     }
     if (s == Status::Ok && crc != h.crc)
         s = Status::CrcMismatch;

@@ -243,12 +243,13 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         pool.clear();
     };
 
-    // The check reads the new file while it grows; it is left out only for
-    // the benchmark's runs that measure its cost.
+    // The check reads the new file while it grows, on a quarter as many
+    // threads as compress (decoding is several times faster); it is left
+    // out only for the benchmark's runs that measure its cost.
     std::unique_ptr<MemberCheck> check;
     const char* skip_check = std::getenv("QUORIN_LHA_SKIP_CHECK");
     if (!(skip_check && std::strcmp(skip_check, "1") == 0))
-        check = std::make_unique<MemberCheck>(out.fd());
+        check = std::make_unique<MemberCheck>(out.fd(), std::clamp(thread_count(opt.threads) / 4, 1u, 4u));
 
     bool ok = true;
     for (size_t i = 0; i < items.size() && ok; ++i) {
