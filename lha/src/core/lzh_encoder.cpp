@@ -27,7 +27,40 @@ namespace {
 
 constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
 
+// Encoder effort per method. The small windows of -lh4/5- make their
+// matches cheap, so they get more passes and finer block choices for the
+// same time; -lh7- (the default) balances size against the time of
+// building installers: the tree orders by 96 bytes, a match of 48 is taken
+// whole, and the pass that only gathers prices tries few lengths (together
+// about 16 % of the work for 0.1 % of the size on the installer corpus).
+// Starting a part from the previous part's prices helps -lh7- and costs
+// -lh5- (whose four passes get there anyway) a little.
+struct LevelRow {
+    Method method;
+    EncoderLevel level;
+};
+constexpr EncoderLevel kSmallWindow{
+    .depth = 64, .tree = 256, .nice = 256, .passes = 4, .piece = 512, .dense = 256, .dense_early = 256,
+    .carry = false};
+constexpr EncoderLevel kLargeWindow{
+    .depth = 32, .tree = 96, .nice = 48, .passes = 2, .piece = 512, .dense = 18, .dense_early = 3,
+    .carry = true};
+constexpr LevelRow kLevels[] = {
+    {Method::Lh4, kSmallWindow},
+    {Method::Lh5, kSmallWindow},
+    {Method::Lh6, kLargeWindow},
+    {Method::Lh7, kLargeWindow},
+};
+
 }  // namespace
+
+const EncoderLevel& level_for(Method m)
+{
+    for (const LevelRow& r : kLevels)
+        if (r.method == m)
+            return r.level;
+    return kLevels[3].level;
+}
 
 void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                            unsigned dense_lengths)
@@ -198,10 +231,10 @@ void SegmentEncoder::prices_of(const BlockPlan& plan, unsigned np, Prices& pr)
 }
 
 void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist,
-                            size_t end, EncodedSegment& out)
+                            size_t end, EncodedSegment& out, size_t part_bytes)
 {
     // One match finder for the whole segment (history inserted once); the
-    // parse works on parts of kPartBytes to bound its memory.
+    // parse works on parts of part_bytes to bound its memory.
     mf_.reset(mp.dict_bits, level.depth, level.tree, end);
     has_carry_ = false;
     for (size_t i = 0; i < hist; ++i)
@@ -209,22 +242,25 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
     out.bytes.clear();
     out.bytes.reserve((end - hist) / 2 + 64);
     BitWriter bw(out.bytes);
-    for (size_t part = hist; part < end; part += kPartBytes)
-        encode_part(mp, level, buf, part, std::min(end, part + kPartBytes), bw);
+    part_bytes = std::max<size_t>(part_bytes, 1);
+    for (size_t part = hist; part < end; part += part_bytes)
+        encode_part(mp, level, buf, part, std::min(end, part + part_bytes), end, bw);
     out.bits = bw.bits();
     bw.flush();
 }
 
 void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start,
-                                 size_t end, BitWriter& bw)
+                                 size_t stop, size_t end, BitWriter& bw)
 {
-    const size_t n = end - start;
+    const size_t n = stop - start;
     const size_t hist = start;
     data_ = buf + start;
     const unsigned np = mp.np;
     const unsigned nice = std::min(level.nice, kMaxMatch);
 
-    // 1. Matches (never reaching past the part: its parse ends there).
+    // 1. Matches (never reaching past the part: its parse ends there). The
+    // finder sees the segment's real end, so its tree stays ordered across
+    // parts; `stop` only clamps the reported lengths.
     // The finder writes straight into matches_, whose size is only ever
     // grown: it is the capacity, `count` the matches of this part.
     match_at_.assign(n + 1, 0);
@@ -234,16 +270,16 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
             matches_.resize(std::max(matches_.size() * 2, size_t{count} + kMaxMatch));
         match_at_[i] = count;
         Match* const found = matches_.data() + count;
-        const unsigned k = mf_.find(buf, hist + i, end, found);
+        const unsigned k = mf_.find(buf, hist + i, end, stop, found);
         count += k;
         if (k && found[k - 1].len >= nice) {
             // The parse takes this match whole: skip the covered positions.
-            const size_t stop = i + found[k - 1].len;
-            for (size_t j = i + 1; j < stop; ++j) {
+            const size_t covered = i + found[k - 1].len;
+            for (size_t j = i + 1; j < covered; ++j) {
                 match_at_[j] = count;
                 mf_.skip(buf, hist + j, end);
             }
-            i = stop;
+            i = covered;
             continue;
         }
         ++i;

@@ -38,6 +38,9 @@ struct EncoderLevel {
     bool carry;        // a part's first pass starts from the previous part's last block
 };
 
+// The row of the writer's effort for method m (-lh4/5/6/7-).
+const EncoderLevel& level_for(Method m);
+
 struct EncodedSegment {
     std::vector<uint8_t> bytes;   // the bits, MSB-first, last byte zero-padded
     uint64_t bits = 0;
@@ -45,17 +48,20 @@ struct EncodedSegment {
 
 class SegmentEncoder {
 public:
-    // Encodes buf[hist, end) with buf[0, hist) as history.
+    // Encodes buf[hist, end) with buf[0, hist) as history, parsing it in
+    // parts of `part_bytes` (the writer always uses kPartBytes; tests and
+    // the fuzzer use small parts to cross many part boundaries cheaply).
     void encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist, size_t end,
-                EncodedSegment& out);
+                EncodedSegment& out, size_t part_bytes = kPartBytes);
 
 private:
     struct Prices {
         uint32_t c[kNC];
         uint32_t p[kMaxNP];   // including the extra bits
     };
-    void encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start, size_t end,
-                     BitWriter& bw);
+    // Encodes buf[start, stop) of a segment whose data ends at `end`.
+    void encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start, size_t stop,
+                     size_t end, BitWriter& bw);
     void parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                unsigned dense_lengths);
     void split_blocks(unsigned np, unsigned piece);

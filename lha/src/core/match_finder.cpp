@@ -55,9 +55,11 @@ static inline uint32_t extend(const uint8_t* q, const uint8_t* p, uint32_t len, 
 }
 
 template <bool Report>
-unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, Match* out)
+unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out)
 {
+    // max_len orders the tree; rep_max only clamps what is reported.
     const uint32_t max_len = static_cast<uint32_t>(std::min<size_t>(kMaxMatch, end - pos));
+    const uint32_t rep_max = Report ? static_cast<uint32_t>(std::min<size_t>(max_len, stop - pos)) : 0;
     const uint32_t cyc = static_cast<uint32_t>(pos) & mask_;
     uint32_t* ptr0 = &son_[2 * size_t{cyc} + 1];
     uint32_t* ptr1 = &son_[2 * size_t{cyc}];
@@ -79,6 +81,8 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, Match* ou
             __builtin_prefetch(p + 1 - (biased + 1 - next));
         }
     }
+    // Longest length reported so far; a match is reported only when it
+    // reaches further than every nearer one.
     uint32_t best = kMinMatch - 1;
 
     // Length 3 (and whatever it extends to) from the newest position with
@@ -88,8 +92,8 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, Match* ou
         const uint32_t cand = head3_[h];
         head3_[h] = biased;
         const uint32_t delta = biased - cand;
-        if (Report && cand != 0 && delta < window_ && load24(p - delta) == load24(p)) {
-            best = extend(p - delta, p, 3, max_len);
+        if (Report && rep_max >= kMinMatch && cand != 0 && delta < window_ && load24(p - delta) == load24(p)) {
+            best = extend(p - delta, p, 3, rep_max);
             out[n++] = Match{static_cast<uint16_t>(best), static_cast<uint16_t>(delta - 1)};
         }
     }
@@ -115,17 +119,25 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, Match* ou
         uint32_t len = std::min(len0, len1);
         if (q[len] == p[len]) {
             len = extend(q, p, len + 1, limit);
-            if (Report && len > best) {
-                best = len;
-                out[n++] = Match{static_cast<uint16_t>(len), static_cast<uint16_t>(delta - 1)};
+            if (Report && std::min(len, rep_max) > best) {
+                best = std::min(len, rep_max);
+                out[n++] = Match{static_cast<uint16_t>(best), static_cast<uint16_t>(delta - 1)};
             }
             if (len == limit) {
                 *ptr1 = pair[0];
                 *ptr0 = pair[1];
                 // The tree's order ends here; the match itself may go on.
-                if (Report && limit < max_len && out[n - 1].len == limit) {
-                    best = extend(q, p, limit, max_len);
-                    out[n - 1].len = static_cast<uint16_t>(best);
+                // It extends its own entry, or (when a nearer match of the
+                // same length was reported first) gets one of its own.
+                if (Report && limit < rep_max) {
+                    const uint32_t full = extend(q, p, limit, rep_max);
+                    if (full > best) {
+                        best = full;
+                        if (n > 0 && out[n - 1].dist == delta - 1)
+                            out[n - 1].len = static_cast<uint16_t>(full);
+                        else
+                            out[n++] = Match{static_cast<uint16_t>(full), static_cast<uint16_t>(delta - 1)};
+                    }
                 }
                 break;
             }
@@ -145,14 +157,14 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, Match* ou
     return n;
 }
 
-unsigned MatchFinder::find(const uint8_t* buf, size_t pos, size_t end, Match* out)
+unsigned MatchFinder::find(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out)
 {
-    return walk<true>(buf, pos, end, out);
+    return walk<true>(buf, pos, end, stop, out);
 }
 
 void MatchFinder::skip(const uint8_t* buf, size_t pos, size_t end)
 {
-    walk<false>(buf, pos, end, nullptr);
+    walk<false>(buf, pos, end, end, nullptr);
 }
 
 }  // namespace lha::enc

@@ -15,6 +15,16 @@
 // adopted whole), which keeps runs and repeats linear, and that match is
 // then extended directly. Matches longer than `tree_len` are therefore the
 // nearest that reach `tree_len`, not always the nearest of their length.
+//
+// The tree is only ordered as far as its strings were compared: a position
+// within `tree_len` of `end` is compared by the bytes left, and on a tie it
+// adopts the other node's subtrees as if the strings were equal. That is
+// sound only while `end` stays the same for every position of the finder
+// (the views then shrink together towards it). A caller that stops early
+// (the encoder's parse works on parts) passes the real end of the data as
+// `end` and its own limit as `stop`, which only clamps what is reported;
+// a smaller `end` would make later walks trust comparisons that were cut
+// short and report matches longer than the bytes share.
 #pragma once
 
 #include <cstddef>
@@ -37,16 +47,18 @@ public:
     // input_size: bytes that will be inserted (sizes the tables).
     void reset(unsigned window_bits, unsigned depth, unsigned tree_len, size_t input_size);
 
-    // Inserts position `pos` of `buf` (valid bytes up to `end`) and writes the
-    // matches it finds, by increasing length, to `out`; returns their count.
+    // Inserts position `pos` of `buf` (valid bytes up to `end`, the same
+    // `end` for every position) and writes the matches it finds, by
+    // increasing length and none reaching past `stop` (<= end), to `out`;
+    // returns their count (at most kMaxMatch - kMinMatch + 1).
     // Positions must be inserted in order, each exactly once.
-    unsigned find(const uint8_t* buf, size_t pos, size_t end, Match* out);
-    // Inserts without reporting (history before the region to encode).
+    unsigned find(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out);
+    // Inserts without reporting (history, and positions a match covers).
     void skip(const uint8_t* buf, size_t pos, size_t end);
 
 private:
     template <bool Report>
-    unsigned walk(const uint8_t* buf, size_t pos, size_t end, Match* out);
+    unsigned walk(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out);
 
     static constexpr unsigned kHashBits = 16;
     std::vector<uint32_t> head_;     // tree roots by 4-byte hash

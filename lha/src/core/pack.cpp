@@ -1,6 +1,7 @@
 #include "pack.h"
 
 #include "lzh_encoder.h"
+#include "member_check.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,39 +14,6 @@
 
 namespace lha {
 namespace {
-
-// Encoder effort per method. The small windows of -lh4/5- make their
-// matches cheap, so they get more passes and finer block choices for the
-// same time; -lh7- (the default) balances size against the time of
-// building installers: the tree orders by 96 bytes, a match of 48 is taken
-// whole, and the pass that only gathers prices tries few lengths (together
-// about 16 % of the work for 0.1 % of the size on the installer corpus).
-// Starting a part from the previous part's prices helps -lh7- and costs
-// -lh5- (whose four passes get there anyway) a little.
-struct LevelRow {
-    Method method;
-    enc::EncoderLevel level;
-};
-constexpr enc::EncoderLevel kSmallWindow{
-    .depth = 64, .tree = 256, .nice = 256, .passes = 4, .piece = 512, .dense = 256, .dense_early = 256,
-    .carry = false};
-constexpr enc::EncoderLevel kLargeWindow{
-    .depth = 32, .tree = 96, .nice = 48, .passes = 2, .piece = 512, .dense = 18, .dense_early = 3,
-    .carry = true};
-constexpr LevelRow kLevels[] = {
-    {Method::Lh4, kSmallWindow},
-    {Method::Lh5, kSmallWindow},
-    {Method::Lh6, kLargeWindow},
-    {Method::Lh7, kLargeWindow},
-};
-
-const enc::EncoderLevel& level_for(Method m)
-{
-    for (const LevelRow& r : kLevels)
-        if (r.method == m)
-            return r.level;
-    return kLevels[3].level;
-}
 
 // Appends bit strings of any length to a file, buffering whole bytes.
 class BitJoiner {
@@ -164,7 +132,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                    std::vector<PackedMember>& done, std::string& err)
 {
     const MethodParams* mp = method_params(opt.method);
-    const enc::EncoderLevel& level = level_for(opt.method);
+    const enc::EncoderLevel& level = enc::level_for(opt.method);
     const uint64_t window = mp ? uint64_t{1} << mp->dict_bits : 0;
 
     // Jobs: segments of the new files that get compressed.
@@ -275,9 +243,21 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         pool.clear();
     };
 
+    // The check reads the new file while it grows, on a quarter as many
+    // threads as compress (decoding is several times faster); it is left
+    // out only for the benchmark's runs that measure its cost.
+    std::unique_ptr<MemberCheck> check;
+    const char* skip_check = std::getenv("QUORIN_LHA_SKIP_CHECK");
+    if (!(skip_check && std::strcmp(skip_check, "1") == 0))
+        check = std::make_unique<MemberCheck>(out.fd(), std::clamp(thread_count(opt.threads) / 4, 1u, 4u));
+
     bool ok = true;
     for (size_t i = 0; i < items.size() && ok; ++i) {
         const PackItem& it = items[i];
+        if (check && check->failed(err)) {
+            ok = false;
+            break;
+        }
         PackedMember pm;
         pm.member = it.member;
         if (it.kind == PackItem::Copy || it.kind == PackItem::Rewrite) {
@@ -319,6 +299,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         uint16_t crc = 0;
         uint64_t packed = 0;
         bool stored = !mp || it.info.size == 0;
+        if (check)
+            check->begin(it.member, header_at, data_at, stored ? Method::Lh0 : mp->method, it.info.size);
         if (!stored) {
             BitJoiner bj(out);
             for (size_t j = first_job[i]; j < jobs.size() && jobs[j]->item == i; ++j) {
@@ -342,6 +324,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                     break;
                 }
                 crc = static_cast<uint16_t>(crc_shift(crc, job.end - job.start) ^ job.crc);
+                if (opt.on_segment)
+                    opt.on_segment(job.out.bytes);
                 bj.append(job.out.bytes, job.out.bits);
                 job.out.bytes = std::vector<uint8_t>();
                 if (!bj.drain()) {
@@ -349,6 +333,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                     ok = false;
                     break;
                 }
+                if (check)
+                    check->grow(out.size());
             }
             if (!ok)
                 break;
@@ -358,8 +344,12 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                 break;
             }
             packed = bj.bytes();
+            if (check)
+                check->grow(out.size());
             if (packed >= it.info.size) {   // not smaller: store instead
                 stored = true;
+                if (check)
+                    check->drop();
                 out.truncate_at(data_at);
             }
         }
@@ -384,6 +374,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
             ok = false;
             break;
         }
+        if (check)
+            check->end(packed);
         std::memcpy(pm.method_id, hf.method_id, 6);
         pm.original = it.info.size;
         pm.packed = packed;
@@ -391,6 +383,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
         done.push_back(pm);
     }
     stop();
+    if (ok && check && !check->finish(err))
+        ok = false;
     if (!ok)
         return false;
     const char end_marker = 0;

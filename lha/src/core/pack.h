@@ -33,6 +33,10 @@ struct PackOptions {
     unsigned threads = 0;        // 0: QUORIN_THREADS or the number of cores
     bool store_attributes = false;
     size_t header_reserve = 0;   // spare bytes in new members' headers (kRenameReserve)
+    // Called with each compressed segment before it goes into the file
+    // (null in real use): lets a test damage the output to see the check
+    // catch it.
+    void (*on_segment)(std::vector<uint8_t>& bytes) = nullptr;
 };
 
 struct PackedMember {
@@ -44,7 +48,10 @@ struct PackedMember {
 };
 
 // Writes the members to `out` (positioned at its current end) and an end
-// marker. `old` may be null when no item copies from it.
+// marker. `old` may be null when no item copies from it. Fails, naming the
+// member, when a new member does not decode back to its CRC; `out` must
+// then be abandoned. QUORIN_LHA_SKIP_CHECK=1 leaves the check out: only
+// for the benchmark's paired runs that measure what the check costs.
 bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const PackOptions& opt, TempFile& out,
                    std::vector<PackedMember>& done, std::string& err);
 

@@ -1,0 +1,153 @@
+// Every match the finder reports, checked against the bytes: the length
+// really shared at that distance, within the window, never past the
+// caller's stop, by increasing length. The finder is driven the way the
+// encoder drives it (history skipped, parts of a segment cut by `stop`,
+// the positions a long match covers skipped), with parts and segments much
+// smaller than the encoder's so that a few hundred KB cross many of them.
+// Low-entropy inputs are where a tree that trusts cut-short comparisons
+// goes wrong: two symbols, a small vocabulary, long runs.
+#include "core/lzh_encoder.h"
+#include "core/match_finder.h"
+#include "support.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lha::enc::kMaxMatch;
+using lha::enc::kMinMatch;
+using lha::enc::Match;
+using lha::enc::MatchFinder;
+
+// The writer's rows for each method.
+struct Params {
+    const char* name;
+    unsigned window_bits, depth, tree, nice;
+};
+Params params_of(const char* name, lha::Method m)
+{
+    const lha::enc::EncoderLevel& l = lha::enc::level_for(m);
+    return Params{name, lha::method_params(m)->dict_bits, l.depth, l.tree, l.nice};
+}
+const Params kMethods[] = {
+    params_of("lh5", lha::Method::Lh5),
+    params_of("lh6", lha::Method::Lh6),
+    params_of("lh7", lha::Method::Lh7),
+};
+
+std::string two_symbols(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::string s(n, 'a');
+    for (char& c : s)
+        c = (rng() & 1) ? 'b' : 'a';
+    return s;
+}
+
+std::string vocabulary(size_t n, uint32_t seed)
+{
+    static const char* words[] = {"alpha", "beta", "0123", "\n", " ", "alpha beta", "\n\n", "  ", "0", "beta0123"};
+    std::mt19937 rng(seed);
+    std::string s;
+    while (s.size() < n)
+        s += words[rng() % 10];
+    s.resize(n);
+    return s;
+}
+
+std::string runs(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::string s;
+    while (s.size() < n)
+        s.append(1 + rng() % 700, "xyz"[rng() % 3]);
+    s.resize(n);
+    return s;
+}
+
+struct Input {
+    const char* name;
+    std::string (*make)(size_t, uint32_t);
+};
+const Input kInputs[] = {{"two_symbols", two_symbols}, {"vocabulary", vocabulary}, {"runs", runs}};
+
+struct Case {
+    Params method;
+    Input input;
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> v;
+    for (const Params& m : kMethods)
+        for (const Input& in : kInputs)
+            v.push_back(Case{m, in});
+    return v;
+}
+
+class FinderMatches : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FinderMatches, AgreeWithTheBytesAcrossPartsAndSegments)
+{
+    const Case& c = GetParam();
+    constexpr size_t kSize = 120000, kSegment = 50000, kPart = 17000;
+    for (uint32_t seed : {1u, 2u}) {
+        const std::string data = c.input.make(kSize, seed);
+        const auto* buf = reinterpret_cast<const uint8_t*>(data.data());
+        const size_t window = size_t{1} << c.method.window_bits;
+        size_t checked = 0, at_stop = 0;
+        std::vector<Match> out(kMaxMatch);
+        for (size_t seg = 0; seg < kSize; seg += kSegment) {
+            // A segment sees up to one window of history, as the encoder's.
+            const size_t hist = std::min(seg, window);
+            const uint8_t* const base = buf + seg - hist;
+            const size_t end = std::min(kSize, seg + kSegment) - (seg - hist);
+            MatchFinder mf;
+            mf.reset(c.method.window_bits, c.method.depth, c.method.tree, end);
+            for (size_t i = 0; i < hist; ++i)
+                mf.skip(base, i, end);
+            for (size_t pos = hist; pos < end;) {
+                const size_t stop = std::min(end, hist + (pos - hist) / kPart * kPart + kPart);
+                const unsigned k = mf.find(base, pos, end, stop, out.data());
+                for (unsigned j = 0; j < k; ++j) {
+                    const Match& m = out[j];
+                    const size_t back = size_t{m.dist} + 1;
+                    // Built only when an assertion fails.
+                    auto where = [&] {
+                        return "seed " + std::to_string(seed) + " at " + std::to_string(seg - hist + pos) + " match " +
+                               std::to_string(j) + ": len " + std::to_string(m.len) + " back " + std::to_string(back);
+                    };
+                    ASSERT_GE(m.len, kMinMatch) << where();
+                    ASSERT_LE(m.len, kMaxMatch) << where();
+                    ASSERT_LE(pos + m.len, stop) << where() << ": reaches past the part";
+                    ASSERT_LE(back, pos) << where() << ": before the start of the data";
+                    ASSERT_LT(back, window) << where() << ": outside the window";
+                    ASSERT_EQ(std::memcmp(base + pos - back, base + pos, m.len), 0) << where() << ": bytes differ";
+                    if (j > 0) {
+                        ASSERT_GT(m.len, out[j - 1].len) << where() << ": not by increasing length";
+                    }
+                    at_stop += pos + m.len == stop;
+                    ++checked;
+                }
+                if (k && out[k - 1].len >= c.method.nice) {
+                    for (size_t j = pos + 1; j < pos + out[k - 1].len; ++j)
+                        mf.skip(base, j, end);
+                    pos += out[k - 1].len;
+                } else {
+                    ++pos;
+                }
+            }
+        }
+        // The data repeats enough that the boundaries are really reached.
+        EXPECT_GT(checked, kSize / 64);
+        EXPECT_GT(at_stop, 0u) << "no match was clamped at a part end";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MethodByInput, FinderMatches, ::testing::ValuesIn(cases()),
+    [](const auto& param_info) { return std::string(param_info.param.method.name) + "_" + param_info.param.input.name; });
+
+}  // namespace
