@@ -2,6 +2,7 @@
 
 #include "build/ArchiveBuild.h"
 #include "build/SourceDate.h"
+#include "document/FileKeys.h"
 #include "document/PackList.h"
 #include "document/PackListReader.h"
 #include "outside/ProfileFile.h"
@@ -15,7 +16,7 @@ namespace Headless {
 namespace {
 
 const char kHelp[] =
-    "使い方: quorin-build PACKLIST [-o OUTPUT.exe] [--keep-lha] [--quiet] [--allow-missing]\n"
+    "使い方: quorin-build PACKLIST [-o OUTPUT.exe] [--keep-lha] [--quiet] [--allow-missing] [--map 元=先]...\n"
     "\n"
     "保存済みのパックリスト(.qrnl)から、プログラムの「自己解凍書庫作成」と同じ\n"
     "手順で自己解凍書庫を作成します。ダイアログは出しません。パックリストは読む\n"
@@ -27,8 +28,14 @@ const char kHelp[] =
     "  --quiet          書庫ライブラリの報告を表示しない\n"
     "  --allow-missing  見つからないファイルを失敗にせず、プログラムと同じく\n"
     "                   除いて作成する(除いたファイルは標準エラーに表示)\n"
+    "  --map 元=先      パックリストのファイルのパスの先頭「元」(大文字小文字を\n"
+    "                   区別しない)を、このマシンのフォルダ「先」と読み替える。\n"
+    "                   例: --map 'C:\\Work=/home/me/work'。「元」より下の \\ は /\n"
+    "                   と読む。何度でも指定できる\n"
     "  --help           この説明を表示する\n"
     "  --version        版を表示する\n"
+    "\n"
+    "相対パスのファイルは、パックリストのあるフォルダから数えます。\n"
     "\n"
     "同じ出力への作成が別に動いているときは、それが終わるまで待ちます。\n"
     "\n"
@@ -56,6 +63,7 @@ struct Options {
     bool quiet = false;
     bool allowMissing = false;
     bool help = false;
+    FileKeys::Mappings maps;
 };
 
 void Print(std::FILE* stream, const QString& text)
@@ -89,6 +97,15 @@ bool Parse(const QStringList& args, Options& o, QString* reason)
                 return false;
             }
             o.output = args[++i];
+        } else if (a == QLatin1String("--map") || a.startsWith(QLatin1String("--map="))) {
+            if (a == QLatin1String("--map") && i + 1 >= args.size()) {
+                *reason = QStringLiteral("--map には「元のフォルダ=このマシンのフォルダ」が必要です");
+                return false;
+            }
+            FileKeys::Mapping m;
+            if (!FileKeys::ParseMapping(a == QLatin1String("--map") ? args[++i] : a.mid(6), &m, reason))
+                return false;
+            o.maps.append(m);
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             *reason = QStringLiteral("不明なオプションです: %1 (--help を参照)").arg(a);
             return false;
@@ -159,10 +176,18 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     const QString previous = OutputPath(Options{}, doc, packList);
     job.PreviousExePath = previous;
     QStringList missing, packed;
+    const QString listFolder = packList.absolutePath();
     for (const PackFile& f : doc.Files) {
-        const bool isMissing = !QFileInfo(f.SourcePath).isFile();
-        job.Rows.append({f.SourcePath, f.Name, f.ExtractPath, isMissing});
-        (isMissing ? missing : packed) << f.SourcePath;
+        const QString local = FileKeys::Resolve(f.SourcePath, listFolder, o.maps);
+        const bool isMissing = !QFileInfo(local).isFile();
+        job.Rows.append({isMissing ? f.SourcePath : local, f.Name, f.ExtractPath, isMissing});
+        // The key as listed, and where it was looked for when that differs.
+        if (!isMissing)
+            packed << local;
+        else if (local.isEmpty())
+            missing << QStringLiteral("%1 (読み替えがありません: --map)").arg(f.SourcePath);
+        else
+            missing << (local == f.SourcePath ? local : QStringLiteral("%1 (%2)").arg(f.SourcePath, local));
     }
     if (!missing.isEmpty() && !o.allowMissing)
         return Fail(err, SourcesMissing,
