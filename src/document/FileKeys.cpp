@@ -23,7 +23,8 @@ QString WithoutTrailingSlash(QString path)
 // not cover the key (it must end at a folder boundary).
 QString Below(const QString& key, const QString& prefix)
 {
-    if (!key.startsWith(prefix, Qt::CaseInsensitive))
+    // "C:/Work" and "C:\Work" name the same folder.
+    if (!QString(key).replace(u'\\', u'/').startsWith(QString(prefix).replace(u'\\', u'/'), Qt::CaseInsensitive))
         return {};
     if (key.size() == prefix.size())
         return QStringLiteral("");
