@@ -58,10 +58,11 @@ FileKeys::Mapping Between(const QString& windowsKey, const QString& localFile)
     const QStringList key = windowsKey.split(QRegularExpression(QStringLiteral("[\\\\/]")));
     const QStringList local = localFile.split(u'/');
     // The key keeps its drive or share; the local side keeps "/" at least.
+    // Names must match with case: below the prefix the key's case is kept.
     const qsizetype keyRoot = windowsKey.startsWith(QLatin1String("\\\\")) ? 4 : 1;
     const qsizetype most = std::min(key.size() - keyRoot, local.size() - 1);
     qsizetype tail = 0;
-    while (tail < most && key[key.size() - 1 - tail].compare(local[local.size() - 1 - tail], Qt::CaseInsensitive) == 0)
+    while (tail < most && key[key.size() - 1 - tail] == local[local.size() - 1 - tail])
         ++tail;
     if (tail == 0 && most > 0)
         tail = 1;  // even the names differ: the folders map

@@ -26,7 +26,8 @@ FileKeys::Mappings Saved(const SettingsStore& settings);
 void Save(SettingsStore& settings, const FileKeys::Mappings& maps);
 
 // The mapping that reads windowsKey as localFile: the longest common tail
-// of folder names (compared without regard to case) is cut from both.
+// of names is cut from both; when even the file names differ, the folders
+// map.
 FileKeys::Mapping Between(const QString& windowsKey, const QString& localFile);
 
 // The saved mappings, and for each Windows drive or share of the list that
