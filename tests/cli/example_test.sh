@@ -24,6 +24,11 @@ absent_cmp() { ! cmp -s "$1" "$2"; }
 STEP=$(grep -o 'examples/ci/build-installer.sh build/release [^ ]*' "$SRC/examples/ci/quorin-example.yml")
 check "the CI job builds the example with build-installer.sh" [ -n "$STEP" ]
 OUT_REL=${STEP##* }
+# The job shown in src/cli/README.md is the job in examples/ci/.
+check "src/cli/README.md shows the CI job as it is" python3 -c '
+import sys
+job = open(sys.argv[1], encoding="utf-8").read()
+sys.exit(job not in open(sys.argv[2], encoding="utf-8").read())' "$SRC/examples/ci/quorin-example.yml" "$SRC/src/cli/README.md"
 export SOURCE_DATE_EPOCH=1700000000
 for copy in one two; do
   mkdir -p "$WORK/$copy"
