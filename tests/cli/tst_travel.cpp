@@ -11,6 +11,7 @@
 #include "outside/ProfileFile.h"
 #include "outside/SettingsStore.h"
 
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -48,6 +49,7 @@ private slots:
     void keys();
     void addedFilesUnderTheFolderAreRelative();
     void mappingOffer();
+    void exampleOpensWithEveryRowPresent();
 
 private:
     QString path(const QString& rel) const { return root->path() + u'/' + rel; }
@@ -218,6 +220,37 @@ void tst_Travel::mappingOffer()
     }
     ScriptedWindow win;
     QCOMPARE(LoadedKeys::Saved(win.w->settings()), (FileKeys::Mappings{{"C:\\Work", path("work")}}));
+}
+
+void tst_Travel::exampleOpensWithEveryRowPresent()
+{
+    const QString list = QStringLiteral(QUORIN_SOURCE_DIR "/examples/viewer/viewer.qrnl");
+    if (!QFileInfo::exists(QStringLiteral(QUORIN_SOURCE_DIR "/examples/viewer/bin/viewer.exe")))
+        QSKIP("the example's program is not built (needs mingw-w64)");
+    const QByteArray before = ReadAll(list);
+    ScriptedWindow win;
+    frmQuorin& w = *win.w;
+    w.LoadPackList(list);
+    QVERIFY(win.dialogs.messages.isEmpty());
+    QCOMPARE(w.lsvFile->topLevelItemCount(), 5);
+    for (int i = 0; i < w.lsvFile->topLevelItemCount(); ++i)
+        QVERIFY2(FileRows::IconIndex(w.lsvFile->topLevelItem(i)) != FileRows::MissingIcon,
+                 qPrintable(FileRows::SourcePath(w.lsvFile->topLevelItem(i))));
+    QVERIFY(w.lsvGroup->topLevelItemCount() > 0);
+    QVERIFY(w.lsvClass->topLevelItemCount() > 0);
+    QVERIFY(!w.txtTelop->toPlainText().isEmpty());
+    // A copy elsewhere, saved back into its own folder, keeps its keys (the
+    // empty PACK folder is filled from the start-up folder, as for any list).
+    const QString copy = path("viewer");
+    QCOMPARE(Run("cp", {"-a", QStringLiteral(QUORIN_SOURCE_DIR "/examples/viewer"), copy}).exit, 0);
+    ScriptedWindow other;
+    other.w->LoadPackList(copy + "/viewer.qrnl");
+    for (int i = 0; i < other.w->lsvFile->topLevelItemCount(); ++i)
+        QVERIFY(FileRows::SourcePath(other.w->lsvFile->topLevelItem(i)).startsWith(copy + u'/'));
+    other.dialogs.answerFile(copy + "/viewer.qrnl");
+    QVERIFY(other.w->SavePackList());
+    QCOMPARE(SavedKeys(copy + "/viewer.qrnl"), SavedKeys(list));
+    QCOMPARE(ReadAll(list), before);
 }
 
 QTEST_MAIN(tst_Travel)
