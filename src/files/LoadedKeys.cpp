@@ -18,7 +18,6 @@ namespace {
 // FileRows keeps its own roles below this one.
 constexpr int LoadedKeyRole = Qt::UserRole + 16;
 const QString kSetting = QStringLiteral("KeyMaps");
-constexpr int YesNoQuestion = 4 + 32;
 
 }  // namespace
 
@@ -88,7 +87,7 @@ FileKeys::Mappings Offer(QWidget* owner, DialogService& dialogs, SettingsStore& 
                            "(読み替えは設定に保存し、パックリストには書きません)。\n\n"
                            "「%3」の場所を選びますか？")
                 .arg(f.SourcePath, root, f.SourcePath.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1));
-        if (dialogs.MessageBox(owner, question, YesNoQuestion, QString()) != MsgResult::Yes)
+        if (dialogs.MessageBox(owner, question, MsgStyle::YesNoCancelInfo, QString()) != MsgResult::Yes)
             continue;
         CommonDialog dialog;
         dialog.Flags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::FileMustExist;

@@ -36,7 +36,8 @@ bool RowPresent(const frmQuorin& w)
     return w.lsvFile->topLevelItemCount() == 1 && FileRows::IconIndex(w.lsvFile->topLevelItem(0)) != FileRows::MissingIcon;
 }
 
-constexpr int YesNoQuestion = 36;
+// The offer uses the box every dialog service shows with a "Yes" button.
+constexpr int YesNoQuestion = MsgStyle::YesNoCancelInfo;
 
 }  // namespace
 
