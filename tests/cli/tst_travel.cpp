@@ -50,6 +50,7 @@ private slots:
     void keys();
     void addedFilesUnderTheFolderAreRelative();
     void mappingOffer();
+    void freshnessOfRelativeKeys();
     void exampleOpensWithEveryRowPresent();
 
 private:
@@ -221,6 +222,22 @@ void tst_Travel::mappingOffer()
     }
     ScriptedWindow win;
     QCOMPARE(LoadedKeys::Saved(win.w->settings()), (FileKeys::Mappings{{"C:\\Work", path("work")}}));
+}
+
+void tst_Travel::freshnessOfRelativeKeys()
+{
+    // The installer was built before a.txt last changed; s.txt is older.
+    Write(path("out/setup.exe"), "MZ", 1600000000);
+    Write(path("product/files/a.txt"), "a", 1700000000);
+    Write(path("shared/s.txt"), "s", 1500000000);
+    const QString list = path("product/p.qrnl");
+    QVERIFY(WriteAll(list, ("[FILE]\r\nfiles/a.txt=a.txt\r\n../shared/s.txt=s.txt\r\n[PACK]\r\nNAME=setup.exe\r\nPATH="
+                            + path("out") + "\r\n").toUtf8()));
+    ScriptedWindow win;
+    win.w->LoadPackList(list);
+    QCOMPARE(win.w->lsvFile->topLevelItemCount(), 2);
+    QCOMPARE(FileRows::NewerMark(win.w->lsvFile->topLevelItem(0)), "*");
+    QCOMPARE(FileRows::NewerMark(win.w->lsvFile->topLevelItem(1)), "");
 }
 
 void tst_Travel::exampleOpensWithEveryRowPresent()
