@@ -11,6 +11,7 @@
 #include "document/PackListReader.h"
 #include "document/PackListWriter.h"
 #include "files/FileRows.h"
+#include "files/LoadedKeys.h"
 #include "outside/DialogService.h"
 #include "outside/PathTools.h"
 #include "outside/ProfileFile.h"
@@ -62,12 +63,13 @@ void AddEntryRow(QTreeWidget* list, const QStringList& texts)
     list->addTopLevelItem(row);
 }
 
-PackList DocumentOf(const frmQuorin& w)
+PackList DocumentOf(const frmQuorin& w, const QString& listFolder)
 {
     PackList doc;
     for (int i = 0; i < w.lsvFile->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = w.lsvFile->topLevelItem(i);
-        doc.Files.append({FileRows::SourcePath(row), FileRows::Name(row), FileRows::ExtractPath(row)});
+        const QString key = FileKeys::ForSave(FileRows::SourcePath(row), LoadedKeys::Of(row), listFolder);
+        doc.Files.append({key, FileRows::Name(row), FileRows::ExtractPath(row)});
     }
     doc.WindowTitle = w.txtWindowTitle->text();
     doc.InstallTitle = w.txtInstallTitle->text();
@@ -145,7 +147,7 @@ bool frmQuorin::SavePackList()
 
     // The writer drops one trailing line break of the notice text; the box
     // loses it as well.
-    const PackList doc = DocumentOf(*this);
+    const PackList doc = DocumentOf(*this, QFileInfo(dlgQuorin.FileName).absolutePath());
     if (const QString saved = PackListWriter::TelopForSave(doc.Telop); saved != doc.Telop)
         SetTelop(txtTelop, saved);
 
@@ -162,6 +164,10 @@ bool frmQuorin::SavePackList()
         setChanged(true);
         return false;
     }
+
+    // The next save to another folder rewrites what this one wrote.
+    for (int i = 0; i < lsvFile->topLevelItemCount(); ++i)
+        LoadedKeys::Set(lsvFile->topLevelItem(i), doc.Files[i].SourcePath);
 
     const QString path = file.fileName();
     recent().AddFile(path);
@@ -221,11 +227,18 @@ void frmQuorin::LoadPackList(const QString& given)
     doc.ArchiveFolder = ArchiveFolder;
     PackListReader::Read(file, doc);
 
+    // Rows are keyed by where the files are here; relative keys count from
+    // the pack list's folder, Windows keys go through the user's mappings.
+    const QString listFolder = QFileInfo(path).absolutePath();
+    const FileKeys::Mappings maps = LoadedKeys::Offer(this, dialogs(), settings(), doc.Files, listFolder);
     for (const PackFile& f : doc.Files) {
-        QTreeWidgetItem* row = FileRows::Find(lsvFile, f.SourcePath);
+        const QString local = FileKeys::Resolve(f.SourcePath, listFolder, maps);
+        const QString rowKey = local.isEmpty() ? f.SourcePath : local;
+        QTreeWidgetItem* row = FileRows::Find(lsvFile, rowKey);
         if (!row) {
-            row = FileRows::Add(lsvFile, f.SourcePath, f.Name);
+            row = FileRows::Add(lsvFile, rowKey, f.Name);
             FileRows::SetExtractPath(row, f.ExtractPath);
+            LoadedKeys::Set(row, f.SourcePath);
         }
         RefreshFileRow(row);
     }

@@ -6,6 +6,7 @@
 #include "build/ArchiveBuild.h"
 #include "build/ControlFiles.h"
 #include "build/SourceDate.h"
+#include "document/FileKeys.h"
 #include "document/PackList.h"
 #include "document/PackListReader.h"
 #include "outside/ProfileFile.h"
@@ -22,6 +23,7 @@ namespace {
 const char kHelp[] =
     "使い方: quorin-build PACKLIST [-o OUTPUT.exe] [--keep-lha] [-q | -v] [--allow-missing]\n"
     "                    [--set KEY=VALUE]... [--dry-run] [--json] [--warnings-as-errors]\n"
+    "                    [--map 元=先]...\n"
     "\n"
     "保存済みのパックリスト(.qrnl)から、プログラムの「自己解凍書庫作成」と同じ\n"
     "手順で自己解凍書庫を作成します。ダイアログは出しません。パックリストは読む\n"
@@ -44,8 +46,14 @@ const char kHelp[] =
     "                   圧縮法、結果、警告、自己解凍書庫の SHA-256)\n"
     "  --warnings-as-errors  警告(見つからず除くファイル、入れるファイルがない)が\n"
     "                   あれば、何も書き込まずに終了コード 9 で終わる\n"
+    "  --map 元=先      パックリストのファイルのパスの先頭「元」(大文字小文字を\n"
+    "                   区別しない)を、このマシンのフォルダ「先」と読み替える。\n"
+    "                   例: --map 'C:\\Work=/home/me/work'。「元」より下の \\ は /\n"
+    "                   と読む。何度でも指定できる\n"
     "  --help           この説明を表示する\n"
     "  --version        版を表示する\n"
+    "\n"
+    "相対パスのファイルは、パックリストのあるフォルダから数えます。\n"
     "\n"
     "同じ出力への作成が別に動いているときは、それが終わるまで待ちます。\n"
     "\n"
@@ -81,6 +89,7 @@ struct Options {
     bool json = false;
     bool warningsAsErrors = false;
     QList<Setting> settings;
+    FileKeys::Mappings maps;
 };
 
 void Print(std::FILE* stream, const QString& text)
@@ -131,6 +140,15 @@ bool Parse(const QStringList& args, Options& o, QString* reason)
                 return false;
             }
             o.output = args[++i];
+        } else if (a == QLatin1String("--map") || a.startsWith(QLatin1String("--map="))) {
+            if (a == QLatin1String("--map") && i + 1 >= args.size()) {
+                *reason = QStringLiteral("--map には「元のフォルダ=このマシンのフォルダ」が必要です");
+                return false;
+            }
+            FileKeys::Mapping m;
+            if (!FileKeys::ParseMapping(a == QLatin1String("--map") ? args[++i] : a.mid(6), &m, reason))
+                return false;
+            o.maps.append(m);
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             *reason = QStringLiteral("不明なオプションです: %1 (--help を参照)").arg(a);
             return false;
@@ -337,10 +355,18 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     const QString previous = OutputPath(Options{}, doc, packList);
     job.PreviousExePath = previous;
     QStringList missing, packed;
+    const QString listFolder = packList.absolutePath();
     for (const PackFile& f : doc.Files) {
-        const bool isMissing = !QFileInfo(f.SourcePath).isFile();
-        job.Rows.append({f.SourcePath, f.Name, f.ExtractPath, isMissing});
-        (isMissing ? missing : packed) << f.SourcePath;
+        const QString local = FileKeys::Resolve(f.SourcePath, listFolder, o.maps);
+        const bool isMissing = !QFileInfo(local).isFile();
+        job.Rows.append({isMissing ? f.SourcePath : local, f.Name, f.ExtractPath, isMissing});
+        // The key as listed, and where it was looked for when that differs.
+        if (!isMissing)
+            packed << local;
+        else if (local.isEmpty())
+            missing << QStringLiteral("%1 (読み替えがありません: --map)").arg(f.SourcePath);
+        else
+            missing << (local == f.SourcePath ? local : QStringLiteral("%1 (%2)").arg(f.SourcePath, local));
     }
     result.planned = Plan(job);
     result.missing = missing;

@@ -176,6 +176,9 @@ void tst_QuorinBuild::failures_data()
     QTest::newRow("no pack list given") << QStringList{} << "" << 2 << "パックリストが指定されていません" << 0;
     QTest::newRow("unknown option") << QStringList{"{list}", "--fast"} << "" << 2 << "--fast" << 0;
     QTest::newRow("-o without a name") << QStringList{"{list}", "-o"} << "" << 2 << "-o" << 0;
+    QTest::newRow("--map without a mapping") << QStringList{"{list}", "--map"} << "" << 2 << "--map" << 0;
+    QTest::newRow("--map without =") << QStringList{"{list}", "--map", "C:\\Work"} << "" << 2 << "C:\\Work" << 0;
+    QTest::newRow("--map to a relative folder") << QStringList{"{list}", "--map=C:\\Work=work"} << "" << 2 << "work" << 0;
     QTest::newRow("pack list missing") << QStringList{"{root}/none.qrnl"} << "" << 3 << "none.qrnl" << 0;
     QTest::newRow("pack list is a folder") << QStringList{"{root}/src"} << "" << 3 << "src" << 0;
     QTest::newRow("pack list too large to read") << QStringList{"{list}"} << "huge-list" << 3 << "cannot be read" << 0;

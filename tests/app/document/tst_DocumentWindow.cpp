@@ -521,7 +521,9 @@ void tst_DocumentWindow::legacyCp932ListShowsJapanese()
     Window win;
     frmQuorin& w = *win.w;
     w.LoadPackList(QStringLiteral(QUORIN_DATA_DIR "/legacy-cp932.qrnl"));
-    QVERIFY(win.dialogs.messages.isEmpty());
+    // Its Windows paths bring the offer to map them, and nothing else.
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QVERIFY(win.dialogs.messages[0].text.contains(QStringLiteral("Windows のパス")));
     w.SelectPage("Set");
     QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ビューア セットアップ"));
     QCOMPARE(w.txtInstallTitle->text(), QStringLiteral("ビューア 1.0 ～ 表示ソフト"));

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The example product, as a newcomer and a CI job use it: the CI job's build
+# step (taken from examples/ci/quorin-example.yml) run on a copy of examples/
+# in another folder, the installer read back by an independent LHA reader,
+# the same bytes from a second copy, and, when wine and the stub are there,
+# a silent install checked for its files, Start-menu entries and association.
+# usage: example_test.sh SOURCE_DIR BUILD_DIR     (exit 77 = skipped)
+set -u
+SRC=$(realpath -m "$1") BUILD=$(realpath -m "$2")
+skip() { echo "SKIP: $*"; exit 77; }
+[ -x "$BUILD/bin/quorin-build" ] || skip "quorin-build not built"
+[ -f "$SRC/examples/viewer/bin/viewer.exe" ] || skip "the example's program is not built (mingw-w64 missing?)"
+[ -f "$BUILD/bin/quorin-sfx.exe" ] || skip "the installer stub is not built (mingw-w64 missing?)"
+
+WORK=$(mktemp -d /tmp/quorin-example-test.XXXXXX)
+trap 'command -v wineserver >/dev/null && WINEPREFIX=$WORK/prefix wineserver -k >/dev/null 2>&1; rm -rf "$WORK"' EXIT
+FAILS=0 PASSES=0
+pass() { PASSES=$((PASSES + 1)); echo "ok   - $*"; }
+fail() { FAILS=$((FAILS + 1)); echo "FAIL - $*"; }
+check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
+absent_cmp() { ! cmp -s "$1" "$2"; }
+
+# The CI job's step, with this build tree in place of build/release.
+STEP=$(grep -o 'examples/ci/build-installer.sh build/release [^ ]*' "$SRC/examples/ci/quorin-example.yml")
+check "the CI job builds the example with build-installer.sh" [ -n "$STEP" ]
+OUT_REL=${STEP##* }
+# The job shown in src/cli/README.md is the job in examples/ci/.
+check "src/cli/README.md shows the CI job as it is" python3 -c '
+import sys
+job = open(sys.argv[1], encoding="utf-8").read()
+sys.exit(job not in open(sys.argv[2], encoding="utf-8").read())' "$SRC/examples/ci/quorin-example.yml" "$SRC/src/cli/README.md"
+export SOURCE_DATE_EPOCH=1700000000
+for copy in one two; do
+  mkdir -p "$WORK/$copy"
+  cp -a "$SRC/examples" "$WORK/$copy/"
+  (cd "$WORK/$copy" && ${STEP/build\/release/$BUILD}) >"$WORK/$copy.log" 2>&1
+  check "copy $copy: build step exits 0 ($(tr '\n' ' ' <"$WORK/$copy.log"))" [ $? = 0 ]
+done
+EXE=$WORK/one/$OUT_REL
+check "installer written where the CI job asks" [ -s "$EXE" ]
+check "two copies in other folders give the same installer" cmp -s "$EXE" "$WORK/two/$OUT_REL"
+
+# Members as lhasa lists them: every row of the pack list, none missing.
+if command -v lhasa >/dev/null; then
+  lhasa l "$EXE" >"$WORK/list.txt" 2>&1
+  for m in viewer.exe readme.txt doc/manual/usage.txt doc/samples/welcome.vwd; do
+    check "lhasa lists $m" grep -qF -- "$m" "$WORK/list.txt"
+  done
+  # lhasa shows the CP932 name as "?"s; the wine install below checks it.
+  check "lhasa lists five files and the two control files" grep -q ' 7 files ' "$WORK/list.txt"
+else
+  echo "SKIP: lhasa is not installed: the member list is not read back"
+fi
+
+# A changed source file gives a different installer: the build reads the
+# files where the pack list says, not a stale copy.
+printf 'changed\r\n' >"$WORK/two/examples/viewer/readme.txt"
+(cd "$WORK/two" && ${STEP/build\/release/$BUILD}) >/dev/null 2>&1
+check "a changed readme changes the installer" absent_cmp "$EXE" "$WORK/two/$OUT_REL"
+
+if command -v wine >/dev/null; then
+  export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  C=$WINEPREFIX/drive_c
+  cp "$EXE" "$WORK/setup.exe"
+  (cd "$WORK" && timeout 120 wine "$WORK/setup.exe" /S /D=C:\\Viewer >"$WORK/setup.out" 2>/dev/null)
+  RC=$?
+  timeout 120 wineserver -w || wineserver -k
+  D=$C/Viewer
+  PROGRAMS=$(find "$C/users" -type d -path '*Start Menu/Programs' | head -1)
+  check "silent install exits 0 (got $RC)" [ "$RC" = 0 ]
+  check "program installed unchanged" cmp -s "$SRC/examples/viewer/bin/viewer.exe" "$D/viewer.exe"
+  check "Japanese-named file installed" cmp -s "$SRC/examples/viewer/説明書.txt" "$D/説明書.txt"
+  check "nested file at its extraction path" cmp -s "$SRC/examples/viewer/docs/manual/usage.txt" "$D/doc/manual/usage.txt"
+  check "sample document installed" [ -f "$D/doc/samples/welcome.vwd" ]
+  check "Start-menu entry for the program" [ -f "$PROGRAMS/Quorin Viewer/Quorin Viewer.lnk" ]
+  check "Start-menu entry in a sub menu" [ -f "$PROGRAMS/Quorin Viewer/ドキュメント/使い方.lnk" ]
+  reg=$(wine reg query 'HKCU\Software\Classes\.vwd' 2>/dev/null | tr -d '\r')
+  check "association registered for .vwd" grep -qF QuorinViewer.Document <<<"$reg"
+else
+  echo "SKIP: wine is not installed: the example is not installed"
+fi
+
+echo "$PASSES passed, $FAILS failed"
+[ "$FAILS" = 0 ]
