@@ -211,7 +211,7 @@ bool ReadPackList(const QString& name, ProfileFile& profile, QString* reason)
     profile.setFileName(packList.absoluteFilePath());
     if (!profile.Readable()) {
         // Present but beyond what a pack list may hold (64 MB), or unreadable.
-        *reason = QStringLiteral("パックリストを読めません: %1").arg(name);
+        *reason = QStringLiteral("パックリストを読めません(大きすぎるか、読み取りに失敗しました): %1").arg(name);
         return false;
     }
     return true;

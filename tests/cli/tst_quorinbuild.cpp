@@ -181,7 +181,7 @@ void tst_QuorinBuild::failures_data()
     QTest::newRow("--map to a relative folder") << QStringList{"{list}", "--map=C:\\Work=work"} << "" << 2 << "work" << 0;
     QTest::newRow("pack list missing") << QStringList{"{root}/none.qrnl"} << "" << 3 << "none.qrnl" << 0;
     QTest::newRow("pack list is a folder") << QStringList{"{root}/src"} << "" << 3 << "src" << 0;
-    QTest::newRow("pack list too large to read") << QStringList{"{list}"} << "huge-list" << 3 << "cannot be read" << 0;
+    QTest::newRow("pack list too large to read") << QStringList{"{list}"} << "huge-list" << 3 << QStringLiteral("大きすぎるか") << 0;
     QTest::newRow("no output anywhere") << QStringList{"{list}"} << "no-pack" << 4 << "-o" << 0;
     QTest::newRow("output folder missing") << QStringList{"{list}", "-o", "{root}/gone/x.exe"} << "" << 4 << "gone"
                                            << 0;
