@@ -174,6 +174,16 @@ TEST(FindArchive, HeaderLikeStartIsNeverAPrefix)
         {"program prefix", program + good, lha::Status::Ok, program.size()},
         {"no archive", program, lha::Status::NotFound, 0},
     };
+    // A flipped bit in the first method id or level is still damage at 0,
+    // not a prefix to search behind (the inner archive would be found).
+    for (const size_t at : {2, 3, 4, 6, 20}) {
+        std::string b = good;
+        b[at] ^= 0x40;
+        lha::MemorySource src(b.data(), b.size());
+        uint64_t found = 12345;
+        EXPECT_NE(lha::find_archive(src, lha::kSfxScanLimit, found), lha::Status::Ok) << "byte " << at;
+        EXPECT_EQ(found, 0u) << "byte " << at;
+    }
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         lha::MemorySource src(k.bytes.data(), k.bytes.size());

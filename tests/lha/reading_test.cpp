@@ -68,6 +68,16 @@ TEST_F(Reading, DamagedFirstHeaderIsReportedNotSkipped)
         cases.push_back({"level-0 name changed", b});
         b = nested.substr(0, 15);
         cases.push_back({"cut inside the first header", b});
+        // One bit of the method id or of the level byte: the header no longer
+        // has the exact shape, but it is still the first member.
+        for (const size_t at : {2, 3, 4, 6, 20}) {
+            b = nested;
+            b[at] ^= 0x40;
+            cases.push_back({"flipped method or level bit", b});
+        }
+        b = old0;
+        b[2] ^= 0x01;
+        cases.push_back({"level-0 method bit", b});
     }
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

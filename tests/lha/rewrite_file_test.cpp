@@ -254,4 +254,24 @@ TEST(FolderEntries, WithoutFoldersOnlyTheFilesAreStored)
     EXPECT_EQ(names_in(dir / "t.lzh"), std::vector<std::string>{"x.txt"});
 }
 
+// A link inside a folder back to a folder above it would repeat the walk
+// without end: refused by name, nothing written. A link to a folder beside
+// it is followed as before.
+TEST(FolderEntries, LinkBackToAnOuterFolderIsRefused)
+{
+    TempDir dir;
+    write_file(dir / "pkg" / "sub" / "x.txt", "x");
+    fs::create_directory_symlink("..", dir / "pkg" / "sub" / "up");
+    std::string r;
+    for (const char* sw : {"", "-jp1 "}) {
+        EXPECT_NE(run_lha(std::string("a ") + sw + dq(dir / "t.lzh") + " " + dq(dir / "pkg"), &r), 0) << r;
+        EXPECT_NE(r.find((dir / "pkg" / "sub" / "up").string() + ": a link back"), std::string::npos) << r;
+        EXPECT_FALSE(fs::exists(dir / "t.lzh")) << sw;
+    }
+    fs::remove(dir / "pkg" / "sub" / "up");
+    fs::create_directory_symlink("sub", dir / "pkg" / "alias");
+    ASSERT_EQ(run_lha("a -jp1 " + dq(dir / "t.lzh") + " " + dq(dir / "pkg" / "alias"), &r), 0) << r;
+    EXPECT_EQ(names_in(dir / "t.lzh"), std::vector<std::string>{"x.txt"});
+}
+
 }  // namespace

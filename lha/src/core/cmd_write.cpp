@@ -16,6 +16,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <mutex>
 
 namespace lha {
@@ -47,8 +48,12 @@ bool member_name_for(const std::string& arg, bool flat, std::string& member, std
     return safe_relative(p.substr(k), member, why);
 }
 
+// The folders being walked, from the named one down: a link back to one of
+// them would repeat the walk without end (two such links double it each level).
+using FolderIds = std::vector<std::pair<dev_t, ino_t>>;
+
 bool collect(const std::string& path, const std::string& member, bool flat, std::vector<NewFile>& out,
-             Report& r)
+             Report& r, FolderIds& above)
 {
     FileInfo fi = stat_path(path);
     if (!fi.exists) {
@@ -56,6 +61,16 @@ bool collect(const std::string& path, const std::string& member, bool flat, std:
         return false;
     }
     if (fi.is_dir) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            r.error("cannot read folder " + path + ": " + errno_text());
+            return false;
+        }
+        const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+        if (std::find(above.begin(), above.end(), id) != above.end()) {
+            r.error("cannot store " + path + ": a link back to a folder that holds it");
+            return false;
+        }
         // The folder itself is a member too (-lhd-), so an empty one
         // survives; without folders (-jp1) there is nothing to name it by.
         if (!flat)
@@ -74,8 +89,10 @@ bool collect(const std::string& path, const std::string& member, bool flat, std:
         ::closedir(d);
         std::sort(names.begin(), names.end());   // the order must not depend on the file system
         bool ok = true;
+        above.push_back(id);
         for (const std::string& n : names)
-            ok = collect(path + "/" + n, flat ? n : member + "/" + n, flat, out, r) && ok;
+            ok = collect(path + "/" + n, flat ? n : member + "/" + n, flat, out, r, above) && ok;
+        above.pop_back();
         return ok;
     }
     if (!fi.is_regular) {
@@ -186,7 +203,8 @@ int cmd_add(const Command& c, Report& r)
             ok = false;
             continue;
         }
-        ok = collect(a, member, c.flat, files, r) && ok;
+        FolderIds above;
+        ok = collect(a, member, c.flat, files, r, above) && ok;
     }
     if (!ok) {
         r.line("archive not changed");

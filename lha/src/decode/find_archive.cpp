@@ -16,6 +16,19 @@ bool method_shape(const uint8_t* p) { return p[0] != 0 && p[2] == '-' && (p[3] =
 
 bool plausible(const uint8_t* p) { return method_shape(p) && p[20] <= 3; }
 
+// One damaged byte of the method id or level (a flipped bit) must not turn
+// the first member into a "prefix" whose archive is searched for behind it:
+// four of the five marks of a header still make it one. Programs and junk
+// match at most one or two by chance.
+bool near_shape(const uint8_t* p)
+{
+    if (p[0] == 0)
+        return false;
+    const int marks = (p[2] == '-') + (p[3] == 'l' || p[3] == 'p') + (p[4] == 'h' || p[4] == 'z' || p[4] == 'm') +
+                      (p[6] == '-') + (p[20] <= 3);
+    return marks >= 4;
+}
+
 bool verifies(ByteSource& src, uint64_t at, uint8_t* buf, MemberHeader* h)
 {
     const int64_t got = src.read_at(at, buf, kMaxHeaderBytes);
@@ -59,9 +72,11 @@ Status find_archive(ByteSource& src, uint64_t limit, uint64_t& offset)
     {
         const int64_t got = src.read_at(0, scratch, kMaxHeaderBytes);
         // A file cut inside its first header still has the shape.
-        if ((got >= 22 && plausible(scratch)) || (got >= 7 && got < 22 && method_shape(scratch))) {
+        if ((got >= 22 && (plausible(scratch) || near_shape(scratch))) || (got >= 7 && got < 22 && method_shape(scratch))) {
             offset = 0;
             const Status s = parse_header(scratch, static_cast<size_t>(got), 0, h);
+            if (s == Status::Ok && !plausible(scratch))
+                return Status::BadHeader;
             return s == Status::EndOfArchive ? Status::BadHeader : s;
         }
     }
