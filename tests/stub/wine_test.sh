@@ -254,6 +254,9 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
       [ -n "$w" ] && { echo "$w"; return; }; sleep 0.5; done; }
   X() { DISPLAY=:$(cat "$WORK/display") xdotool "$@" 2>/dev/null; }
   gone() { ! X getwindowname "$1" >/dev/null; }
+  # soon CONDITION...: CONDITION holds within 30 s (a loaded machine takes a
+  # while between one box closing and the next one opening)
+  soon() { for _ in $(seq 1 60); do "$@" && return 0; sleep 0.5; done; return 1; }
   have() { [ -n "$(X search --name "$1" | grep -vx "${2:-none}")" ]; }
   # press WIN KEY CONDITION...: sends KEY to WIN until CONDITION holds; a key
   # sent before the window takes input is lost, so it is sent again
@@ -273,7 +276,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   check "association question appears after OK (\$AskRegist)" press "$W" Return have '^Window test$'
   Q=$(X search --name '^Window test$' | head -1)
   press "$Q" Return gone "$Q"
-  check "completion message follows" have '^Window test$' "$Q"
+  check "completion message follows" soon have '^Window test$' "$Q"
   M=$(X search --name '^Window test$' | grep -vx "$Q" | head -1)
   # centre X: "x y" of a window's centre
   centre() { X getwindowgeometry --shell "$1" | awk -F= '{v[$1]=$2} END {print v["X"] + v["WIDTH"] / 2, v["Y"] + v["HEIGHT"] / 2}'; }
@@ -293,7 +296,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   U=$(wait_for '^アンインストール$')
   check "interactive uninstall asks first" [ -n "$U" ]
   [ -n "$U" ] && press "$U" Return gone "$U"
-  check "interactive uninstall says it is done" have '^アンインストール$' "$U"
+  check "interactive uninstall says it is done" soon have '^アンインストール$' "$U"
   M=$(X search --name '^アンインストール$' | grep -vx "${U:-none}" | head -1)
   [ -n "$M" ] && press "$M" Return gone "$M"
   finished "$UPID"; RC=$?
