@@ -53,6 +53,7 @@ namespace lha {
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+constexpr int kCancelled = 3;   // the progress callback asked to stop (UNLHA_RESULT_CANCELLED)
 
 // Splits a command line: blanks separate, double quotes group.
 std::vector<std::string> split_command_line(std::string_view line);
