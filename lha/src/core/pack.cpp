@@ -1,6 +1,7 @@
 #include "pack.h"
 
 #include "lzh_encoder.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <atomic>
@@ -278,6 +279,11 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     bool ok = true;
     for (size_t i = 0; i < items.size() && ok; ++i) {
         const PackItem& it = items[i];
+        if (!progress_member(it.member)) {
+            err = kCancelledText;
+            ok = false;
+            break;
+        }
         PackedMember pm;
         pm.member = it.member;
         if (it.kind == PackItem::Copy || it.kind == PackItem::Rewrite) {
@@ -292,6 +298,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                 ok = false;
                 break;
             }
+            progress_advance(it.length);
             done.push_back(pm);
             continue;
         }
@@ -349,6 +356,11 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                     ok = false;
                     break;
                 }
+                if (!progress_advance(job.end - job.start)) {
+                    err = kCancelledText;
+                    ok = false;
+                    break;
+                }
             }
             if (!ok)
                 break;
@@ -373,6 +385,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
             }
             packed = it.info.size;
             std::memcpy(hf.method_id, "-lh0-", 6);
+            if (!mp || it.info.size == 0)   // a stored member counts once
+                progress_advance(it.info.size);
         } else {
             method_id_of(*mp, hf.method_id);
         }
