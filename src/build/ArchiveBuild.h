@@ -11,21 +11,31 @@
 //      that another build left;
 //   2. lock the output (a second build of it waits or is told), remove what
 //      killed builds of it left, make this build's private folder;
-//   3. write PACK/NAME and PACK/PATH to the pack list (unless told not to);
-//   4. write the control files "$" and "!" into the private folder;
-//   5. load the archiver; drop from a reused kept LHA file what the list no
+//   3. write the control files "$" and "!" into the private folder;
+//   4. load the archiver; drop from a reused kept LHA file what the list no
 //      longer holds; add and path commands in rounds (build/BuildRounds.h);
-//      the self-extractor command; each only while the results so far are 0;
+//      the self-extractor command; each only while the results so far are 0
+//      and no cancel was asked;
+//   5. write PACK/NAME and PACK/PATH to the pack list (unless told not to or
+//      cancelled; also when step 3 or 4 stopped the build);
 //   6. rename the executable the archiver wrote to the chosen path; move the
 //      LHA file beside it when kept; remove the private folder - always;
 //   7. the report: the answers in order, LF -> CR LF, then the keep notice.
 // Rows whose file is missing are left out of every command and named.
+//
+// A cancel (Job::Cancel) stops before the next command, or within one when
+// the library reports progress; the library then keeps the archive it was
+// rewriting as it was. A cancelled build places nothing, leaves the pack
+// list and any earlier installer untouched, and removes its private folder
+// and an LHA file it made; a reused kept LHA file goes back beside the
+// output with the commands that had finished.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -52,6 +62,11 @@ struct Job {
     bool WaitForLock = false; // another build of this output: wait, or stop
     qint64 ControlFileTime = 0;  // seconds since 1970 UTC
     uintptr_t Owner = 0;         // handed to the archiver
+    // The whole build's progress in bytes (the files added, then the same
+    // again for the self-extractor step) and the member being worked on.
+    // Called on the archiver's threads, only when the library reports it.
+    std::function<void(qint64 done, qint64 total, const QString& member)> Progress;
+    const std::atomic<bool>* Cancel = nullptr;  // set from any thread to stop
 };
 
 enum class Stop {
@@ -61,6 +76,7 @@ enum class Stop {
     Output,       // the chosen output cannot be used: no command was sent
     ControlFile,  // a control file could not be made: no command was sent
     Library,      // the archiver could not be loaded: no command was sent
+    Cancelled,    // Job::Cancel: nothing was placed or written to the pack list
 };
 
 struct Outcome {
