@@ -1,5 +1,7 @@
 #include "HeadlessBuild.h"
 
+#include "ProgressLine.h"
+
 #include "build/ArchiveBuild.h"
 #include "build/SourceDate.h"
 #include "document/PackList.h"
@@ -24,13 +26,16 @@ const char kHelp[] =
     "  -o OUTPUT.exe    作成する自己解凍書庫。省略するとパックリストに保存された\n"
     "                   書庫の名前とフォルダ(PACK の NAME と PATH)\n"
     "  --keep-lha       途中の .lzh ファイルを自己解凍書庫の隣に残す\n"
-    "  --quiet          書庫ライブラリの報告を表示しない\n"
+    "  --quiet          書庫ライブラリの報告と進み具合を表示しない\n"
     "  --allow-missing  見つからないファイルを失敗にせず、プログラムと同じく\n"
     "                   除いて作成する(除いたファイルは標準エラーに表示)\n"
     "  --help           この説明を表示する\n"
     "  --version        版を表示する\n"
     "\n"
     "同じ出力への作成が別に動いているときは、それが終わるまで待ちます。\n"
+    "標準エラーが端末のときは、進み具合(割合、バイト数、処理中のファイル)を\n"
+    "1 行で表示します。Ctrl+C で作成を中止します。前の自己解凍書庫も\n"
+    "パックリストもそのまま残り、途中のファイルは残りません。\n"
     "\n"
     "再現できる出力: 時計の時刻は書庫に入りません。制御ファイルの時刻は\n"
     "SOURCE_DATE_EPOCH があればその値、なければ入れるファイルの最新の更新時刻\n"
@@ -47,7 +52,8 @@ const char kHelp[] =
     "終了コード: 0 作成した; 1 書庫ライブラリが失敗を報告した; 2 コマンドラインの\n"
     "誤り; 3 パックリストがない、または読めない; 4 使える出力先がない; 5 ファイルが\n"
     "見つからない; 6 制御ファイルを作成できない; 7 書庫ライブラリを読み込めない;\n"
-    "8 インストーラが受け付けない名前や設定がある(何も書き込んでいない)。\n";
+    "8 インストーラが受け付けない名前や設定がある(何も書き込んでいない);\n"
+    "130 Ctrl+C で中止した。\n";
 
 struct Options {
     QString packList;
@@ -170,7 +176,15 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     job.ControlFileTime = Build::ControlFileTime(packed);
 
     UnlhaLibrary archiver;
-    const Build::Outcome outcome = Build::BuildArchive(job, archiver);
+    Build::Outcome outcome;
+    {
+        ProgressLine line(err, !o.quiet);
+        InterruptCatcher interrupt;
+        if (line.active())
+            job.Progress = [&line](qint64 done, qint64 total, const QString& member) { line.Show(done, total, member); };
+        job.Cancel = &InterruptCatcher::flag();
+        outcome = Build::BuildArchive(job, archiver);
+    }
     // The message may name many rows; one line on standard error.
     const QString message = QString(outcome.message).replace(QLatin1Char('\n'), QStringLiteral(" / "));
     switch (outcome.stop) {
@@ -179,6 +193,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     case Build::Stop::Output: return Fail(err, NoOutput, message);
     case Build::Stop::ControlFile: return Fail(err, ControlFileFailed, message);
     case Build::Stop::Library: return Fail(err, LibraryFailed, message);
+    case Build::Stop::Cancelled: return Fail(err, Cancelled, message);
     case Build::Stop::None: break;
     }
 

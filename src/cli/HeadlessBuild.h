@@ -6,7 +6,8 @@
 //   3 pack list missing or unreadable;  4 no usable output path;
 //   5 source files missing;  6 a control file could not be made;
 //   7 the archiver library could not be loaded;  8 rows or set-up entries
-//   the installer would refuse (nothing was written).
+//   the installer would refuse (nothing was written);  130 cancelled by
+//   Ctrl+C (SIGINT; nothing placed, nothing left behind).
 #pragma once
 
 #include <QStringList>
@@ -25,6 +26,7 @@ enum Exit {
     ControlFileFailed = 6,
     LibraryFailed = 7,
     Refused = 8,
+    Cancelled = 130,  // 128 + SIGINT, as a shell reports a process Ctrl+C ended
 };
 
 // arguments: without the program's name.
