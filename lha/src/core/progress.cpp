@@ -38,11 +38,11 @@ int64_t now_ns()
 void report(State& s, bool force)
 {
     const UnlhaProgressProc proc = s.proc.load(std::memory_order_relaxed);
-    if (!proc)
+    if (!proc || s.cancel.load())   // once asked to stop, the caller hears no more
         return;
     const int64_t now = now_ns();
     std::unique_lock<std::mutex> lk(s.call_mu, std::defer_lock);
-    if (force) {
+    if (force || s.interval == 0) {   // 0: every report, in the order they come
         lk.lock();
     } else {
         // A report is due, and no other thread is in the middle of one.
