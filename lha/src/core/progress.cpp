@@ -108,6 +108,7 @@ bool progress_member(const std::string& member)
     {
         std::lock_guard<std::mutex> mk(s.member_mu);
         s.member = member;
+        std::replace(s.member.begin(), s.member.end(), '/', '\\');   // as the report shows names
     }
     report(s, false);
     return !s.cancel.load();
