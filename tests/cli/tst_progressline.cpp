@@ -135,7 +135,7 @@ void tst_ProgressLine::init()
     qputenv("QUORIN_SFX_STUB", path("stub.exe").toLocal8Bit());
     qputenv("QUORIN_UNLHA_LIBRARY", QUORIN_REAL_UNLHA);
     qputenv("QUORIN_THREADS", "1");  // long enough to be interrupted
-    QVERIFY(WriteAll(path("src/big.txt"), Text(3 << 20, 1)));
+    QVERIFY(WriteAll(path("src/big.txt"), Text(2 << 20, 1)));
     QVERIFY(WriteAll(path("src/-small.txt"), Text(2000, 2)));
     ProfileFile p;
     p.setFileName(path("list.qrnl"), ProfileFile::Start::Empty);
