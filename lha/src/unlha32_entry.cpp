@@ -3,10 +3,13 @@
 #include "lha/unlha32.h"
 
 #include "core/command.h"
+#include "core/progress.h"
 
 #include <exception>
 #include <new>
 #include <string>
+
+static_assert(lha::kCancelled == UNLHA_RESULT_CANCELLED);
 
 extern "C" __attribute__((visibility("default")))
 int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
@@ -17,8 +20,13 @@ int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
         lha::Report report;
         if (!command)
             report.error("no command given");
-        else
+        else {
+            lha::progress_begin(command);
             rc = lha::run_command_line(command, report);
+            // Only a failure becomes a cancel: work that was done stays done.
+            if (rc != lha::kOk && lha::progress_cancelled())
+                rc = lha::kCancelled;
+        }
         lha::copy_report(report.text(), output, size);
     } catch (const std::bad_alloc&) {
         lha::copy_report("error: out of memory\n", output, size);
@@ -34,4 +42,11 @@ int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
         rc = lha::kFailed;
     }
     return rc;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetProgress(UnlhaProgressProc proc, void* user)
+{
+    lha::set_progress(proc, user);
+    return 0;
 }

@@ -57,6 +57,8 @@ void frmQuorin::BuildArchive()
     Build::Outcome outcome;
     {
         frmProgress progress(this);
+        job.Progress = [&progress](qint64 done, qint64 total, const QString& member) { progress.Report(done, total, member); };
+        job.Cancel = &progress.cancelRequested();
         outcome = Build::BuildArchive(job, archiver(), [&](const std::function<void()>& call) { progress.Run(call); });
     }
 
@@ -69,6 +71,9 @@ void frmQuorin::BuildArchive()
     case Build::Stop::ControlFile:
     case Build::Stop::Library:
         dialogs().MessageBox(this, outcome.message, MsgStyle::OkStop, appName());
+        break;
+    case Build::Stop::Cancelled:
+        dialogs().MessageBox(this, outcome.message, MsgStyle::OkExclamation, appName());
         break;
     case Build::Stop::None: {
         frmResult result;

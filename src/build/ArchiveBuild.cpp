@@ -33,21 +33,47 @@ struct Commands {
     const CallRunner& run;
     QString answers;
     int32_t result = 0;
+    bool cancelled = false;
+    qint64 base = 0, total = 0;  // the whole build's bytes: done before this command, all
 
-    // Sends one command unless an earlier one failed; keeps its answer.
-    void Send(const QString& command, int bufferBytes)
+    bool CancelAsked() const { return job.Cancel && job.Cancel->load(); }
+
+    // Sends one command unless an earlier one failed or a cancel was asked;
+    // keeps its answer. `weight`: the command's share of the build's bytes.
+    void Send(const QString& command, int bufferBytes, qint64 weight = 0)
     {
-        if (result != 0)
+        if (result != 0 || cancelled)
             return;
+        if (CancelAsked()) {
+            cancelled = true;
+            return;
+        }
         const QByteArray bytes = command.toLocal8Bit();
         UnlhaLibrary::Answer answer;
-        const auto call = [&] { answer = archiver.Call(job.Owner, bytes, bufferBytes); };
+        const UnlhaLibrary::ProgressSink sink = [&](const UnlhaLibrary::Progress& p) {
+            if (job.Progress) {
+                const qint64 part = p.total ? static_cast<qint64>(static_cast<double>(weight) * static_cast<double>(p.done)
+                                                                  / static_cast<double>(p.total))
+                                            : 0;
+                job.Progress(base + part, total, QString::fromUtf8(p.member));
+            }
+            return CancelAsked();
+        };
+        const auto call = [&] {
+            answer = job.Progress || job.Cancel ? archiver.Call(job.Owner, bytes, bufferBytes, sink)
+                                                : archiver.Call(job.Owner, bytes, bufferBytes);
+        };
         if (run)
             run(call);
         else
             call();
         // Each answer is decoded on its own: a buffer cut short may end
         // inside a character, which must not run into the next answer.
+        base += weight;
+        if (answer.result == UnlhaLibrary::CancelledResult && CancelAsked()) {
+            cancelled = true;  // the library kept its files as they were
+            return;
+        }
         answers += QString::fromLocal8Bit(answer.text);
         result = answer.result;
     }
@@ -203,30 +229,37 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
     // The kept file of this pack list goes into the private folder for the
     // build and comes back at its end.
     QStringList stale;
+    bool reused = false;
     if (job.KeepLha && QFileInfo::exists(places.keptLha) && QFile::rename(places.keptLha, lhaPath)) {
+        reused = true;
         QStringList members;
         if (KeptMembers(lhaPath, &members))
             stale = StaleMembers(members, job, control);
-        else
+        else {
             QFile::remove(lhaPath);  // not an archive any more: start afresh
+            reused = false;
+        }
     }
     const auto keep = [&] {
         if (job.KeepLha && QFileInfo::exists(lhaPath))
             std::rename(QFile::encodeName(lhaPath).constData(), QFile::encodeName(places.keptLha).constData());
     };
 
-    // 3.
-    if (job.WritePack) {
+    // 5, here so that a cancelled build leaves the pack list as it was.
+    const auto recordPack = [&] {
+        if (!job.WritePack)
+            return;
         profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("NAME"), QFileInfo(places.exe).fileName());
         profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("PATH"), places.folder);
         // A pack list that cannot be written does not stop the build: the
         // archive is still made from what the file held.
         profile.Flush();
-    }
+    };
 
-    // 4.
+    // 3.
     const ControlFileResult written = WriteControlFiles(control, work.path(), job.ControlFileTime);
     if (!written.ok) {
+        recordPack();
         keep();
         outcome.failedFile = QFileInfo(written.failedFile).fileName();
         outcome.reason = written.reason;
@@ -234,9 +267,10 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
                        QStringLiteral("制御ファイルを作成できません(%1)\n%2").arg(outcome.failedFile, outcome.reason));
     }
 
-    // 5.
+    // 4.
     QString why;
     if (!archiver.Load(&why)) {
+        recordPack();
         keep();
         outcome.reason = why;
         return Stopped(outcome, Stop::Library, QStringLiteral("UNLHA32.DLLを読み込めません"));
@@ -245,8 +279,19 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
     const int controls = (control.hasSetup ? 1 : 0) + (control.hasNotice ? 1 : 0);
     const int listBuffer = ListBufferBytes(static_cast<int>(job.Rows.size()) + controls);
     Commands commands{job, archiver, run, {}, 0};
+    // The bar fills by bytes: the delete copies the kept file, each round
+    // packs its files, the self-extractor step writes and reads back them all.
+    const auto sizeOf = [](const QString& path) { return QFileInfo(path).size(); };
+    const qint64 controlBytes = control.setup.size() + control.notice.size();
+    qint64 sourceBytes = controlBytes;
+    for (const SourceRow& row : job.Rows) {
+        if (!row.Missing)
+            sourceBytes += sizeOf(row.SourcePath);
+    }
+    const qint64 deleteBytes = stale.isEmpty() ? 0 : sizeOf(lhaPath);
+    commands.total = deleteBytes + 2 * sourceBytes;
     if (!stale.isEmpty())
-        commands.Send(DeleteCommand(lhaPath, stale), ListBufferBytes(static_cast<int>(stale.size())));
+        commands.Send(DeleteCommand(lhaPath, stale), ListBufferBytes(static_cast<int>(stale.size())), deleteBytes);
 
     QList<int> present;
     QList<RoundRow> roundRows;
@@ -261,21 +306,32 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
         rounds.append(QList<int>{});  // the control files still go in
     for (qsizetype k = 0; k < rounds.size(); ++k) {
         QStringList members;
+        qint64 bytes = k == 0 ? controlBytes : 0;
         if (k == 0 && control.hasSetup)
             members << SetupFilePath(work.path());
         if (k == 0 && control.hasNotice)
             members << NoticeFilePath(work.path());
-        for (const int r : rounds[k])
+        for (const int r : rounds[k]) {
             members << job.Rows[present[r]].SourcePath;
-        commands.Send(AddCommand(lhaPath, members), listBuffer);
+            bytes += sizeOf(job.Rows[present[r]].SourcePath);
+        }
+        commands.Send(AddCommand(lhaPath, members), listBuffer, bytes);
         for (const int r : rounds[k]) {
             const SourceRow& row = job.Rows[present[r]];
             if (!row.ExtractPath.isEmpty())
                 commands.Send(PathCommand(lhaPath, row.Name, row.ExtractPath), PathBufferBytes);
         }
     }
-    commands.Send(SelfExtractorCommand(lhaPath), listBuffer);
+    commands.Send(SelfExtractorCommand(lhaPath), listBuffer, sourceBytes);
     outcome.result = commands.result;
+    if (commands.cancelled || (outcome.result == 0 && commands.CancelAsked())) {
+        // Asked too late for the library to stop: the installer it wrote
+        // goes with the private folder.
+        if (reused)
+            keep();
+        return Stopped(outcome, Stop::Cancelled, QStringLiteral("作成を中止しました"));
+    }
+    recordPack();
 
     // 6. Exactly the file the archiver wrote, to exactly the chosen path.
     QString placeProblem;

@@ -11,21 +11,31 @@
 //      that another build left;
 //   2. lock the output (a second build of it waits or is told), remove what
 //      killed builds of it left, make this build's private folder;
-//   3. write PACK/NAME and PACK/PATH to the pack list (unless told not to);
-//   4. write the control files "$" and "!" into the private folder;
-//   5. load the archiver; drop from a reused kept LHA file what the list no
+//   3. write the control files "$" and "!" into the private folder;
+//   4. load the archiver; drop from a reused kept LHA file what the list no
 //      longer holds; add and path commands in rounds (build/BuildRounds.h);
-//      the self-extractor command; each only while the results so far are 0;
+//      the self-extractor command; each only while the results so far are 0
+//      and no cancel was asked;
+//   5. write PACK/NAME and PACK/PATH to the pack list (unless told not to or
+//      cancelled; also when step 3 or 4 stopped the build);
 //   6. rename the executable the archiver wrote to the chosen path; move the
 //      LHA file beside it when kept; remove the private folder - always;
 //   7. the report: the answers in order, LF -> CR LF, then the keep notice.
 // Rows whose file is missing are left out of every command and named.
+//
+// A cancel (Job::Cancel) stops before the next command, or within one when
+// the library reports progress; the library then keeps the archive it was
+// rewriting as it was. A cancelled build places nothing, leaves the pack
+// list and any earlier installer untouched, and removes its private folder
+// and an LHA file it made; a reused kept LHA file goes back beside the
+// output with the commands that had finished.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -57,6 +67,11 @@ struct Job {
                                             // from it, not from PackListPath: a pack
                                             // list read from a pipe, or one whose
                                             // entries were changed for this build only
+    // The whole build's progress in bytes (the files added, then the same
+    // again for the self-extractor step) and the member being worked on.
+    // Called on the archiver's threads, only when the library reports it.
+    std::function<void(qint64 done, qint64 total, const QString& member)> Progress;
+    const std::atomic<bool>* Cancel = nullptr;  // set from any thread to stop
 };
 
 enum class Stop {
@@ -66,6 +81,7 @@ enum class Stop {
     Output,       // the chosen output cannot be used: no command was sent
     ControlFile,  // a control file could not be made: no command was sent
     Library,      // the archiver could not be loaded: no command was sent
+    Cancelled,    // Job::Cancel: nothing was placed or written to the pack list
 };
 
 struct Outcome {

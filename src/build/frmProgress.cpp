@@ -3,11 +3,20 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMetaObject>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
+
+namespace {
+
+constexpr int BarSteps = 1000;  // the bar's range: bytes do not fit an int
+
+}  // namespace
 
 frmProgress::frmProgress(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -20,13 +29,24 @@ frmProgress::frmProgress(QWidget* owner)
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     prgProgress = new QProgressBar(this);
     prgProgress->setObjectName(QStringLiteral("prgProgress"));
-    prgProgress->setRange(0, 0);  // busy: the archiver tells no progress
+    prgProgress->setRange(0, 0);  // busy until the archiver tells its progress
     prgProgress->setTextVisible(false);
+    lblMember = new QLabel(this);
+    lblMember->setObjectName(QStringLiteral("lblMember"));
+    // A long path must not widen the fixed window.
+    lblMember->setMinimumWidth(1);
+    lblMember->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::Cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblProgress);
     layout->addWidget(prgProgress);
-    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+    layout->addWidget(lblMember);
+    layout->addWidget(cmdCancel, 0, Qt::AlignHCenter);
+    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 }
 
 void frmProgress::Run(const std::function<void()>& call)
@@ -42,6 +62,29 @@ void frmProgress::Run(const std::function<void()>& call)
     loop.exec();
     worker->wait();
     ++workerCalls_;
+}
+
+void frmProgress::Report(qint64 done, qint64 total, const QString& member)
+{
+    QMetaObject::invokeMethod(this, [this, done, total, member] { Show(done, total, member); }, Qt::AutoConnection);
+}
+
+void frmProgress::Show(qint64 done, qint64 total, const QString& member)
+{
+    if (total <= 0)
+        return;
+    if (prgProgress->maximum() != BarSteps)
+        prgProgress->setRange(0, BarSteps);
+    prgProgress->setValue(static_cast<int>(static_cast<double>(std::min(done, total)) * BarSteps / static_cast<double>(total)));
+    if (!cancel_)
+        lblMember->setText(member);
+}
+
+void frmProgress::Cancel()
+{
+    cancel_ = true;
+    cmdCancel->setEnabled(false);
+    lblMember->setText(QStringLiteral("中止しています..."));
 }
 
 void frmProgress::reject() {}

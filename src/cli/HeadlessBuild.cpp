@@ -1,6 +1,7 @@
 #include "HeadlessBuild.h"
 
 #include "BuildResult.h"
+#include "ProgressLine.h"
 #include "SettingOverride.h"
 
 #include "build/ArchiveBuild.h"
@@ -33,7 +34,8 @@ const char kHelp[] =
     "  -o OUTPUT.exe    作成する自己解凍書庫。省略するとパックリストに保存された\n"
     "                   書庫の名前とフォルダ(PACK の NAME と PATH)\n"
     "  --keep-lha       途中の .lzh ファイルを自己解凍書庫の隣に残す\n"
-    "  -q, --quiet      書庫ライブラリの報告も結果の行も表示しない(エラーと警告だけ)\n"
+    "  -q, --quiet      書庫ライブラリの報告も結果の行も進み具合も表示しない\n"
+    "                   (エラーと警告だけ)\n"
     "  -v, --verbose    作成の前に入れるファイルとその置き場所を、作成の後に\n"
     "                   自己解凍書庫の SHA-256 を表示する\n"
     "  --allow-missing  見つからないファイルを失敗にせず、プログラムと同じく\n"
@@ -56,6 +58,9 @@ const char kHelp[] =
     "相対パスのファイルは、パックリストのあるフォルダから数えます。\n"
     "\n"
     "同じ出力への作成が別に動いているときは、それが終わるまで待ちます。\n"
+    "標準エラーが端末のときは、進み具合(割合、バイト数、処理中のファイル)を\n"
+    "1 行で表示します。Ctrl+C で作成を中止します。前の自己解凍書庫も\n"
+    "パックリストもそのまま残り、途中のファイルは残りません。\n"
     "\n"
     "再現できる出力: 時計の時刻は書庫に入りません。制御ファイルの時刻は\n"
     "SOURCE_DATE_EPOCH があればその値、なければ入れるファイルの最新の更新時刻\n"
@@ -73,7 +78,8 @@ const char kHelp[] =
     "誤り; 3 パックリストがない、または読めない; 4 使える出力先がない; 5 ファイルが\n"
     "見つからない; 6 制御ファイルを作成できない; 7 書庫ライブラリを読み込めない;\n"
     "8 インストーラが受け付けない名前や設定がある(何も書き込んでいない);\n"
-    "9 --warnings-as-errors で警告があった(何も書き込んでいない)。\n"
+    "9 --warnings-as-errors で警告があった(何も書き込んでいない); 130 Ctrl+C で\n"
+    "中止した。\n"
     "--dry-run は作成と同じ順に検査し、作成が止まるはずのコード(5, 4, 8, 9)か 0 で\n"
     "終わります。\n";
 
@@ -388,7 +394,15 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     }
 
     UnlhaLibrary archiver;
-    const Build::Outcome outcome = Build::BuildArchive(job, archiver);
+    Build::Outcome outcome;
+    {
+        ProgressLine line(err, !o.quiet);
+        InterruptCatcher interrupt;
+        if (line.active())
+            job.Progress = [&line](qint64 done, qint64 total, const QString& member) { line.Show(done, total, member); };
+        job.Cancel = &InterruptCatcher::flag();
+        outcome = Build::BuildArchive(job, archiver);
+    }
     // The message may name many rows; one line on standard error.
     const QString message = QString(outcome.message).replace(QLatin1Char('\n'), QStringLiteral(" / "));
     if (outcome.stop == Build::Stop::Refused)
@@ -399,6 +413,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     case Build::Stop::Output: return Finish(o, result, out, err, NoOutput, message);
     case Build::Stop::ControlFile: return Finish(o, result, out, err, ControlFileFailed, message);
     case Build::Stop::Library: return Finish(o, result, out, err, LibraryFailed, message);
+    case Build::Stop::Cancelled: return Finish(o, result, out, err, Cancelled, message);
     case Build::Stop::None: break;
     }
 

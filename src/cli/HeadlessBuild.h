@@ -7,7 +7,8 @@
 //   5 source files missing;  6 a control file could not be made;
 //   7 the archiver library could not be loaded;  8 rows or set-up entries
 //   the installer would refuse (nothing was written);  9 warnings with
-//   --warnings-as-errors (nothing was written).
+//   --warnings-as-errors (nothing was written);  130 cancelled by Ctrl+C
+//   (SIGINT; nothing placed, nothing left behind).
 #pragma once
 
 #include <QStringList>
@@ -27,6 +28,7 @@ enum Exit {
     LibraryFailed = 7,
     Refused = 8,
     WarningsAsErrors = 9,
+    Cancelled = 130,  // 128 + SIGINT, as a shell reports a process Ctrl+C ended
 };
 
 // arguments: without the program's name.

@@ -2,7 +2,23 @@
 
 #include "FileLocator.h"
 
+#include "lha/unlha32.h"
+
 #include <dlfcn.h>
+
+namespace {
+
+int32_t Forward(void* user, const UnlhaProgressInfo* info)
+{
+    const auto& sink = *static_cast<const UnlhaLibrary::ProgressSink*>(user);
+    UnlhaLibrary::Progress p;
+    p.done = info->done;
+    p.total = info->total;
+    p.member = info->member ? QByteArray(info->member) : QByteArray();
+    return sink(p) ? 1 : 0;
+}
+
+}  // namespace
 
 UnlhaLibrary::UnlhaLibrary(QString path) : path_(std::move(path)) {}
 
@@ -37,7 +53,21 @@ bool UnlhaLibrary::Load(QString* error)
         handle_ = nullptr;
         return false;
     }
+    // Optional: an older library without it still builds, without progress.
+    setProgress_ = dlsym(handle_, "UnlhaSetProgress");
     return true;
+}
+
+UnlhaLibrary::Answer UnlhaLibrary::Call(uintptr_t owner, const QByteArray& command, int bufferBytes,
+                                        const ProgressSink& sink)
+{
+    if (!sink || !Load() || !setProgress_)
+        return Call(owner, command, bufferBytes);
+    const auto set = reinterpret_cast<decltype(&UnlhaSetProgress)>(setProgress_);
+    set(&Forward, const_cast<ProgressSink*>(&sink));
+    Answer answer = Call(owner, command, bufferBytes);
+    set(nullptr, nullptr);
+    return answer;
 }
 
 UnlhaLibrary::Answer UnlhaLibrary::Call(uintptr_t owner, const QByteArray& command, int bufferBytes)
@@ -53,3 +83,4 @@ UnlhaLibrary::Answer UnlhaLibrary::Call(uintptr_t owner, const QByteArray& comma
     answer.text = buffer.left(end < 0 ? bufferBytes - 1 : end);
     return answer;
 }
+static_assert(UnlhaLibrary::CancelledResult == UNLHA_RESULT_CANCELLED);

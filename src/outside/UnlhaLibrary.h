@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class UnlhaLibrary {
 public:
@@ -28,9 +29,26 @@ public:
     // Safe to call from a worker thread; one call at a time.
     Answer Call(uintptr_t owner, const QByteArray& command, int bufferBytes);
 
+    // The library's progress reports for one call. `member` is UTF-8.
+    struct Progress {
+        quint64 done = 0, total = 0;
+        QByteArray member;
+    };
+    // Returns true to ask the library to stop. Called on the library's
+    // threads, one call at a time.
+    using ProgressSink = std::function<bool(const Progress&)>;
+    // As Call, with `sink` told the progress while the command runs; a
+    // library without the progress entry point runs the command as Call.
+    Answer Call(uintptr_t owner, const QByteArray& command, int bufferBytes, const ProgressSink& sink);
+    // After Load: the library reports progress (and can be stopped).
+    bool HasProgress() const { return setProgress_ != nullptr; }
+    // The result of a command its progress sink stopped.
+    static constexpr int32_t CancelledResult = 3;  // UNLHA_RESULT_CANCELLED
+
 private:
     using Entry = int32_t (*)(uintptr_t, const char*, char*, int32_t);
     QString path_;
     void* handle_ = nullptr;
     Entry entry_ = nullptr;
+    void* setProgress_ = nullptr;  // UnlhaSetProgress, when the library has it
 };

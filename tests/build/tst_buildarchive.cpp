@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -38,6 +39,7 @@ public:
     QRect resultFrame;            // where the last one stood
     int progressShown = 0;
     bool progressWasModal = false;
+    bool cancelOnShow = false;    // press キャンセル once the progress window shows
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -58,6 +60,10 @@ protected:
         } else if (w->objectName() == QLatin1String("frmProgress")) {
             ++progressShown;
             progressWasModal = w->windowModality() == Qt::ApplicationModal && w->parentWidget() == main_;
+            if (cancelOnShow) {
+                auto* cancel = w->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+                QMetaObject::invokeMethod(w, [cancel] { cancel->click(); }, Qt::QueuedConnection);
+            }
         }
         return false;
     }
@@ -78,6 +84,7 @@ private slots:
 
     void buildsAndShowsTheReport();
     void cancelledDialogChangesNothing();
+    void cancelButtonStopsTheBuild();
     void controlFileFailureIsOneMessage();
     void libraryFailureIsOneMessage();
     void keepLhaFromTheMenu();
@@ -213,6 +220,28 @@ void tst_BuildArchive::cancelledDialogChangesNothing()
     QCOMPARE(watch.progressShown, 0);
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(QDir(path("out")).isEmpty());
+}
+
+void tst_BuildArchive::cancelButtonStopsTheBuild()
+{
+    // The fake has no progress entry point: the cancel is taken between
+    // calls, and the window says so instead of showing a result.
+    frmQuorin* w = makeWindow();
+    fake->script({{0, "added\n"}, {0, "path\n"}, {0, "sfx"}});
+    dialogs.answerFile(path("out/setup.exe"));
+    const QByteArray before = ReadAll(packList);
+    WindowWatcher watch(w);
+    watch.cancelOnShow = true;
+
+    w->BuildArchive();
+
+    QCOMPARE(watch.progressShown, 1);
+    QVERIFY2(fake->calls().size() < 3, qPrintable(fake->commands().join(u'|')));
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("作成を中止しました"));
+    QVERIFY(watch.results.isEmpty());
+    QCOMPARE(ReadAll(packList), before);
+    QVERIFY(QDir(path("out")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 void tst_BuildArchive::controlFileFailureIsOneMessage()

@@ -18,6 +18,33 @@ extern "C" {
 // Returns 0 on success, non-zero on failure.
 int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size);
 
+// What a progress callback is told. The pointers are valid during the call.
+typedef struct UnlhaProgressInfo {
+    const char* command;  // the command line given to Unlha
+    const char* member;   // the member being worked on (UTF-8, '\' between
+                          // folders); "" before the first
+    uint64_t done;        // bytes done for this command, never above total
+    uint64_t total;       // bytes this command handles (a rewrite: the new
+                          // files and the copied members; s: the members
+                          // written plus the members decoded back)
+} UnlhaProgressInfo;
+
+// Called from a thread doing the command's work (not always the one that
+// called Unlha, never two at once), at most about 20 times a second, plus
+// once when the total is known and once when the work is done. Returns 0
+// to go on, non-zero to stop: the command then ends with
+// UNLHA_RESULT_CANCELLED and leaves the archive and any earlier installer
+// exactly as they were, with no temporary file.
+typedef int32_t (*UnlhaProgressProc)(void* user, const UnlhaProgressInfo* info);
+
+// The result of a command stopped by its progress callback.
+#define UNLHA_RESULT_CANCELLED 3
+
+// Optional (look it up beside Unlha): registers `proc` for the commands
+// that follow, with `user` handed back to it; a null `proc` switches it
+// off. Register between commands, not during one. Returns 0.
+int32_t UnlhaSetProgress(UnlhaProgressProc proc, void* user);
+
 #ifdef __cplusplus
 }
 #endif

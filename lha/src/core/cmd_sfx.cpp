@@ -2,6 +2,7 @@
 #include "command_impl.h"
 #include "header_write.h"
 #include "names.h"
+#include "progress.h"
 #include "pathsafe.h"
 
 #include "install_places.h"
@@ -168,6 +169,8 @@ size_t check_members(FileSource& file, const std::vector<uint64_t>& at, const st
         auto h = std::make_unique<MemberHeader>();
         for (size_t k; (k = next.fetch_add(1)) < order.size();) {
             const size_t i = order[k];
+            if (!progress_advance(packed[i]))
+                break;
             auto reader = std::make_unique<ArchiveReader>(file, at[i]);
             NullSink sink;
             Status x = reader->next(*h);
@@ -254,7 +257,15 @@ int cmd_sfx(const Command& c, Report& r)
     }
     const uint64_t stub_size = tmp.size();
     std::vector<uint8_t> buf(1u << 17);
+    uint64_t work = 0;
+    for (const ArchiveMember& m : idx.members)
+        work += 2 * m.packed();   // written, then decoded back
+    progress_total(work);
     for (const ArchiveMember& m : idx.members) {
+        if (!progress_member(m.path)) {
+            r.error(kCancelledText);
+            return kFailed;
+        }
         const size_t hn = static_cast<size_t>(m.data - m.begin);
         if (idx.file.read_at(m.begin, buf.data(), hn) != static_cast<int64_t>(hn)) {
             r.error("cannot read " + c.archive);
@@ -265,6 +276,7 @@ int cmd_sfx(const Command& c, Report& r)
             r.error("cannot write the installer: " + errno_text());
             return kFailed;
         }
+        progress_advance(m.packed());
     }
     const char end_marker = 0;
     if (!tmp.write(&end_marker, 1)) {
@@ -311,6 +323,11 @@ int cmd_sfx(const Command& c, Report& r)
         return kFailed;
     }
     const size_t n = at.size();
+    if (!progress_finish()) {
+        r.error(kCancelledText);
+        r.line("installer not written");
+        return kFailed;
+    }
     if (!tmp.commit(err)) {
         r.error(err);
         return kFailed;

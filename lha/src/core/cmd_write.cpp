@@ -2,6 +2,7 @@
 #include "command_impl.h"
 #include "header_write.h"
 #include "names.h"
+#include "progress.h"
 
 #include <dirent.h>
 #include <linux/fs.h>
@@ -157,8 +158,17 @@ int commit_archive(const std::string& target, ArchiveIndex* old, const std::vect
     opt.header_reserve = (c.verb == 'a' || c.verb == 'u') && c.flat ? kRenameReserve : 0;
     std::vector<PackedMember> done;
     MemorySource nothing(nullptr, 0);   // directory entries copy no bytes
+    uint64_t work = 0;
+    for (const PackItem& it : items)
+        work += it.kind == PackItem::NewFile ? it.info.size : it.length;
+    progress_total(work);
     if (!write_archive(old ? static_cast<ByteSource*>(&old->file) : &nothing, items, opt, tmp, done, err)) {
         r.error(err);
+        r.line("archive not changed");
+        return kFailed;
+    }
+    if (!progress_finish()) {   // the last moment a stop leaves the old archive
+        r.error(kCancelledText);
         r.line("archive not changed");
         return kFailed;
     }

@@ -38,7 +38,8 @@
 // link is replaced at the link's target. A killed command leaves the old
 // archive as it was and no temporary file (temp_file.h). Environment:
 // QUORIN_THREADS (see -jt), QUORIN_SFX_STUB (see s), QUORIN_NAMED_TEMP
-// (use named temporary files even where unnamed ones work; for tests).
+// (use named temporary files even where unnamed ones work; for tests),
+// QUORIN_PROGRESS_MS (spacing of progress reports, progress.h).
 #pragma once
 
 #include "report.h"
@@ -53,6 +54,7 @@ namespace lha {
 constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+constexpr int kCancelled = 3;   // the progress callback asked to stop (UNLHA_RESULT_CANCELLED)
 
 // Splits a command line: blanks separate, double quotes group.
 std::vector<std::string> split_command_line(std::string_view line);

@@ -2,6 +2,7 @@
 
 #include "lzh_encoder.h"
 #include "member_check.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <atomic>
@@ -258,6 +259,11 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
             ok = false;
             break;
         }
+        if (!progress_member(it.member)) {
+            err = kCancelledText;
+            ok = false;
+            break;
+        }
         PackedMember pm;
         pm.member = it.member;
         if (it.kind == PackItem::Copy || it.kind == PackItem::Rewrite) {
@@ -272,6 +278,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                 ok = false;
                 break;
             }
+            progress_advance(it.length);
             done.push_back(pm);
             continue;
         }
@@ -335,6 +342,11 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                 }
                 if (check)
                     check->grow(out.size());
+                if (!progress_advance(job.end - job.start)) {
+                    err = kCancelledText;
+                    ok = false;
+                    break;
+                }
             }
             if (!ok)
                 break;
@@ -363,6 +375,8 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
             }
             packed = it.info.size;
             std::memcpy(hf.method_id, "-lh0-", 6);
+            if (!mp || it.info.size == 0)   // a stored member counts once
+                progress_advance(it.info.size);
         } else {
             method_id_of(*mp, hf.method_id);
         }
