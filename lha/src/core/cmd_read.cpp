@@ -285,21 +285,40 @@ void decode_batch(const Command& c, FileSource& src, uint64_t start, std::vector
     for (size_t i = 0; i < tasks.size(); ++i)
         if (tasks[i].write)
             last[tasks[i].path] = i;
+    // Making files scales to a few threads only (they wait on the folders'
+    // and the file system's locks, spinning); decoding scales further.
+    constexpr unsigned kFileThreads = 4;
+    constexpr uint64_t kBytesPerThread = 4u << 20;
+    uint64_t bytes = 0;
+    for (const Task& t : tasks)
+        bytes += t.write ? t.original_size : 0;
+    const unsigned wanted = static_cast<unsigned>(std::min<uint64_t>(std::max<uint64_t>(kFileThreads, bytes / kBytesPerThread), tasks.size() / 4 + 1));
+    const unsigned nthreads = std::max(1u, std::min(thread_count(c.threads), wanted));
+    // The threads take chunks of members from `nthreads` lanes, evenly
+    // spaced over the batch: members come folder by folder, and threads
+    // that made files in one folder at once would wait for each other on
+    // its lock.
+    constexpr size_t kChunk = 16;
+    const size_t chunks = (tasks.size() + kChunk - 1) / kChunk, per_lane = (chunks + nthreads - 1) / nthreads;
     std::atomic<size_t> next{0};
     auto worker = [&]() {
-        auto work = std::make_unique<LzhDecoder>();
-        auto hp = std::make_unique<MemberHeader>();
+        // Not cleared: pages the decoder and the header's scalars never
+        // touch (most of the 128 KiB of path buffers) stay out of memory.
+        std::unique_ptr<LzhDecoder> work(new LzhDecoder);
+        std::unique_ptr<MemberHeader> hp(new MemberHeader);
         auto reader = std::make_unique<ArchiveReader>(src, start);   // reads by pread: shared
         for (;;) {
-            const size_t i = next.fetch_add(1);
-            if (i >= tasks.size())
+            const size_t pick = next.fetch_add(1);
+            if (pick >= per_lane * nthreads)
                 return;
-            Task& t = tasks[i];
-            if (t.write && last.find(t.path)->second == i)
-                extract_one(t, *reader, *hp, *work);
+            const size_t chunk = (pick % nthreads) * per_lane + pick / nthreads;
+            for (size_t i = chunk * kChunk; i < std::min(tasks.size(), (chunk + 1) * kChunk); ++i) {
+                Task& t = tasks[i];
+                if (t.write && last.find(t.path)->second == i)
+                    extract_one(t, *reader, *hp, *work);
+            }
         }
     };
-    const unsigned nthreads = std::max(1u, std::min<unsigned>(thread_count(c.threads), static_cast<unsigned>(tasks.size() / 4 + 1)));
     std::vector<std::thread> pool;
     for (unsigned i = 1; i < nthreads; ++i)
         pool.emplace_back(worker);
