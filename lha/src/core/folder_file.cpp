@@ -100,11 +100,6 @@ bool FolderFile::commit(std::string& err)
             err = "refused, the target exists as a link or folder";
             return false;
         }
-        // Replacing a file: its old bytes go only once the new ones are on disk.
-        if (::fsync(fd_) != 0) {
-            err = "cannot write " + shown_ + ": " + errno_message();
-            return false;
-        }
         for (int tries = 0; temp_.empty() && tries < 100; ++tries) {
             const std::string t = temp_name();
             if (link_unnamed(t.c_str()))

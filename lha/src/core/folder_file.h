@@ -4,10 +4,11 @@
 // It is made without a name (O_TMPFILE) and linked in as its name, so a new
 // file costs one change of the folder and no temporary name. Where the file
 // system has no unnamed files it is made under a temporary name and renamed.
-// A file already at the name is replaced by a rename, after an fsync, so that
-// a crash leaves the old file or the new one, never an empty one; a new name
-// is not synced (a crash then loses only what was being extracted, as with
-// the other extractors). A link or a folder at the name is refused.
+// A file already at the name is replaced by a rename. Nothing is synced: a
+// crash can lose only what was being extracted, which the archive still
+// holds, and an old file the command was told to replace (an fsync per file
+// made extracting 30,000 small files 9 times slower, and replacing them 10
+// times). A link or a folder at the name is refused.
 // Permissions are 0666 less the umask, applied by the kernel at creation.
 #pragma once
 
