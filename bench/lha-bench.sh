@@ -7,13 +7,16 @@
 # exist yet (default: a temporary folder, removed afterwards). The program
 # under test is $QUORIN_LHA, else a Release build of quorin-lha made in
 # build/bench (the archiver alone, no Qt). Every tool runs in this same
-# invocation, so the figures are comparable; each row is the best of $RUNS
-# runs (default 3) for time, with peak memory from /usr/bin/time -v. Rivals
-# that are not installed are shown as "missing".
+# invocation, in $RUNS (default 5, at least 5) interleaved rounds: each
+# time is the median over the rounds, and each figure against a rival is the
+# median of the ratios taken within each round, with the lowest and highest
+# round in brackets (see rounds.sh). Peak memory from /usr/bin/time -v.
+# Rivals that are not installed are shown as "missing".
 #
 # Targets: -lh7- <= 0.95 x jlha co7 size, -lh5- <= 0.96 x jlha co5 size;
-# building >= 10x faster than jlha co7 with all cores and >= 2x on one core;
-# extracting >= 1.5x faster than bsdtar -xf.
+# building >= 10x faster than jlha co7 with all cores; on one core, the
+# corpus as one tar at >= 1.5x the bytes per second of gzip -9; -lh5- on one
+# core at least as fast as jlha co5; extracting >= 1.5x faster than bsdtar -xf.
 #
 # The check that decodes every written member again is measured as a paired
 # ratio: the same runs with QUORIN_LHA_SKIP_CHECK=1 (a switch for this
@@ -22,7 +25,8 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
-runs=${RUNS:-3}
+runs=${RUNS:-5}
+[ "$runs" -ge 5 ] || { echo "lha-bench: RUNS must be at least 5" >&2; exit 1; }
 
 lha=${QUORIN_LHA:-}
 if [ -z "$lha" ]; then
@@ -44,17 +48,12 @@ cores=$(nproc)
 bytes=$(cd "$corpus" && find bin include -type f -print0 | xargs -0 cat | wc -c)
 (cd "$corpus" && find bin include -type f | LC_ALL=C sort | xargs cat) > "$work/one.bin"
 
-# Each run is NAME|TOOL|OUTPUT|COMMAND (a shell command run in $corpus;
-# OUTPUT, an archive or a folder, is removed before each run). The runs are
-# made in rounds, every run once per round, so that ours and the rivals'
-# share the machine's slow and fast spells; each keeps its best wall time
-# and its highest peak RSS.
-list=$work/runs
-: > "$list"
-add() { printf '%s|%s|%s|%s\n' "$1" "$2" "$3" "$4" >> "$list"; }
-
+. "$here/rounds.sh"
 a=$work/a
 mkdir -p "$a"
+# The corpus as one file, for the one-core rate against gzip -9.
+tarball=$work/corpus.tar
+(cd "$corpus" && tar cf "$tarball" bin include)
 add "quorin -lh7- all cores"  "$lha" "$a/q7.lzh"  "'$lha' a -jm7 '$a/q7.lzh' bin include"
 add "quorin -lh7- one core"   "$lha" "$a/q7s.lzh" "QUORIN_THREADS=1 taskset -c 0 '$lha' a -jm7 '$a/q7s.lzh' bin include"
 add "jlha co7"                jlha   "$a/j7.lzh"  "jlha co7 '$a/j7.lzh' bin include"
@@ -66,6 +65,8 @@ add "quorin -lh7- no check"   "$lha" "$a/n7.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha
 add "quorin -lh5- no check"   "$lha" "$a/n5.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm5 '$a/n5.lzh' bin include"
 add "quorin -lh7- one member" "$lha" "$a/m7.lzh"  "'$lha' a -jm7 -jp1 '$a/m7.lzh' '$work/one.bin'"
 add "quorin -lh7- one member no check" "$lha" "$a/mn7.lzh" "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm7 -jp1 '$a/mn7.lzh' '$work/one.bin'"
+add "quorin -lh7- tar one core" "$lha" "$a/t7.lzh" "cd '$work' && QUORIN_THREADS=1 taskset -c 0 '$lha' a -jm7 '$a/t7.lzh' corpus.tar"
+add "gzip -9 tar one core"    gzip   "$a/t.gz"    "taskset -c 0 gzip -9 -c '$tarball' > '$a/t.gz'"
 add "zip -9"                  zip    "$a/z.zip"   "zip -q -r -9 '$a/z.zip' bin include"
 add "7z a -tzip -mx9"         7z     "$a/s.zip"   "7z a -tzip -mx9 '$a/s.zip' bin include"
 add "extract quorin x"        "$lha" "$work/x1"   "'$lha' x '$a/q7.lzh' '$work/x1/'"
@@ -73,44 +74,7 @@ add "extract bsdtar -xf"      bsdtar "$work/x2"   "cd '$work/x2' && bsdtar -xf '
 add "extract lhasa x"         lhasa  "$work/x3"   "cd '$work/x3' && lhasa xq '$a/q7.lzh'"
 add "extract quorin x one core" "$lha" "$work/x4" "QUORIN_THREADS=1 taskset -c 0 '$lha' x '$a/q7.lzh' '$work/x4/'"
 
-round=0
-while [ $round -lt "$runs" ]; do
-  k=0
-  while IFS='|' read -r name tool out cmd; do
-    k=$((k + 1))
-    if ! command -v "$tool" >/dev/null 2>&1; then echo missing >> "$work/t.$k"; continue; fi
-    rm -rf "$out"
-    case "$name" in extract*) mkdir -p "$out" ;; esac
-    # Wall time from the clock in nanoseconds (time -v rounds to 10 ms,
-    # a tenth of the fastest runs); peak memory from time -v.
-    t0=$(date +%s%N)
-    if ( cd "$corpus" && /usr/bin/time -v -o "$work/time.txt" sh -c "$cmd" >/dev/null 2>&1 ); then
-      t1=$(date +%s%N)
-      t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-      m=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
-      c=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.3f", s }' "$work/time.txt")
-      echo "$t $m $c" >> "$work/t.$k"
-    else
-      echo failed >> "$work/t.$k"
-    fi
-  done < "$list"
-  round=$((round + 1))
-done
-
-results=$work/results
-: > "$results"
-k=0
-while IFS='|' read -r name tool out cmd; do
-  k=$((k + 1))
-  if grep -q missing "$work/t.$k"; then echo "$name|missing|||" >> "$results"; continue; fi
-  if grep -q failed "$work/t.$k"; then echo "$name|failed|||" >> "$results"; continue; fi
-  best=$(awk 'NR == 1 || $1 < b { b = $1 } END { print b }' "$work/t.$k")
-  mem=$(awk '$2 > m { m = $2 } END { print m + 0 }' "$work/t.$k")
-  cpu=$(awk 'NR == 1 || $3 < c { c = $3 } END { print c }' "$work/t.$k")
-  size=
-  [ -f "$out" ] && size=$(stat -c %s "$out")
-  echo "$name|$best|$mem|$size|$out|$cpu" >> "$results"
-done < "$list"
+run_rounds "$runs"
 
 if [ -f "$a/q7.lzh" ] && ! cmp -s "$a/q7.lzh" "$a/q7s.lzh"; then
   echo "lha-bench: WARNING: -lh7- archives differ between thread counts" >&2
@@ -122,32 +86,26 @@ if [ -d "$work/x1/bin" ] && ! diff -r "$work/x1" "$corpus" >/dev/null 2>&1; then
   echo "lha-bench: WARNING: extracted files differ from the corpus" >&2
 fi
 
-field() { awk -F'|' -v n="$1" -v f="$2" '$1 == n { print $f }' "$results"; }
-j7=$(field "jlha co7" 4); j5=$(field "jlha co5" 4)
-t_j7=$(field "jlha co7" 2); t_j7s=$(field "jlha co7 one core" 2); t_bsd=$(field "extract bsdtar -xf" 2)
-# The check's cost: wall time, and CPU time (user + system), which the
-# other load on a shared machine disturbs less.
-t_n7=$(field "quorin -lh7- no check" 2); t_n5=$(field "quorin -lh5- no check" 2)
-t_mn7=$(field "quorin -lh7- one member no check" 2)
-c_n7=$(field "quorin -lh7- no check" 6); c_n5=$(field "quorin -lh5- no check" 6)
-c_mn7=$(field "quorin -lh7- one member no check" 6)
+size_of() { idx=$(run_index "$1"); out=$(sed -n "${idx}p" "$work/runs" | cut -d'|' -f3); [ -f "$out" ] && stat -c %s "$out"; }
+j7=$(size_of "jlha co7" || true); j5=$(size_of "jlha co5" || true)
 
-echo "corpus: $corpus ($bytes bytes), $cores cores, best of $runs interleaved rounds"
-printf '%-28s %12s %9s %9s %10s  %s\n' "run" "bytes" "size/in" "seconds" "peak MB" "vs rival"
-while IFS='|' read -r name secs mem size out cpu; do
-  if [ "$secs" = missing ] || [ "$secs" = failed ]; then
-    printf '%-28s %12s\n' "$name" "$secs"; continue
-  fi
+echo "corpus: $corpus ($bytes bytes), $cores cores, median of $runs interleaved rounds (lowest-highest round)"
+printf '%-28s %12s %9s %-24s %9s  %s\n' "run" "bytes" "size/in" "seconds" "peak MiB" "vs rival (median of per-round ratios)"
+while IFS='|' read -r name tool out cmd; do
+  st=$(state "$name")
+  if [ "$st" != ok ]; then printf '%-28s %12s\n' "$name" "$st"; continue; fi
+  size=; [ -f "$out" ] && size=$(stat -c %s "$out")
   ratio=; [ -n "$size" ] && ratio=$(awk -v s="$size" -v b="$bytes" 'BEGIN { printf "%.4f", s / b }')
   vs=
   case "$name" in
-    "quorin -lh7- all cores") vs=$(awk -v s="$size" -v j="$j7" -v t="$secs" -v u="$t_j7" -v n="$t_n7" 'BEGIN { if (j) printf "size %.4f x jlha co7 (<= 0.95), %.1fx faster (>= 10)", s / j, u / t; if (n) printf ", check %.3fx", t / n }')
-                              vs="$vs$(awk -v c="$cpu" -v n="$c_n7" 'BEGIN { if (n) printf " (CPU %.3fx)", c / n }')" ;;
-    "quorin -lh7- one core")  vs=$(awk -v t="$secs" -v u="$t_j7s" 'BEGIN { if (u) printf "%.1fx faster than jlha co7 on one core (>= 2)", u / t }') ;;
-    "quorin -lh5- all cores") vs=$(awk -v s="$size" -v j="$j5" -v t="$secs" -v u="$t_n5" 'BEGIN { if (j) printf "size %.4f x jlha co5 (<= 0.96)", s / j; if (u) printf ", check %.3fx", t / u }')
-                              vs="$vs$(awk -v c="$cpu" -v n="$c_n5" 'BEGIN { if (n) printf " (CPU %.3fx)", c / n }')" ;;
-    "quorin -lh7- one member") vs=$(awk -v t="$secs" -v u="$t_mn7" -v c="$cpu" -v n="$c_mn7" 'BEGIN { if (u) printf "check %.3fx the time without it (CPU %.3fx)", t / u, c / n }') ;;
-    "extract quorin x")       vs=$(awk -v t="$secs" -v u="$t_bsd" 'BEGIN { if (u) printf "%.1fx faster than bsdtar -xf (>= 1.5)", u / t }') ;;
+    "quorin -lh7- all cores") vs="size $(awk -v s="$size" -v j="$j7" 'BEGIN { if (j) printf "%.4f", s / j }') x jlha co7 (<= 0.95), $(shown "$(ratio "$name" "jlha co7" 1 invert)")x faster (>= 10), check $(shown "$(ratio "$name" "quorin -lh7- no check" 1)")x (CPU $(shown "$(ratio "$name" "quorin -lh7- no check" 3)")x)" ;;
+    "quorin -lh7- one core")  vs="$(shown "$(ratio "$name" "jlha co7 one core" 1 invert)")x faster than jlha co7 on one core" ;;
+    "quorin -lh7- tar one core") vs="$(shown "$(ratio "$name" "gzip -9 tar one core" 1 invert)")x the bytes per second of gzip -9 (>= 1.5)" ;;
+    "quorin -lh5- all cores") vs="size $(awk -v s="$size" -v j="$j5" 'BEGIN { if (j) printf "%.4f", s / j }') x jlha co5 (<= 0.96), check $(shown "$(ratio "$name" "quorin -lh5- no check" 1)")x" ;;
+    "quorin -lh5- one core")  vs="$(shown "$(ratio "$name" "jlha co5" 1 invert)")x the speed of jlha co5 (>= 1)" ;;
+    "quorin -lh7- one member") vs="check $(shown "$(ratio "$name" "quorin -lh7- one member no check" 1)")x the time without it (CPU $(shown "$(ratio "$name" "quorin -lh7- one member no check" 3)")x)" ;;
+    "extract quorin x")       vs="$(shown "$(ratio "$name" "extract bsdtar -xf" 1 invert)")x faster than bsdtar -xf (>= 1.5)" ;;
   esac
-  printf '%-28s %12s %9s %9s %10s  %s\n' "$name" "${size:--}" "${ratio:--}" "$secs" "$(awk -v m="$mem" 'BEGIN { printf "%.1f", m / 1024 }')" "$vs"
-done < "$results"
+  printf '%-28s %12s %9s %-24s %9s  %s\n' "$name" "${size:--}" "${ratio:--}" "$(shown "$(median "$name" 1 lh)")" \
+    "$(median "$name" 2 | awk '{ printf "%.1f", $1 / 1024 }')" "$vs"
+done < "$work/runs"

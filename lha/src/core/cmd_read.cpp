@@ -1,5 +1,6 @@
 // Commands that read the archive: l/v, t, x/e.
 #include "command_impl.h"
+#include "folder_file.h"
 #include "names.h"
 
 #include <fcntl.h>
@@ -8,9 +9,9 @@
 
 #include <atomic>
 #include <cinttypes>
-#include <map>
 #include <memory>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <thread>
 #include <cstdio>
 #include <cstring>
@@ -78,16 +79,17 @@ std::string_view without_root(std::string_view path)
     return path;
 }
 
-// Opens the folders of `rel` under `root` one by one (making the missing
-// ones), never through a link, and returns the innermost one (-1 and `why`
-// on failure). Relative opens also reach paths longer than PATH_MAX.
-int open_parents(const std::string& root, const std::string& rel, std::string& why)
+// Opens the folders of `rel` below the open folder `root_fd` (shown as
+// `root`) one by one, making the missing ones, never through a link, and
+// returns the innermost one (-1 and `why` on failure). Relative opens also
+// reach paths longer than PATH_MAX.
+int open_parents(int root_fd, const std::string& root, const std::string& rel, std::string& why)
 {
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        why = "cannot open folder " + root + ": " + errno_text();
-        return -1;
-    }
+    int fd = root_fd;
+    auto drop = [&](int f) {
+        if (f != root_fd)
+            ::close(f);
+    };
     for (size_t start = 0, k; (k = rel.find('/', start)) != std::string::npos; start = k + 1) {
         const std::string part = rel.substr(start, k - start), shown = rel.substr(0, k);
         constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -95,7 +97,7 @@ int open_parents(const std::string& root, const std::string& rel, std::string& w
         if (next < 0 && errno == ENOENT) {
             if (::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
                 why = "cannot create folder " + root + "/" + shown + ": " + errno_text();
-                ::close(fd);
+                drop(fd);
                 return -1;
             }
             next = ::openat(fd, part.c_str(), flags);
@@ -109,18 +111,24 @@ int open_parents(const std::string& root, const std::string& rel, std::string& w
                 why = shown + " is not a folder";
             else
                 why = "cannot open folder " + root + "/" + shown + ": " + std::strerror(e);
-            ::close(fd);
+            drop(fd);
             return -1;
         }
-        ::close(fd);
+        drop(fd);
         fd = next;
     }
     return fd;
 }
 
-// Paths longer than this are reached through their folder's descriptor
-// (/proc/self/fd/N/name), leaving room for the temporary file's suffix.
-constexpr size_t kDirectPathMax = 3000;
+// An open folder of the extraction, closed when no member needs it.
+struct Folder {
+    explicit Folder(int f) : fd(f) {}
+    ~Folder() { ::close(fd); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const int fd;
+};
+using FolderRef = std::shared_ptr<const Folder>;
 
 }  // namespace
 
@@ -221,15 +229,19 @@ int cmd_test(const Command& c, Report& r)
 namespace {
 
 // One member to extract: checked and its folders made in archive order,
-// then decoded by a pool of threads (each rereads the header by offset).
+// then decoded by a pool of threads from what its header said.
 struct Task {
     std::string path;     // root/rel: two members with one path are one target
-    int dir_fd = -1;      // the target's folder, held open for a long path
-    uint64_t header_offset = 0;
-    uint64_t original_size = 0;
+    FolderRef folder;     // where it goes, by descriptor
+    std::string name;     // its name in that folder
+    uint64_t data_offset = 0, packed_size = 0, original_size = 0;
     int64_t mtime = 0;
+    Method method = Method::Unsupported;
+    char method_id[6] = {};
+    uint16_t crc = 0;
+    bool has_crc = false;
     bool read_only = false;
-    std::string shown, target;
+    std::string shown;
     std::string error;   // set: refused before decoding, or failed
     bool write = false;
 };
@@ -240,57 +252,72 @@ constexpr size_t kBatch = 4096;
 // A batch also ends when it holds this many folder descriptors.
 constexpr size_t kMaxHeld = 256;
 
-void decode_batch(const Command& c, uint64_t start, std::vector<Task>& tasks)
+void extract_one(Task& t, ArchiveReader& reader, MemberHeader& h, LzhDecoder& work)
+{
+    // What extract() reads of a header; the rest of `h` is not used.
+    h.method = t.method;
+    std::memcpy(h.method_id, t.method_id, sizeof h.method_id);
+    h.data_offset = t.data_offset;
+    h.packed_size = t.packed_size;
+    h.original_size = t.original_size;
+    h.crc = t.crc;
+    h.has_crc = t.has_crc;
+    FolderFile out;
+    if (!out.create(t.folder->fd, t.name, t.path, t.error))
+        return;
+    FdSink sink(out.fd());
+    if (const Status s = reader.extract(h, sink, work); s != Status::Ok) {
+        t.error = std::string(status_text(s)) + " (" + h.method_id + ")";
+        return;
+    }
+    if (t.read_only)
+        ::fchmod(out.fd(), 0444);
+    const struct timespec times[2] = {{static_cast<time_t>(t.mtime), 0}, {static_cast<time_t>(t.mtime), 0}};
+    ::futimens(out.fd(), times);
+    out.commit(t.error);
+}
+
+void decode_batch(const Command& c, FileSource& src, uint64_t start, std::vector<Task>& tasks)
 {
     // Two members with one target: the later one wins, as in a serial run.
-    std::map<std::string, size_t> last;
+    std::unordered_map<std::string, size_t> last;
     for (size_t i = 0; i < tasks.size(); ++i)
         if (tasks[i].write)
             last[tasks[i].path] = i;
+    // Making files scales to a few threads only (they wait on the folders'
+    // and the file system's locks, spinning); decoding scales further.
+    constexpr unsigned kFileThreads = 4;
+    constexpr uint64_t kBytesPerThread = 4u << 20;
+    uint64_t bytes = 0;
+    for (const Task& t : tasks)
+        bytes += t.write ? t.original_size : 0;
+    const unsigned wanted = static_cast<unsigned>(std::min<uint64_t>(std::max<uint64_t>(kFileThreads, bytes / kBytesPerThread), tasks.size() / 4 + 1));
+    const unsigned nthreads = std::max(1u, std::min(thread_count(c.threads), wanted));
+    // The threads take chunks of members from `nthreads` lanes, evenly
+    // spaced over the batch: members come folder by folder, and threads
+    // that made files in one folder at once would wait for each other on
+    // its lock.
+    constexpr size_t kChunk = 16;
+    const size_t chunks = (tasks.size() + kChunk - 1) / kChunk, per_lane = (chunks + nthreads - 1) / nthreads;
     std::atomic<size_t> next{0};
     auto worker = [&]() {
-        auto work = std::make_unique<LzhDecoder>();
-        auto hp = std::make_unique<MemberHeader>();
-        FileSource src;
-        if (!src.open(c.archive))
-            return;
-        auto reader = std::make_unique<ArchiveReader>(src, start);
+        // Not cleared: pages the decoder and the header's scalars never
+        // touch (most of the 128 KiB of path buffers) stay out of memory.
+        std::unique_ptr<LzhDecoder> work(new LzhDecoder);
+        std::unique_ptr<MemberHeader> hp(new MemberHeader);
+        auto reader = std::make_unique<ArchiveReader>(src, start);   // reads by pread: shared
         for (;;) {
-            const size_t i = next.fetch_add(1);
-            if (i >= tasks.size())
+            const size_t pick = next.fetch_add(1);
+            if (pick >= per_lane * nthreads)
                 return;
-            Task& t = tasks[i];
-            if (!t.write || last.find(t.path)->second != i)
-                continue;
-            MemberHeader& h = *hp;
-            reader->restart(t.header_offset);
-            if (const Status s = reader->next(h); s != Status::Ok) {
-                t.error = status_text(s);
-                continue;
+            const size_t chunk = (pick % nthreads) * per_lane + pick / nthreads;
+            for (size_t i = chunk * kChunk; i < std::min(tasks.size(), (chunk + 1) * kChunk); ++i) {
+                Task& t = tasks[i];
+                if (t.write && last.find(t.path)->second == i)
+                    extract_one(t, *reader, *hp, *work);
             }
-            TempFile tmp;
-            std::string e;
-            if (!tmp.create(t.target, e)) {
-                t.error = e;
-                continue;
-            }
-            const Status s = reader->extract(h, tmp, *work);
-            if (s != Status::Ok) {
-                // A refused write names its reason (a full disk, a size limit).
-                t.error = s == Status::WriteError ? tmp.write_error() : std::string(status_text(s)) + " (" + h.method_id + ")";
-                continue;
-            }
-            const struct timespec times[2] = {{static_cast<time_t>(t.mtime), 0}, {static_cast<time_t>(t.mtime), 0}};
-            ::futimens(tmp.fd(), times);
-            if (!tmp.commit(e)) {
-                t.error = e;
-                continue;
-            }
-            if (t.read_only)
-                ::chmod(t.target.c_str(), 0444);
         }
     };
-    const unsigned nthreads = std::max(1u, std::min<unsigned>(thread_count(c.threads), static_cast<unsigned>(tasks.size() / 4 + 1)));
     std::vector<std::thread> pool;
     for (unsigned i = 1; i < nthreads; ++i)
         pool.emplace_back(worker);
@@ -331,14 +358,23 @@ int cmd_extract(const Command& c, Report& r)
     auto hp = std::make_unique<MemberHeader>();
     MemberHeader& h = *hp;
     size_t good = 0, bad = 0;
+    std::string root_error;
+    FolderRef root_folder;
+    if (const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0)
+        root_folder = std::make_shared<const Folder>(fd);
+    else
+        root_error = "cannot open folder " + root + ": " + errno_text();
+    // The folder of the last member, kept open: members come folder by folder.
+    std::string last_rel;
+    FolderRef last_folder = root_folder;
     std::vector<Task> tasks;
     tasks.reserve(kBatch);
-    std::set<std::string> pending;   // paths of the batch, not written yet
-    size_t held = 0;                 // folder descriptors the batch holds
+    std::unordered_set<std::string> pending;   // paths of the batch, not written yet
+    size_t held = 0;                           // folder descriptors the batch holds
     auto flush = [&]() {
         pending.clear();
         held = 0;
-        decode_batch(c, walk.start(), tasks);
+        decode_batch(c, file, walk.start(), tasks);
         for (const Task& t : tasks) {
             if (!t.error.empty()) {
                 ++bad;
@@ -352,10 +388,27 @@ int cmd_extract(const Command& c, Report& r)
                 r.member("extracted ", t.shown, tail);
             }
         }
-        for (const Task& t : tasks)
-            if (t.dir_fd >= 0)
-                ::close(t.dir_fd);
         tasks.clear();
+    };
+    // The open folder `dir` ("" for the root), made if missing.
+    auto folder_of = [&](const std::string& dir, std::string& why) -> FolderRef {
+        if (dir == last_rel && last_folder)
+            return last_folder;
+        if (!root_folder) {
+            why = root_error;
+            return nullptr;
+        }
+        FolderRef f = root_folder;
+        if (!dir.empty()) {
+            const int fd = open_parents(root_folder->fd, root, dir + "/", why);
+            if (fd < 0)
+                return nullptr;
+            f = std::make_shared<const Folder>(fd);
+        }
+        last_rel = dir;
+        last_folder = f;
+        ++held;
+        return f;
     };
     int k;
     while ((k = walk.next(h, err)) > 0) {
@@ -363,9 +416,14 @@ int cmd_extract(const Command& c, Report& r)
         if (!selected(path))
             continue;
         Task t;
-        t.header_offset = h.header_offset;
+        t.data_offset = h.data_offset;
+        t.packed_size = h.packed_size;
         t.original_size = h.original_size;
         t.mtime = h.mtime;
+        t.method = h.method;
+        std::memcpy(t.method_id, h.method_id, sizeof t.method_id);
+        t.crc = h.crc;
+        t.has_crc = h.has_crc;
         t.read_only = (h.attributes & kAttrReadOnly) != 0;
         t.shown = display_name(path);
         std::string rel, why;
@@ -381,30 +439,20 @@ int cmd_extract(const Command& c, Report& r)
             // A member inside an earlier member's file ("a", then "a/b"):
             // write that file first, as a serial run would.
             for (size_t cut = rel.find('/'); cut != std::string::npos && !pending.empty(); cut = rel.find('/', cut + 1))
-                if (pending.count(root + "/" + rel.substr(0, cut)))
+                if (pending.count(root + "/" + rel.substr(0, cut))) {
                     flush();
-            const int dir_fd = open_parents(root, rel + (h.is_directory() ? "/" : ""), why);
-            if (dir_fd < 0) {
-                t.error = why;
-            } else if (h.is_directory()) {
-                ::close(dir_fd);
-            } else {
-                t.path = root + "/" + rel;
-                if (t.path.size() <= kDirectPathMax) {
-                    ::close(dir_fd);
-                    t.target = t.path;
-                } else {
-                    t.dir_fd = dir_fd;
-                    t.target = "/proc/self/fd/" + std::to_string(dir_fd) + "/" + base_name(rel);
-                    ++held;
+                    break;
                 }
-                struct stat st;
-                if (::lstat(t.target.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)))
-                    t.error = "refused, the target exists as a link or folder";
-                else
-                    t.write = true;
-                if (t.write)
-                    pending.insert(t.path);
+            const size_t slash = rel.find_last_of('/');
+            const std::string dir = h.is_directory() ? rel : slash == std::string::npos ? "" : rel.substr(0, slash);
+            if (FolderRef f = folder_of(dir, why); !f) {
+                t.error = why;
+            } else if (!h.is_directory()) {
+                t.path = root + "/" + rel;
+                t.folder = std::move(f);
+                t.name = slash == std::string::npos ? rel : rel.substr(slash + 1);
+                t.write = true;
+                pending.insert(t.path);
             }
         }
         tasks.push_back(std::move(t));
