@@ -55,7 +55,7 @@ protected:
         write_file(dir / "src" / "small.txt", text_bytes(5000, 9));
         write_file(dir / "src" / "empty", "");
         write_file(dir / "src" / "-lead.txt", text_bytes(700, 10));
-        write_file(dir / "src" / "quote'd name.", text_bytes(900, 11));
+        write_file(dir / "src" / "quote'd name.txt", text_bytes(900, 11));
     }
     void TearDown() override
     {
@@ -67,7 +67,7 @@ protected:
     std::string p(const std::string& rel) const { return dq(dir / rel); }
     std::string small_sources() const
     {
-        return p("src/small.txt") + " " + p("src/empty") + " " + p("src/-lead.txt") + " " + p("src/quote'd name.");
+        return p("src/small.txt") + " " + p("src/empty") + " " + p("src/-lead.txt") + " " + p("src/quote'd name.txt");
     }
     std::string all_sources() const { return p("src/big.bin") + " " + small_sources(); }
 };
@@ -86,7 +86,7 @@ TEST_F(Progress, ReportsTheCommandTheMembersAndBytesUpToTheTotal)
         EXPECT_EQ(rec.seen.back().done, rec.seen.back().total) << "the last report says all is done";
         uint64_t expected_total = 0;
         if (command == add) {
-            for (const char* f : {"big.bin", "small.txt", "empty", "-lead.txt", "quote'd name."})
+            for (const char* f : {"big.bin", "small.txt", "empty", "-lead.txt", "quote'd name.txt"})
                 expected_total += fs::file_size(dir / "src" / f);
         } else {
             EXPECT_GT(rec.seen.back().total, 0u);
@@ -104,7 +104,7 @@ TEST_F(Progress, ReportsTheCommandTheMembersAndBytesUpToTheTotal)
             if (!s.member.empty() && (members.empty() || members.back() != s.member))
                 members.push_back(s.member);
         }
-        EXPECT_EQ(members, (std::vector<std::string>{"big.bin", "small.txt", "empty", "-lead.txt", "quote'd name."}));
+        EXPECT_EQ(members, (std::vector<std::string>{"big.bin", "small.txt", "empty", "-lead.txt", "quote'd name.txt"}));
         // The big member is told segment by segment, not only at its end.
         size_t big = 0;
         for (const Seen& s : rec.seen)

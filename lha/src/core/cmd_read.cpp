@@ -56,6 +56,34 @@ public:
     bool write(const void*, size_t) override { return true; }
 };
 
+// Writes to an open file, keeping the reason of a refused write (a full
+// disk, a size limit) for the message.
+class FdSink final : public ByteSink {
+public:
+    explicit FdSink(int fd) : fd_(fd) {}
+    bool write(const void* data, size_t n) override
+    {
+        const char* p = static_cast<const char*>(data);
+        while (n > 0) {
+            const ssize_t w = ::write(fd_, p, n);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                errno_ = errno;
+                return false;
+            }
+            p += w;
+            n -= static_cast<size_t>(w);
+        }
+        return true;
+    }
+    int error() const { return errno_; }
+
+private:
+    int fd_;
+    int errno_ = 0;
+};
+
 // In the local zone, as other listers show it (MS-DOS times then read as stored).
 std::string date_text(int64_t t)
 {
@@ -267,7 +295,10 @@ void extract_one(Task& t, ArchiveReader& reader, MemberHeader& h, LzhDecoder& wo
         return;
     FdSink sink(out.fd());
     if (const Status s = reader.extract(h, sink, work); s != Status::Ok) {
-        t.error = std::string(status_text(s)) + " (" + h.method_id + ")";
+        if (s == Status::WriteError && sink.error() != 0)
+            t.error = "cannot write " + t.path + ": " + std::strerror(sink.error());
+        else
+            t.error = std::string(status_text(s)) + " (" + h.method_id + ")";
         return;
     }
     if (t.read_only)
