@@ -594,6 +594,9 @@ void tst_ArchiveBuild::outputRefused_data()
     QTest::newRow("folder missing") << "{out}/gone/setup.exe" << false;
     QTest::newRow("kept file would be a listed file") << "{src}/b" << true;
     QTest::newRow("kept file would be a folder") << "{out}/folder.exe" << true;
+    QTest::newRow("quote in the name") << "{out}/q\" -x .exe" << false;
+    QTest::newRow("line feed in the name") << "{out}/new\nline.exe" << false;
+    QTest::newRow("quote in the name, kept file") << "{out}/q\"uote.exe" << true;
 }
 
 void tst_ArchiveBuild::outputRefused()
