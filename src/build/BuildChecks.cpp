@@ -7,6 +7,7 @@
 #include "core/manifest.h"
 #include "core/pathsafe.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -123,6 +124,10 @@ QStringList RowProblems(const QList<SourceRow>& rows)
             why = QStringLiteral("インストーラのアンインストール情報と同じ名前です");
         if (why.isEmpty() && (row.Name == QStringLiteral("$") || row.Name == QStringLiteral("!")))
             why = QStringLiteral("インストーラの制御ファイルと同じ名前です");
+        // The add command stores the file under its own name, which the
+        // path command and these checks take to be the listed one.
+        if (why.isEmpty() && row.Name != QFileInfo(row.SourcePath).fileName())
+            why = QStringLiteral("一覧の名前「%1」がファイルの名前と違います").arg(row.Name);
         if (!why.isEmpty()) {
             problems << why + QStringLiteral(": ") + where;
             continue;

@@ -528,6 +528,11 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
     QTest::newRow("the uninstaller") << QStringList{"quorin-uninstall.exe\tquorin-uninstall.exe\tbin"} << QStringList{}
                                      << "quorin-uninstall.exe";
     QTest::newRow("a control file's name") << QStringList{"$\t$\t"} << QStringList{} << "$";
+    // A hand-edited list may name a file otherwise; the archive would hold
+    // the file's own name, unchecked.
+    QTest::newRow("listed under another name") << QStringList{"trail.\tok.txt\t"} << QStringList{} << "trail.";
+    QTest::newRow("two files listed under other names")
+        << QStringList{"one/config.ini\tx.ini\t", "two/config.ini\ty.ini\t"} << QStringList{} << "two/config.ini";
     for (const char* key : {"CLSID", "clsid", "", "a\\b", "a/b", "\\", "*", ".txt", " . "})
         QTest::newRow(qPrintable(QStringLiteral("class key [%1]").arg(key)))
             << plain << QStringList{QStringLiteral("CLASS|1$Class|.foo,Foo,a.exe,%1").arg(key)} << "関連付け";
