@@ -139,7 +139,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     ProfileFile profile;
     profile.setFileName(packList.absoluteFilePath());
     if (!profile.Readable())
-        return Fail(err, PackListUnreadable, QStringLiteral("pack list %1 cannot be read").arg(o.packList));
+        return Fail(err, PackListUnreadable, QStringLiteral("パックリストを読めません(64 MiB を超えるか、読み取りに失敗しました): %1").arg(o.packList));
     PackList doc;
     PackListReader::Read(profile, doc);
 

@@ -178,7 +178,7 @@ void tst_QuorinBuild::failures_data()
     QTest::newRow("-o without a name") << QStringList{"{list}", "-o"} << "" << 2 << "-o" << 0;
     QTest::newRow("pack list missing") << QStringList{"{root}/none.qrnl"} << "" << 3 << "none.qrnl" << 0;
     QTest::newRow("pack list is a folder") << QStringList{"{root}/src"} << "" << 3 << "src" << 0;
-    QTest::newRow("pack list too large to read") << QStringList{"{list}"} << "huge-list" << 3 << "cannot be read" << 0;
+    QTest::newRow("pack list too large to read") << QStringList{"{list}"} << "huge-list" << 3 << "64 MiB を超える" << 0;
     QTest::newRow("no output anywhere") << QStringList{"{list}"} << "no-pack" << 4 << "-o" << 0;
     QTest::newRow("output folder missing") << QStringList{"{list}", "-o", "{root}/gone/x.exe"} << "" << 4 << "gone"
                                            << 0;
