@@ -5,6 +5,7 @@
 
 #include "core/control.h"
 #include "core/manifest.h"
+#include "core/names.h"
 #include "core/pathsafe.h"
 
 #include <QFileInfo>
@@ -169,11 +170,16 @@ QStringList SetupProblems(const QByteArray& setupFile)
             why = QStringLiteral("登録キーの") + why;
         else if (!CommandSafe(f[2]))
             why = QStringLiteral("ファイルに「\"」を含みます");
+        else if (const char* installer = qsfx::check_class_entry({f[0].startsWith(u'.') ? f[0].toStdString() : "." + f[0].toStdString(),
+                                                                  f[1].toStdString(), f[2].toStdString(), f[3].toStdString()}))
+            why = QString::fromUtf8(installer);
         if (!why.isEmpty())
             problems << QStringLiteral("関連付け %1: %2").arg(why, Visible(line.mid(7)));
     }
 
     const qsfx::Control control = qsfx::parse_control(std::string_view(setupFile.constData(), static_cast<size_t>(setupFile.size())));
+    if (const char* why = qsfx::check_install_title(control.install_title))
+        problems << QStringLiteral("インストール名が%1: %2").arg(QString::fromUtf8(why), Visible(QString::fromStdString(control.install_title)));
     const QString groupTitle = QString::fromStdString(control.group_title);
     if (!groupTitle.isEmpty()) {
         const QString why = NameProblem(groupTitle);

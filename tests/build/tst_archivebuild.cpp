@@ -549,6 +549,15 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
         QTest::newRow(qPrintable(QStringLiteral("menu name %1").arg(menu)))
             << plain << QStringList{QStringLiteral("GROUP|1$Group|%1,Run,a.exe").arg(menu)} << QString::fromLatin1(menu);
     QTest::newRow("shortcut title") << plain << QStringList{"GROUP|1$Group|Tools,..\\..\\x,a.exe"} << "..\\..\\x";
+    QTest::newRow("ordinary install title builds") << plain << QStringList{"SET|$InstallTitle|Viewer 1.0"} << "";
+    for (const char* title : {"..\\..\\..\\titleclimb", "a/b", "CON", "a:b", "trail."})
+        QTest::newRow(qPrintable(QStringLiteral("install title %1").arg(title)))
+            << plain << QStringList{QStringLiteral("SET|$InstallTitle|%1").arg(title)} << QString::fromLatin1(title);
+    // What only the installer's own rules know: program extensions and keys
+    // other programs share.
+    for (const char* line : {".exe,Foo,a.exe,Foo.File", ".foo,Foo,a.exe,exefile", ".foo,Foo,a.exe,http"})
+        QTest::newRow(qPrintable(QStringLiteral("class %1").arg(line)))
+            << plain << QStringList{QStringLiteral("CLASS|1$Class|%1").arg(line)} << "関連付け";
 }
 
 void tst_ArchiveBuild::refusedBeforeAnythingIsWritten()
