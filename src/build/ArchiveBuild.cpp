@@ -92,6 +92,12 @@ QString OutputProblem(const Job& job, const Places& places)
     const QFileInfo exe(places.exe);
     if (exe.fileName().isEmpty())
         return QStringLiteral("自己解凍書庫の名前がありません。");
+    // The output path, and the private folder named after it, go into the
+    // add and self-extractor commands, whose splitter toggles on '"' and ends a word at CR or LF.
+    for (const QChar c : places.exe)
+        if (c == u'"' || c == u'\r' || c == u'\n' || c == QChar(0))
+            return QStringLiteral("出力先のパスに「\"」、改行またはNUL文字が含まれています。別の名前を選んでください: %1")
+                .arg(places.exe);
     if (!QFileInfo(places.folder).isDir())
         return QStringLiteral("出力先のフォルダがありません: %1").arg(places.folder);
     if (exe.isDir())

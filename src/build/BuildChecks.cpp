@@ -5,8 +5,10 @@
 
 #include "core/control.h"
 #include "core/manifest.h"
+#include "core/names.h"
 #include "core/pathsafe.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -123,6 +125,10 @@ QStringList RowProblems(const QList<SourceRow>& rows)
             why = QStringLiteral("インストーラのアンインストール情報と同じ名前です");
         if (why.isEmpty() && (row.Name == QStringLiteral("$") || row.Name == QStringLiteral("!")))
             why = QStringLiteral("インストーラの制御ファイルと同じ名前です");
+        // The add command stores the file under its own name, which the
+        // path command and these checks take to be the listed one.
+        if (why.isEmpty() && row.Name != QFileInfo(row.SourcePath).fileName())
+            why = QStringLiteral("一覧の名前「%1」がファイルの名前と違います").arg(row.Name);
         if (!why.isEmpty()) {
             problems << why + QStringLiteral(": ") + where;
             continue;
@@ -164,11 +170,16 @@ QStringList SetupProblems(const QByteArray& setupFile)
             why = QStringLiteral("登録キーの") + why;
         else if (!CommandSafe(f[2]))
             why = QStringLiteral("ファイルに「\"」を含みます");
+        else if (const char* installer = qsfx::check_class_entry({f[0].startsWith(u'.') ? f[0].toStdString() : "." + f[0].toStdString(),
+                                                                  f[1].toStdString(), f[2].toStdString(), f[3].toStdString()}))
+            why = QString::fromUtf8(installer);
         if (!why.isEmpty())
             problems << QStringLiteral("関連付け %1: %2").arg(why, Visible(line.mid(7)));
     }
 
     const qsfx::Control control = qsfx::parse_control(std::string_view(setupFile.constData(), static_cast<size_t>(setupFile.size())));
+    if (const char* why = qsfx::check_install_title(control.install_title))
+        problems << QStringLiteral("インストール名が%1: %2").arg(QString::fromUtf8(why), Visible(QString::fromStdString(control.install_title)));
     const QString groupTitle = QString::fromStdString(control.group_title);
     if (!groupTitle.isEmpty()) {
         const QString why = NameProblem(groupTitle);

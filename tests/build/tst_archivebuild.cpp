@@ -528,6 +528,11 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
     QTest::newRow("the uninstaller") << QStringList{"quorin-uninstall.exe\tquorin-uninstall.exe\tbin"} << QStringList{}
                                      << "quorin-uninstall.exe";
     QTest::newRow("a control file's name") << QStringList{"$\t$\t"} << QStringList{} << "$";
+    // A hand-edited list may name a file otherwise; the archive would hold
+    // the file's own name, unchecked.
+    QTest::newRow("listed under another name") << QStringList{"trail.\tok.txt\t"} << QStringList{} << "trail.";
+    QTest::newRow("two files listed under other names")
+        << QStringList{"one/config.ini\tx.ini\t", "two/config.ini\ty.ini\t"} << QStringList{} << "two/config.ini";
     for (const char* key : {"CLSID", "clsid", "", "a\\b", "a/b", "\\", "*", ".txt", " . "})
         QTest::newRow(qPrintable(QStringLiteral("class key [%1]").arg(key)))
             << plain << QStringList{QStringLiteral("CLASS|1$Class|.foo,Foo,a.exe,%1").arg(key)} << "関連付け";
@@ -544,6 +549,15 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
         QTest::newRow(qPrintable(QStringLiteral("menu name %1").arg(menu)))
             << plain << QStringList{QStringLiteral("GROUP|1$Group|%1,Run,a.exe").arg(menu)} << QString::fromLatin1(menu);
     QTest::newRow("shortcut title") << plain << QStringList{"GROUP|1$Group|Tools,..\\..\\x,a.exe"} << "..\\..\\x";
+    QTest::newRow("ordinary install title builds") << plain << QStringList{"SET|$InstallTitle|Viewer 1.0"} << "";
+    for (const char* title : {"..\\..\\..\\titleclimb", "a/b", "CON", "a:b", "trail."})
+        QTest::newRow(qPrintable(QStringLiteral("install title %1").arg(title)))
+            << plain << QStringList{QStringLiteral("SET|$InstallTitle|%1").arg(title)} << QString::fromLatin1(title);
+    // What only the installer's own rules know: program extensions and keys
+    // other programs share.
+    for (const char* line : {".exe,Foo,a.exe,Foo.File", ".foo,Foo,a.exe,exefile", ".foo,Foo,a.exe,http"})
+        QTest::newRow(qPrintable(QStringLiteral("class %1").arg(line)))
+            << plain << QStringList{QStringLiteral("CLASS|1$Class|%1").arg(line)} << "関連付け";
 }
 
 void tst_ArchiveBuild::refusedBeforeAnythingIsWritten()
@@ -594,6 +608,9 @@ void tst_ArchiveBuild::outputRefused_data()
     QTest::newRow("folder missing") << "{out}/gone/setup.exe" << false;
     QTest::newRow("kept file would be a listed file") << "{src}/b" << true;
     QTest::newRow("kept file would be a folder") << "{out}/folder.exe" << true;
+    QTest::newRow("quote in the name") << "{out}/q\" -x .exe" << false;
+    QTest::newRow("line feed in the name") << "{out}/new\nline.exe" << false;
+    QTest::newRow("quote in the name, kept file") << "{out}/q\"uote.exe" << true;
 }
 
 void tst_ArchiveBuild::outputRefused()

@@ -340,6 +340,14 @@ void tst_EndToEnd::existingFilesBesideTheOutput()
     }
     QCOMPARE(entries(path("out")), (QStringList{"a.exe.exe", "notes.txt", "setup", "tools.exe",
                                                 "tools.lzh"}));
+
+    // A quote in the output would split the archiver's commands: refused
+    // before anything is written.
+    const Result quoted = build({list, "-o", path("out/q\" -x .exe"), "--quiet"}, BuildEnvironment());
+    QCOMPARE(quoted.exit, 4);
+    QVERIFY2(QString::fromUtf8(quoted.err).contains(QStringLiteral("出力先のパスに")), quoted.err.constData());
+    QCOMPARE(entries(path("out")), (QStringList{"a.exe.exe", "notes.txt", "setup", "tools.exe",
+                                                "tools.lzh"}));
 }
 
 void tst_EndToEnd::reportKeepsEveryLine()
