@@ -123,12 +123,14 @@ TEST_P(KilledMidway, LeavesNoTemporaryFile)
     const std::string done = read_file(arc);
     int killed_running = 0;
     size_t left = 0;
-    for (int k = 1; k <= 6; ++k) {
+    // Six kills spread over the run; when a loaded machine made the timed
+    // run slower than these, earlier and earlier kills until one hits.
+    for (int k = 1; k <= 6 || (killed_running == 0 && k <= 12); ++k) {
         write_file(arc, start);
         fs::remove_all(out);
         const pid_t pid = spawn_lha(words, {}, env());
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(whole * k / 8);
+        std::this_thread::sleep_for(k <= 6 ? whole * k / 8 : whole / (1 << (k - 3)));
         ::kill(pid, SIGKILL);
         killed_running += wait_for(pid) == 128 + SIGKILL;
         const std::string now = read_file(arc);
@@ -147,7 +149,7 @@ TEST_P(KilledMidway, LeavesNoTemporaryFile)
     const std::vector<std::string> s = strays(watched(), expected);
     EXPECT_TRUE(s.empty()) << s.size() << " left after a whole run, first " << s[0];
     check_consistent("after the last run");
-    std::cout << "[          ] " << killed_running << " of 6 kills hit a running command; they left " << left
+    std::cout << "[          ] " << killed_running << " kills hit a running command; they left " << left
               << " entries\n";
 }
 
