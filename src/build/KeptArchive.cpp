@@ -1,5 +1,6 @@
 #include "KeptArchive.h"
 
+#include "QFileByteSource.h"
 #include "lha/decode.h"
 
 #include <QFile>
@@ -7,24 +8,6 @@
 #include <memory>
 
 namespace Build {
-
-namespace {
-
-class FileBytes final : public lha::ByteSource {
-public:
-    explicit FileBytes(QFile& file) : file_(file) {}
-    int64_t read_at(uint64_t offset, void* dst, size_t n) override
-    {
-        if (!file_.seek(static_cast<qint64>(offset)))
-            return -1;
-        return file_.read(static_cast<char*>(dst), static_cast<qint64>(n));
-    }
-
-private:
-    QFile& file_;
-};
-
-}  // namespace
 
 QString MemberKey(const QString& path)
 {
@@ -45,7 +28,7 @@ bool KeptMembers(const QString& lhaPath, QStringList* paths)
     QFile file(lhaPath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    FileBytes bytes(file);
+    QFileByteSource bytes(file);
     auto reader = std::make_unique<lha::ArchiveReader>(bytes, 0);  // a 64 KiB buffer: not on the stack
     auto header = std::make_unique<lha::MemberHeader>();
     paths->clear();

@@ -1,5 +1,6 @@
 #include "InstallerContents.h"
 
+#include "build/QFileByteSource.h"
 #include "lha/decode.h"
 
 #include <QCryptographicHash>
@@ -9,31 +10,13 @@
 
 namespace Headless {
 
-namespace {
-
-class FileBytes final : public lha::ByteSource {
-public:
-    explicit FileBytes(QFile& file) : file_(file) {}
-    int64_t read_at(uint64_t offset, void* dst, size_t n) override
-    {
-        if (!file_.seek(static_cast<qint64>(offset)))
-            return -1;
-        return file_.read(static_cast<char*>(dst), static_cast<qint64>(n));
-    }
-
-private:
-    QFile& file_;
-};
-
-}  // namespace
-
 bool InstallerMembers(const QString& exePath, QList<Member>* members)
 {
     members->clear();
     QFile file(exePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    FileBytes bytes(file);
+    Build::QFileByteSource bytes(file);
     uint64_t start = 0;
     if (lha::find_archive(bytes, lha::kSfxScanLimit, start) != lha::Status::Ok)
         return false;

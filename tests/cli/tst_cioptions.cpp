@@ -167,6 +167,8 @@ void tst_CiOptions::setRefusals_data()
     QTest::newRow("a line break would add a line") << QStringList{"{list}", "--set", "$InstallTitle=x\n$Class=a,b,c,d"} << 2
                                                     << "改行";
     QTest::newRow("a value the installer refuses") << QStringList{"{list}", "--set", "$GroupTitle=.."} << 8 << "..";
+    QTest::newRow("a title holding quotes") << QStringList{"{list}", "--set", "$InstallTitle=Viewer \"1.2\""} << 8
+                                            << "Viewer \"1.2\"";
     QTest::newRow("refused, even after a good value")
         << QStringList{"{list}", "--set", "$GroupTitle=Tools", "--set", "$GroupTitle=a\\..\\..\\b"} << 8 << "a\\..\\..\\b";
 }
@@ -188,16 +190,17 @@ void tst_CiOptions::setRefusals()
 
 void tst_CiOptions::setLeavesThePackListAlone()
 {
-    // A value with "=" and quotes, as a shell hands it over; the dry run
-    // counts the set-up file the changed entries make.
+    // A value with "=" and blanks, as a shell hands it over (quotes are not
+    // for a title: it names the install folder); the dry run counts the
+    // set-up file the changed entries make.
     const QByteArray before = ReadAll(packList);
     const Run plain = run({packList, "--dry-run", "--json"});
-    const Run changed = run({packList, "--dry-run", "--json", "--set", "$InstallTitle=Viewer \"1.2\" = new"});
+    const Run changed = run({packList, "--dry-run", "--json", "--set", "$InstallTitle=Viewer 1.2 = new"});
     QCOMPARE(plain.exit, 0);
     QCOMPARE(changed.exit, 0);
     const auto setupSize = [](const Run& r) { return Json(r)["planned"].toArray().at(0).toObject()["size"].toInt(); };
     QCOMPARE(Json(changed)["planned"].toArray().at(0).toObject()["path"].toString(), QStringLiteral("$"));
-    QCOMPARE(setupSize(changed) - setupSize(plain), int(QByteArray(" \"1.2\" = new").size()));
+    QCOMPARE(setupSize(changed) - setupSize(plain), int(QByteArray(" 1.2 = new").size()));
 
     const Run built = run({packList, "--set", "$InstallTitle=Viewer 1.2", "--set", "$InstallDir=C:\\Viewer"});
     QCOMPARE(built.exit, 0);

@@ -408,7 +408,7 @@ void tst_EndToEnd::ciOptions()
     const QByteArray listBytes = ReadAll(packList);
     QDir().mkpath(path("one"));
     QDir().mkpath(path("two"));
-    const QStringList set{"--set", "$WindowTitle=Viewer 1.2", "--set", "$InstallTitle=Viewer \"1.3\" = beta"};
+    const QStringList set{"--set", "$WindowTitle=Viewer 1.2", "--set", "$InstallTitle=Viewer 1.3 = beta"};
     const Result r = build(QStringList{packList, "-o", "one/setup.exe", "--json"} + set, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());
     QCOMPARE(ReadAll(packList), listBytes);
@@ -445,7 +445,7 @@ void tst_EndToEnd::ciOptions()
             p.replace(u'/', u'\\');
         QCOMPARE(seen, expected);
         const QByteArray setup = Run("7z", {"x", "-so", exe, "$"}).out;
-        QCOMPARE(setup, QStringLiteral("$WindowTitle=Viewer 1.2\r\n$Command=a.exe\r\n$InstallTitle=Viewer \"1.3\" = beta\r\n"
+        QCOMPARE(setup, QStringLiteral("$WindowTitle=Viewer 1.2\r\n$Command=a.exe\r\n$InstallTitle=Viewer 1.3 = beta\r\n"
                                        "$Group=Test,Read me,doc\\readme.txt\r\n").toUtf8());
         QCOMPARE(members[0].toObject()["size"].toInteger(), setup.size());
     }
