@@ -23,27 +23,41 @@ QString MemberKey(const QString& path)
     return key;
 }
 
-bool KeptMembers(const QString& lhaPath, QStringList* paths)
+bool ArchiveMembers(const QString& path, bool behindProgram, QList<ArchiveMember>* members)
 {
-    QFile file(lhaPath);
+    members->clear();
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QFileByteSource bytes(file);
-    auto reader = std::make_unique<lha::ArchiveReader>(bytes, 0);  // a 64 KiB buffer: not on the stack
+    uint64_t start = 0;
+    if (behindProgram && lha::find_archive(bytes, lha::kSfxScanLimit, start) != lha::Status::Ok)
+        return false;
+    auto reader = std::make_unique<lha::ArchiveReader>(bytes, start);  // a 64 KiB buffer: not on the stack
     auto header = std::make_unique<lha::MemberHeader>();
-    paths->clear();
     for (;;) {
         const lha::Status status = reader->next(*header);
         if (status == lha::Status::EndOfArchive)
             return true;
         if (status != lha::Status::Ok)
             return false;
-        QString path = header->wpath_len > 0
+        QString name = header->wpath_len > 0
             ? QString::fromUtf16(reinterpret_cast<const char16_t*>(header->wpath), header->wpath_len)
             : QString::fromUtf8(header->path, header->path_len);
-        path.replace(u'/', u'\\');
-        paths->append(path);
+        name.replace(u'/', u'\\');
+        members->append({name, header->original_size, header->packed_size, QString::fromLatin1(header->method_id)});
     }
+}
+
+bool KeptMembers(const QString& lhaPath, QStringList* paths)
+{
+    QList<ArchiveMember> members;
+    paths->clear();
+    if (!ArchiveMembers(lhaPath, false, &members))
+        return false;
+    for (const ArchiveMember& m : members)
+        paths->append(m.path);
+    return true;
 }
 
 }  // namespace Build

@@ -3,19 +3,14 @@
 // file's SHA-256, for --json and -v.
 #pragma once
 
+#include "build/KeptArchive.h"
+
 #include <QList>
 #include <QString>
 
-#include <cstdint>
-
 namespace Headless {
 
-struct Member {
-    QString path;  // folders joined by "\", as the pack list names places
-    uint64_t size = 0;
-    uint64_t packedSize = 0;
-    QString method;  // "-lh5-"
-};
+using Member = Build::ArchiveMember;
 
 // False when no archive is found or it cannot be read to its end.
 bool InstallerMembers(const QString& exePath, QList<Member>* members);
