@@ -6,22 +6,10 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 namespace lha {
 namespace {
-
-std::string local_time(int64_t t)
-{
-    const time_t tt = static_cast<time_t>(t);
-    struct tm tm;
-    if (!localtime_r(&tt, &tm))
-        return "(no date)";
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
-    return buf;
-}
 
 // The OS ID byte as the letter it is ('M', 'U', 'W', ...), else in hex.
 std::string os_text(uint8_t id)
@@ -64,7 +52,7 @@ int long_listing(const std::string& archive, const std::vector<std::string>& pat
         char head[96];
         std::snprintf(head, sizeof head, "%12" PRIu64 " %12" PRIu64 " %-6s %4s %2u %2s %s ", h.original_size,
                       h.packed_size, h.method_id, crc,
-                      static_cast<unsigned>(h.level), os_text(h.os_id).c_str(), local_time(h.mtime).c_str());
+                      static_cast<unsigned>(h.level), os_text(h.os_id).c_str(), date_text(h.mtime).c_str());
         r.member(head, display_name(path));
         to += h.original_size;
         tp += h.packed_size;

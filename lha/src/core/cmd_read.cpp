@@ -84,18 +84,6 @@ private:
     int errno_ = 0;
 };
 
-// In the local zone, as other listers show it (MS-DOS times then read as stored).
-std::string date_text(int64_t t)
-{
-    const time_t tt = static_cast<time_t>(t);
-    struct tm tm;
-    if (!localtime_r(&tt, &tm))
-        return "(no date)";
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
-    return buf;
-}
-
 bool is_link(const MemberHeader& h) { return (h.unix_mode & 0170000) == 0120000; }
 
 // LHMelt and MacLHA store full paths ("\dir\name"); like every other

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace lha {
 namespace {
@@ -107,6 +108,17 @@ std::string ratio_text(uint64_t original, uint64_t packed)
         std::snprintf(buf, sizeof buf, "0.0%%");
     else
         std::snprintf(buf, sizeof buf, "%.1f%%", 100.0 * static_cast<double>(packed) / static_cast<double>(original));
+    return buf;
+}
+
+std::string date_text(int64_t t)
+{
+    const time_t tt = static_cast<time_t>(t);
+    struct tm tm;
+    if (!localtime_r(&tt, &tm))
+        return "(no date)";
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
     return buf;
 }
 

@@ -45,4 +45,8 @@ void copy_report(const std::string& text, char* out, int32_t size);
 // "12.3%": packed as a share of original ("0.0%" for empty members).
 std::string ratio_text(uint64_t original, uint64_t packed);
 
+// "2026-12-20 10:40" in the local zone, as other listers show it (MS-DOS
+// times then read as stored); "(no date)" when the time has no local form.
+std::string date_text(int64_t t);
+
 }  // namespace lha
