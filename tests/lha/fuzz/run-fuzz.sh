@@ -13,6 +13,9 @@ seconds=${1:?usage: run-fuzz.sh SECONDS [BUILD_DIR]}
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../../.." && pwd)
 build=${2:-$repo/../build-lha-fuzz-rt}
+# Absolute: the fuzzer runs from inside the findings folder.
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
