@@ -3,9 +3,10 @@
 //
 // Amiga LhASfx 1.2 stubs carry an archive of their own (the text their
 // "-?" prints) before the one they extract, and record the latter's offset
-// in the stub, which is taken instead of the scan. Everything else goes to
-// find_archive(). The installer stub, which reads only what we write, calls
-// find_archive() directly.
+// in the stub, which is taken instead of the scan. PMarc's PMsfx stubs start
+// with a header-shaped "-pms-" banner, which is skipped. Everything else
+// goes to find_archive(). The installer stub, which reads only what we
+// write, calls find_archive() directly.
 #pragma once
 
 #include "lha/decode.h"
