@@ -1,6 +1,7 @@
 // Which archive the library reads in another tool's self-extractor: an Amiga
 // LhASfx stub holds its own usage archive before the one it extracts and
-// records where the latter starts.
+// records where the latter starts; a PMarc PMsfx stub opens with a
+// header-shaped banner.
 #include "crafted.h"
 #include "legacy/locate_archive.h"
 #include "support.h"
@@ -32,7 +33,7 @@ std::string lhasfx_stub(size_t size, uint32_t archive_at)
     return s;
 }
 
-TEST(LocateArchive, LhaSfxRecordedOffsetNotItsUsageArchive)
+TEST(LocateArchive, OtherToolsSelfExtractors)
 {
     const std::string usage = archive_of({level0_raw("SFXUsage.txt", "usage: file.run -?\n", 0x178aae56)});
     const std::string real = archive_of({level0_raw("gpl-2", "the payload\n", 0x00cca869)});
@@ -41,6 +42,8 @@ TEST(LocateArchive, LhaSfxRecordedOffsetNotItsUsageArchive)
     auto sfx = [&](uint32_t recorded, const std::string& tail) { return lhasfx_stub(stub, recorded) + usage + '\0' + tail; };
     std::string damaged = real;
     damaged[1] ^= 0x01;   // header checksum
+    const std::string pmsfx = std::string("\x18\x79-pms-S\x08\0\0\xd7\r\nPMsfx Version 2.00 for CP/M\r\n", 43) +
+                              std::string(300, '\xc9');
     std::string no_hunk = sfx(static_cast<uint32_t>(real_at), real);
     no_hunk.replace(0, 4, "MZ\x90\x00", 4);
     struct Case {
@@ -61,6 +64,9 @@ TEST(LocateArchive, LhaSfxRecordedOffsetNotItsUsageArchive)
         {"the mark in a file that is not an Amiga load file", no_hunk, lha::Status::Ok, stub},
         {"no offset recorded", sfx(0, real), lha::Status::Ok, stub},
         {"a plain archive shorter than the mark", real, lha::Status::Ok, 0},
+        // PMsfx: a jump over a banner whose bytes 2-6 read "-pms-".
+        {"a PMarc self-extractor's banner", pmsfx + real, lha::Status::Ok, pmsfx.size()},
+        {"a PMarc self-extractor with nothing appended", pmsfx, lha::Status::NotFound, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -71,6 +77,18 @@ TEST(LocateArchive, LhaSfxRecordedOffsetNotItsUsageArchive)
             EXPECT_EQ(at, k.offset);
         }
     }
+}
+
+// PMarc's self-extractor through the commands: its member listed, as lhasa
+// lists it (-pm2- itself is not decoded).
+TEST(LocateArchive, PmarcSfxFromTheCorpus)
+{
+    const fs::path sfx = peers_dir() / "pmarc2" / "sfx.com";
+    if (!fs::exists(sfx))
+        GTEST_SKIP() << "no corpus file " << sfx;
+    std::string r;
+    EXPECT_EQ(run_lha("l " + dq(sfx), &r), 0) << r;
+    EXPECT_TRUE(has(r, "-pm2-") && has(r, "GPL-2.") && has(r, "18176")) << r;
 }
 
 // The corpus file through the commands: its payload, as lhasa reads it.

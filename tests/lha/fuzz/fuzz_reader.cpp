@@ -45,13 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= 22 && data[0] != 0 && data[2] == '-' && (data[3] == 'l' || data[3] == 'p') && data[6] == '-' &&
         data[20] <= 3 && (found == lha::Status::NotFound || start != 0))
         __builtin_trap();
-    // Only an LhASfx stub is read elsewhere than the scan says, and wherever
-    // the archive is put, it starts inside the input.
+    // Only an LhASfx or PMsfx stub is read elsewhere than the scan says, and
+    // wherever the archive is put, it starts inside the input.
     uint64_t located = 0;
     const lha::Status loc = lha::locate_archive(src, 1u << 16, located);
     const bool lhasfx = size >= 56 && data[0] == 0 && data[1] == 0 && data[2] == 3 && data[3] == 0xF3 &&
                         std::memcmp(data + 40, "\0\0\xAB\xCDSFX!", 8) == 0;
-    if (!lhasfx && (loc != found || (found != lha::Status::NotFound && located != start)))
+    const bool pmsfx = size >= 7 && std::memcmp(data + 2, "-pms-", 5) == 0;
+    if (!lhasfx && !pmsfx && (loc != found || (found != lha::Status::NotFound && located != start)))
         __builtin_trap();
     if (loc == lha::Status::Ok && located >= size)
         __builtin_trap();
