@@ -21,8 +21,10 @@ import sys
 import tempfile
 
 SKIP_DIRS = {"maclha_224"}
-SKIP_FILES = {"lh0_dirs_bug.lzh", "abspath.lzh", "badterm.lzh", "dotdot.lzh", "symlink1.lzh", "symlink2.lzh",
-              "symlink3.lzh", "truncated.lzh"}
+# Paths relative to the corpus: a tool's own archive may share a hostile
+# one's name (tascal_lha_051h/abspath.lzh is counted).
+SKIP_FILES = {"lha_amiga_122/lh0_dirs_bug.lzh"} | {"regression/" + f for f in (
+    "abspath.lzh", "badterm.lzh", "dotdot.lzh", "symlink1.lzh", "symlink2.lzh", "symlink3.lzh", "truncated.lzh")}
 SUFFIXES = (".lzh", ".lha", ".lzs", ".pma")
 
 
@@ -30,7 +32,7 @@ def archives(corpus):
     for root, dirs, files in os.walk(corpus):
         dirs[:] = sorted(d for d in dirs if d not in SKIP_DIRS)
         for f in sorted(files):
-            if f in SKIP_FILES:
+            if os.path.relpath(os.path.join(root, f), corpus).replace(os.sep, "/") in SKIP_FILES:
                 continue
             if f.lower().endswith(SUFFIXES) or f.lower().startswith("sfx."):
                 yield os.path.join(root, f)

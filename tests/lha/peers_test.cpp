@@ -269,3 +269,40 @@ TEST(WeReadPeers, JlhaHeaderLevels)
 }
 
 }  // namespace
+
+namespace {
+
+// LHa for UNIX 1.14i and OS-9/68K LHA store these folders as level-0 -lhd-
+// entries with no name at all (name length 0, no 0xFF separators), and
+// hello.txt without a folder. 7-Zip and jlha extract hello.txt alone at the
+// top, bsdtar too (skipping the nameless entries with an error); lhasa 0.3.1
+// lists and extracts nothing. Ours: what 7-Zip and jlha write, and the
+// nameless entries named in the report.
+TEST(WeReadPeers, NamelessLevel0FoldersReadAsSevenZipAndJlhaRead)
+{
+    for (const char* name : {"lha_unix114i/h0_subdir.lzh", "lha_osk_201/h0_subdir.lzh"}) {
+        SCOPED_TRACE(name);
+        const fs::path a = peers_dir() / name;
+        if (!fs::exists(a))
+            GTEST_SKIP() << "peer corpus not found at " << peers_dir();
+        TempDir dir;
+        std::string report;
+        run_lha("x " + dq(a) + " " + dq(dir / "ours") + "/", &report);
+        const auto ours = tree(dir / "ours");
+        ASSERT_EQ(ours.size(), 1u) << report;
+        EXPECT_EQ(ours[0].first, "hello.txt");
+        EXPECT_EQ(ours[0].second, "hello world\n");
+        EXPECT_NE(report.find("refused, empty name"), std::string::npos) << report;
+        for (const std::string tool : {"7z", "jlha"}) {
+            if (!have_tool(tool))
+                continue;   // the fixed expectation above still holds
+            const fs::path out = dir / tool;
+            fs::create_directories(out);
+            std::string log;
+            run("cd " + quote(out) + " && " + (tool == "7z" ? "7z x -y " : "jlha x ") + quote(a), &log);
+            EXPECT_EQ(tree(out), ours) << tool << ":\n" << log;
+        }
+    }
+}
+
+}  // namespace

@@ -27,7 +27,7 @@ mkdir -p "$corpus" "$findings"
 cp "$here"/fuzz/seeds/* "$corpus"/
 peers=$repo/../shared/corpus/lha-peers
 if [ -d "$peers" ]; then
-  find "$peers" -type f \( -name '*.lzh' -o -name '*.exe' -o -name '*.lzs' -o -name '*.pma' -o -name 'sfx.com' \) \
+  find "$peers" -type f \( -name '*.lzh' -o -name '*.exe' -o -name '*.lzs' -o -name '*.pma' -o -name 'sfx.com' -o -name 'sfx.run' \) \
     -size -64k -exec cp {} "$corpus"/ \; 2>/dev/null || true
 fi
 cd "$findings"

@@ -1,5 +1,6 @@
 // Reading an existing archive's table of members, and member-name rules.
 #include "command_impl.h"
+#include "legacy/locate_archive.h"
 #include "names.h"
 
 #include <fnmatch.h>
@@ -39,7 +40,7 @@ bool ArchiveWalk::open(const std::string& path, std::string& err)
         empty_ = true;   // what other readers take as an archive without members
         return true;
     }
-    const Status s = find_archive(file_, kSfxScanLimit, start_);
+    const Status s = locate_archive(file_, kSfxScanLimit, start_);
     if (s == Status::NotFound) {
         err = path + " is not an LHA archive";
         return false;

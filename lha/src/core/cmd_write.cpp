@@ -1,6 +1,7 @@
 // Commands that write the archive: a, u, d, n.
 #include "command_impl.h"
 #include "header_write.h"
+#include "legacy/locate_archive.h"
 #include "names.h"
 #include "progress.h"
 
@@ -421,7 +422,7 @@ NameMemo g_memo;
 bool walk_names(FileSource& file, NameMemo& memo)
 {
     uint64_t start = 0;
-    if (find_archive(file, kSfxScanLimit, start) != Status::Ok)
+    if (locate_archive(file, kSfxScanLimit, start) != Status::Ok)
         return false;
     ArchiveReader reader(file, start);
     auto h = std::make_unique<MemberHeader>();

@@ -1,4 +1,5 @@
-// libFuzzer target for the decode half: the SFX scan, header parsing of
+// libFuzzer target for the decode half: the SFX scan (and the library's
+// locate_archive() over it), header parsing of
 // every level, the -lh4..7- decoder and the older methods the library adds
 // (-lh1-, -lz5-, -lzs-, -lz4-, -pm0-), fed from one input.
 //
@@ -8,10 +9,12 @@
 // are capped so a run stays fast; the decoder's own bounds are what is
 // under test.
 #include "lha/decode.h"
+#include "legacy/locate_archive.h"
 #include "legacy/older_methods.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -42,7 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= 22 && data[0] != 0 && data[2] == '-' && (data[3] == 'l' || data[3] == 'p') && data[6] == '-' &&
         data[20] <= 3 && (found == lha::Status::NotFound || start != 0))
         __builtin_trap();
-    if (found == lha::Status::Ok) {
+    // Only an LhASfx or PMsfx stub is read elsewhere than the scan says, and
+    // wherever the archive is put, it starts inside the input.
+    uint64_t located = 0;
+    const lha::Status loc = lha::locate_archive(src, 1u << 16, located);
+    const bool lhasfx = size >= 56 && data[0] == 0 && data[1] == 0 && data[2] == 3 && data[3] == 0xF3 &&
+                        std::memcmp(data + 40, "\0\0\xAB\xCDSFX!", 8) == 0;
+    const bool pmsfx = size >= 7 && std::memcmp(data + 2, "-pms-", 5) == 0;
+    if (!lhasfx && !pmsfx && (loc != found || (found != lha::Status::NotFound && located != start)))
+        __builtin_trap();
+    if (loc == lha::Status::Ok && located >= size)
+        __builtin_trap();
+    start = located;
+    if (loc == lha::Status::Ok) {
         auto reader = std::make_unique<lha::ArchiveReader>(src, start);
         auto again = std::make_unique<lha::ArchiveReader>(src, start);
         auto h = std::make_unique<lha::MemberHeader>();
