@@ -17,6 +17,7 @@
 #include "cmdline.h"
 #include "control.h"
 #include "exit_codes.h"
+#include "grow.h"
 #include "install.h"
 #include "manifest.h"
 #include "names.h"
@@ -56,12 +57,6 @@ void console_write(const std::string& s) {
     }
 }
 
-std::string self_path() {
-    wchar_t buf[MAX_PATH * 2];
-    DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH * 2);
-    return U(std::wstring_view(buf, n));
-}
-
 std::string ansi_name(std::string_view raw, uint32_t codepage) {
     UINT cp = codepage ? codepage : 932;   // LHA names without a code page are usually Shift_JIS
     int n = MultiByteToWideChar(cp, 0, raw.data(), int(raw.size()), nullptr, 0);
@@ -99,12 +94,19 @@ struct App {
 
 PathVars system_vars() {
     PathVars v;
-    wchar_t buf[MAX_PATH];
-    if (GetWindowsDirectoryW(buf, MAX_PATH)) v.win_dir = U(buf);
-    if (GetSystemDirectoryW(buf, MAX_PATH)) v.system_dir = U(buf);
+    v.win_dir = filled([](const void*, wchar_t* b, DWORD cap) { return DWORD(GetWindowsDirectoryW(b, cap)); });
+    v.system_dir = filled([](const void*, wchar_t* b, DWORD cap) { return DWORD(GetSystemDirectoryW(b, cap)); });
     v.win_root = v.win_dir.size() >= 2 ? cat({std::string_view(v.win_dir).substr(0, 2), "\\"}) : std::string("C:\\");
     v.program_files = known_folder(CSIDL_PROGRAM_FILES);
     return v;
+}
+
+struct SearchQuery {
+    std::wstring where, name;
+};
+DWORD search_path(const void* ctx, wchar_t* buf, DWORD cap) {
+    auto* q = static_cast<const SearchQuery*>(ctx);
+    return SearchPathW(q->where.c_str(), q->name.c_str(), L".exe", cap, buf, nullptr);
 }
 
 // Starts $Command without a shell. A name without a folder is looked up in
@@ -133,15 +135,13 @@ bool run_command(const std::string& command, const std::string& dir, const PathV
                 return false;
             }
         } else {
-            std::wstring where = W(cat({dir, ";", vars.system_dir, ";", vars.win_dir}));
-            wchar_t found[MAX_PATH * 2];
-            DWORD n = SearchPathW(where.c_str(), W(program).c_str(), L".exe", MAX_PATH * 2, found, nullptr);
-            if (n == 0 || n >= MAX_PATH * 2) {
+            SearchQuery q{W(cat({dir, ";", vars.system_dir, ";", vars.win_dir})), W(program)};
+            program = filled(search_path, &q);
+            if (program.empty()) {
                 log.last_error = cat({"program not found: ", toks[0]});
                 log.add("error: ", log.last_error);
                 return false;
             }
-            program = U(found);
         }
     }
     size_t rest = toks.size() > 1 ? starts[1] : command.size();
@@ -172,12 +172,11 @@ bool window_progress(void* ctx, uint64_t d, uint64_t t) { return static_cast<Ins
 // pipe (so QuietUninstallString callers see failures), waits for the
 // original to end, and then removes it and the install folder.
 int hand_over_uninstall(App& app, const std::string& self, const std::string& dir) {
-    wchar_t tmp[MAX_PATH + 1];
-    DWORD tn = GetTempPathW(MAX_PATH + 1, tmp);
-    if (!tn || tn > MAX_PATH) return -1;
+    std::string tmp = filled([](const void*, wchar_t* b, DWORD cap) { return GetTempPathW(cap, b); });
+    if (tmp.empty()) return -1;
     char name[48];
     wsprintfA(name, "quorin-uninstall-%lu.exe", GetCurrentProcessId());
-    std::string copy = join_path(U(tmp), name);
+    std::string copy = join_path(tmp, name);
     if (!CopyFileW(LW(self).c_str(), LW(copy).c_str(), FALSE)) return -1;
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE rd = nullptr, wr = nullptr, me = nullptr;
@@ -194,7 +193,7 @@ int hand_over_uninstall(App& app, const std::string& self, const std::string& di
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    bool started = CreateProcessW(nullptr, wline.data(), nullptr, nullptr, TRUE, 0, nullptr, tmp, &si, &pi);
+    bool started = CreateProcessW(nullptr, wline.data(), nullptr, nullptr, TRUE, 0, nullptr, LW(tmp).c_str(), &si, &pi);
     CloseHandle(wr);
     if (me) CloseHandle(me);
     if (!started) {
@@ -219,7 +218,7 @@ int hand_over_uninstall(App& app, const std::string& self, const std::string& di
 }
 
 int start_uninstall(App& app) {
-    std::string self = self_path();
+    std::string self = module_path();
     app.reason = "アンインストールできませんでした。";
     if (!app.cl.has_dir) {
         int code = hand_over_uninstall(app, self, std::string(parent_path(self)));
@@ -341,7 +340,7 @@ int run(App& app) {
     }
     if (cl.uninstall) return start_uninstall(app);
 
-    std::string self = self_path();
+    std::string self = module_path();
     FileSource src(LW(self));
     if (!src.ok()) return app.fail("インストーラーを読み込めません。", cat({"cannot read ", self}));
     Payload payload;

@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include "exit_codes.h"
+#include "grow.h"
 #include "registry.h"
 #include "text.h"
 #include "ui.h"
@@ -27,12 +28,17 @@ std::string known_folder(int csidl) {
 
 std::string previous_install(const std::string& title) {
     if (title.empty()) return {};
-    wchar_t buf[MAX_PATH * 2];
-    DWORD size = sizeof buf;
-    if (RegGetValueW(HKEY_CURRENT_USER, W(record_key(title)).c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, buf,
-                     &size) != ERROR_SUCCESS)
-        return {};
-    return U(buf);
+    std::wstring key = W(record_key(title)), buf;
+    DWORD size = 0;
+    for (int tries = 0; tries < 4; ++tries) {   // the value may grow between the calls
+        LSTATUS s = RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr,
+                                 buf.empty() ? nullptr : buf.data(), &size);
+        if (s == ERROR_SUCCESS && !buf.empty()) return U(buf.c_str());
+        if (s != ERROR_SUCCESS && s != ERROR_MORE_DATA) return {};
+        buf.assign(size / sizeof(wchar_t) + 1, L'\0');
+        size = DWORD(buf.size() * sizeof(wchar_t));
+    }
+    return {};
 }
 
 std::string resolve_in(const std::string& dir, const std::string& path) {
@@ -135,10 +141,9 @@ static bool write_file_safely(const std::string& path, const std::string& data) 
 }
 
 static bool self_prefix(uint64_t n, std::string& data) {
-    wchar_t self[MAX_PATH * 2];
-    DWORD len = GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
-    if (!len || len >= MAX_PATH * 2) return false;
-    FileSource src(self);
+    std::string self = module_path();
+    if (self.empty()) return false;
+    FileSource src(LW(self));
     if (!src.ok()) return false;
     data.assign(size_t(n), '\0');
     return src.read_at(0, data.data(), data.size()) == int64_t(n);
