@@ -73,7 +73,7 @@ struct App {
     bool window = false;
     const char* reason = "ファイルを書き込めませんでした。";   // for the user; the log has the details
 
-    int finish(int code) {
+    ExitCode finish(ExitCode code) {
         if (code == kExitFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
             show_error(window ? win.hwnd() : nullptr, cat({reason, "\r\n\r\n", log.last_error}));
         log.add(code == kExitOk                  ? "result: success"
@@ -84,7 +84,7 @@ struct App {
         if (window) win.close();
         return code;
     }
-    int fail(const char* user_reason, const std::string& why) {
+    ExitCode fail(const char* user_reason, const std::string& why) {
         reason = user_reason;
         log.last_error = why;
         log.add("error: ", why);
@@ -171,16 +171,17 @@ bool window_progress(void* ctx, uint64_t d, uint64_t t) { return static_cast<Ins
 // everything but the original, reports its exit code through an inherited
 // pipe (so QuietUninstallString callers see failures), waits for the
 // original to end, and then removes it and the install folder.
-int hand_over_uninstall(App& app, const std::string& self, const std::string& dir) {
+// False when no copy could be started; `result` is the copy's exit code.
+bool hand_over_uninstall(App& app, const std::string& self, const std::string& dir, ExitCode& result) {
     std::string tmp = filled([](const void*, wchar_t* b, DWORD cap) { return GetTempPathW(cap, b); });
-    if (tmp.empty()) return -1;
+    if (tmp.empty()) return false;
     char name[48];
     wsprintfA(name, "quorin-uninstall-%lu.exe", GetCurrentProcessId());
     std::string copy = join_path(tmp, name);
-    if (!CopyFileW(LW(self).c_str(), LW(copy).c_str(), FALSE)) return -1;
+    if (!CopyFileW(LW(self).c_str(), LW(copy).c_str(), FALSE)) return false;
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE rd = nullptr, wr = nullptr, me = nullptr;
-    if (!CreatePipe(&rd, &wr, &sa, 0)) return -1;
+    if (!CreatePipe(&rd, &wr, &sa, 0)) return false;
     SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
     DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &me, SYNCHRONIZE, TRUE, 0);
     char handles[48];
@@ -199,7 +200,7 @@ int hand_over_uninstall(App& app, const std::string& self, const std::string& di
     if (!started) {
         CloseHandle(rd);
         DeleteFileW(LW(copy).c_str());
-        return -1;
+        return false;
     }
     CloseHandle(pi.hThread);
     // The copy writes one byte, its exit code; if it dies first the pipe
@@ -214,15 +215,16 @@ int hand_over_uninstall(App& app, const std::string& self, const std::string& di
     }
     CloseHandle(rd);
     CloseHandle(pi.hProcess);
-    return code;
+    result = ExitCode(code);
+    return true;
 }
 
-int start_uninstall(App& app) {
+ExitCode start_uninstall(App& app) {
     std::string self = module_path();
     app.reason = "アンインストールできませんでした。";
     if (!app.cl.has_dir) {
-        int code = hand_over_uninstall(app, self, std::string(parent_path(self)));
-        if (code >= 0) return code;   // the copy wrote the log
+        ExitCode code;
+        if (hand_over_uninstall(app, self, std::string(parent_path(self)), code)) return code;   // the copy wrote the log
         app.log.add("note: uninstalling in place");
     }
     std::string dir = app.cl.has_dir ? app.cl.dir : std::string(parent_path(self));
@@ -245,7 +247,7 @@ int start_uninstall(App& app) {
     // the next restart and does not count as a failure.
     bool in_place = !report && !app.cl.has_dir;
     Removal removal;
-    int code = uninstall(dir, app.cl.ui != UiMode::Full, in_place ? self : original_exe, removal, app.log);
+    ExitCode code = uninstall(dir, app.cl.ui != UiMode::Full, in_place ? self : original_exe, removal, app.log);
     if (code == kExitOk && app.cl.ui == UiMode::Full)
         show_info(nullptr, "アンインストールが完了しました。", "アンインストール");
     code = app.finish(code);
@@ -277,7 +279,7 @@ std::string clean_folder(std::string dir) {
     return dir;
 }
 
-int verify_only(App& app, lha::ByteSource& src, const Payload& payload, const Control& ctl, const std::string& dir) {
+ExitCode verify_only(App& app, lha::ByteSource& src, const Payload& payload, const Control& ctl, const std::string& dir) {
     std::string failed;
     lha::Status s = verify_payload(src, payload, failed);
     std::string msg;
@@ -294,7 +296,7 @@ int verify_only(App& app, lha::ByteSource& src, const Payload& payload, const Co
     return app.finish(ok ? kExitOk : kExitFailed);
 }
 
-int list_only(App& app, const Payload& payload, const std::string& dir) {
+ExitCode list_only(App& app, const Payload& payload, const std::string& dir) {
     Plan plan = make_plan(payload, dir);
     std::string out;
     for (const PlanItem& i : plan.dirs) out += cat({i.entry->name, "\t", i.target, "\\\r\n"});
@@ -323,7 +325,141 @@ void roll_back(const InstallResult& res, const Manifest& made, const std::string
 
 bool exists(const std::string& path) { return GetFileAttributesW(LW(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-int run(App& app) {
+// What every mode reads first: the archive behind the program, its
+// settings and the folder they or the command line name.
+struct Setup {
+    Payload payload;
+    Control ctl;
+    Options opt;
+    PathVars vars;
+    std::string bad_name;   // the first unsafe name in the settings, "" if none
+    std::string dir;
+};
+
+ExitCode read_setup(App& app, FileSource& src, const std::string& self, Setup& s) {
+    if (!src.ok()) return app.fail("インストーラーを読み込めません。", cat({"cannot read ", self}));
+    std::string err;
+    if (open_payload(src, ansi_name, s.payload, err) != lha::Status::Ok)
+        return app.fail("インストールするデータが見つからないか、壊れているか、途中で切れています。何も書き込んでいません。", err);
+    s.ctl = parse_control(s.payload.dollar);
+    for (const std::string& w : s.ctl.warnings) app.log.add("warning: ", w);
+    s.opt = resolve_flags(s.ctl.flag);
+    app.log.add("archive at offset ", std::to_string(s.payload.archive_offset));
+    // The title names a folder and registry keys: a title that is a path
+    // must not reach expand or join below.
+    s.bad_name = check_control_names(s.ctl);
+    std::string title = s.bad_name.empty() && !s.ctl.install_title.empty() ? s.ctl.install_title : std::string("Quorin");
+
+    s.vars = system_vars();
+    std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA), cat({"Programs\\", title}));
+    s.vars.search = s.bad_name.empty() ? previous_install(s.ctl.install_title) : std::string();
+    if (s.vars.search.empty()) s.vars.search = fallback;
+    s.vars.work = {};
+    const CmdLine& cl = app.cl;
+    s.dir = clean_folder(cl.has_dir ? cl.dir : s.ctl.install_dir.empty() ? fallback : expand_vars(s.ctl.install_dir, s.vars));
+    return kExitOk;
+}
+
+// The window (or none), the folder the user confirms, and every CRC before
+// the first byte is written.
+ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
+    const CmdLine& cl = app.cl;
+    std::string& dir = s.dir;
+    hooks = UiHooks{silent_ask, silent_progress, nullptr};
+    if (cl.ui != UiMode::VerySilent) {
+        const Control& ctl = s.ctl;
+        WindowTexts t{ctl.window_title.empty() ? ctl.install_title : ctl.window_title, ctl.install_title,
+                      s.payload.notice, dir};
+        app.window = app.win.create(t, cl.ui == UiMode::Full);
+        // Progress is a courtesy: without a desktop /SILENT goes on unseen.
+        if (!app.window && cl.ui == UiMode::Full) return app.fail("ウィンドウを作れません。", "cannot create the window");
+        if (!app.window) app.log.add("note: no window, installing without progress display");
+        if (app.window && cl.ui == UiMode::Full) {
+            if (!app.win.run_until_ok(dir)) return app.finish(kExitCancelled);
+            dir = clean_folder(dir);
+            hooks = {window_ask, window_progress, &app.win};
+        } else if (app.window) {
+            hooks.progress = window_progress;
+            hooks.ctx = &app.win;
+        }
+    }
+    if (is_absolute_win(dir)) dir = full_path(dir);   // resolves "..", "." and "/"
+    if (dir.empty() || !is_absolute_win(dir)) return app.fail("インストール先はドライブ名から始まるフルパスで指定してください。",
+                        cat({"install folder must be a full path: ", dir}));
+    s.vars.work = dir;
+    app.log.add("install folder: ", dir);
+
+    if (app.window) app.win.set_status("確認中...");
+    std::string failed;
+    lha::Status vs = verify_payload(src, s.payload, failed, app.window ? window_progress : nullptr, &app.win);
+    if (vs == lha::Status::WriteError) return app.finish(kExitCancelled);
+    if (vs != lha::Status::Ok) return app.fail("インストールするデータが壊れています。何も書き込んでいません。",
+                        cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
+    return kExitOk;
+}
+
+// The files, then the shortcuts, associations and install record; a failure
+// in the second half takes the whole install back.
+ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
+    const CmdLine& cl = app.cl;
+    Control& ctl = s.ctl;
+    const std::string& dir = s.dir;
+    Plan plan = make_plan(s.payload, dir);
+    for (const std::string& r : plan.refused) app.log.add("refused: ", r);
+    if (!plan.refused.empty()) return app.fail("インストール先の外に書き込むか、同じファイルに重なる名前が含まれているため、中止しました。何も書き込んでいません。",
+                        cat({"unsafe path in archive: ", plan.refused.front()}));
+
+    if (app.window) app.win.set_status("インストール中...");
+    bool uninst_existed = exists(join_path(dir, kUninstallerName));
+    bool record_existed = exists(join_path(dir, kManifestName));
+    WinPlatform fs(hooks);
+    InstallResult res = run_plan(src, plan, dir, s.opt, fs, app.log);
+    if (res.code != kExitOk) return app.finish(res.code);
+
+    Manifest m;
+    m.files = res.files;
+    m.dirs = res.dirs;
+    m.parents = res.parents;
+    // Entries' fields may use the variables too.
+    for (GroupEntry& g : ctl.groups) {
+        g.file = expand_vars(g.file, s.vars);
+        g.icon = expand_vars(g.icon, s.vars);
+    }
+    for (ClassEntry& e : ctl.classes) e.file = expand_vars(e.file, s.vars);
+    bool ok = make_shortcuts(ctl, dir, m, app.log);
+    if (ok && !ctl.classes.empty()) {
+        bool yes = true;
+        if (ctl.ask_regist && cl.ui == UiMode::Full) {
+            std::string q = ctl.class_title.empty() ? std::string("ファイルの関連付けを登録しますか?") : ctl.class_title;
+            yes = ask_yes_no(app.win.hwnd(), q, ctl.install_title);
+        }
+        if (yes) ok = register_classes(ctl, dir, m, app.log);
+    }
+    if (ok) ok = write_install_record(ctl, dir, pe_overlay_start(src), m, app.log);
+    if (!ok) {
+        roll_back(res, m, dir, uninst_existed, record_existed, app.log);
+        return app.fail("インストールを最後まで終えられなかったため、元に戻しました。", app.log.last_error);
+    }
+
+    ExitCode code = kExitOk;
+    if (!ctl.command.empty()) {
+        if (cl.norun) app.log.add("not started (/NORUN): ", ctl.command);
+        else if (!s.opt.run_command) app.log.add("not started ($Flag): ", ctl.command);
+        else if (!run_command(expand_vars(ctl.command, s.vars), dir, s.vars, app.log)) code = kExitCommandNotStarted;
+    }
+    if (app.window && cl.ui == UiMode::Full) {
+        app.win.set_status("完了しました");
+        if (code == kExitOk)
+            show_info(app.win.hwnd(), "インストールが完了しました。", ctl.install_title);
+        else
+            show_warning(app.win.hwnd(),
+                         cat({"インストールは完了しましたが、プログラムを起動できませんでした。\r\n\r\n", app.log.last_error}),
+                         ctl.install_title);
+    }
+    return app.finish(code);
+}
+
+ExitCode run(App& app) {
     app.cl = parse_command_line(U(GetCommandLineW()));
     CmdLine& cl = app.cl;
     if (!cl.ok) {
@@ -342,117 +478,16 @@ int run(App& app) {
 
     std::string self = module_path();
     FileSource src(LW(self));
-    if (!src.ok()) return app.fail("インストーラーを読み込めません。", cat({"cannot read ", self}));
-    Payload payload;
-    std::string err;
-    if (open_payload(src, ansi_name, payload, err) != lha::Status::Ok)
-        return app.fail("インストールするデータが見つからないか、壊れているか、途中で切れています。何も書き込んでいません。", err);
-    Control ctl = parse_control(payload.dollar);
-    for (const std::string& w : ctl.warnings) app.log.add("warning: ", w);
-    Options opt = resolve_flags(ctl.flag);
-    app.log.add("archive at offset ", std::to_string(payload.archive_offset));
-    // The title names a folder and registry keys: a title that is a path
-    // must not reach expand or join below.
-    std::string bad_name = check_control_names(ctl);
-    std::string title = bad_name.empty() && !ctl.install_title.empty() ? ctl.install_title : std::string("Quorin");
-
-    PathVars vars = system_vars();
-    std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA), cat({"Programs\\", title}));
-    vars.search = bad_name.empty() ? previous_install(ctl.install_title) : std::string();
-    if (vars.search.empty()) vars.search = fallback;
-    vars.work = {};
-    std::string dir = clean_folder(cl.has_dir ? cl.dir : ctl.install_dir.empty() ? fallback : expand_vars(ctl.install_dir, vars));
-
-    if (cl.verify) return verify_only(app, src, payload, ctl, dir);
-    if (cl.list) return list_only(app, payload, dir);
-    if (!bad_name.empty())
+    Setup s;
+    if (ExitCode code = read_setup(app, src, self, s); code != kExitOk) return code;
+    if (cl.verify) return verify_only(app, src, s.payload, s.ctl, s.dir);
+    if (cl.list) return list_only(app, s.payload, s.dir);
+    if (!s.bad_name.empty())
         return app.fail("インストーラーの設定に安全でない名前が含まれているため、中止しました。何も書き込んでいません。",
-                        cat({"unsafe name in the settings: ", bad_name}));
-
-    UiHooks hooks{silent_ask, silent_progress, nullptr};
-    if (cl.ui != UiMode::VerySilent) {
-        WindowTexts t{ctl.window_title.empty() ? ctl.install_title : ctl.window_title, ctl.install_title,
-                      payload.notice, dir};
-        app.window = app.win.create(t, cl.ui == UiMode::Full);
-        // Progress is a courtesy: without a desktop /SILENT goes on unseen.
-        if (!app.window && cl.ui == UiMode::Full) return app.fail("ウィンドウを作れません。", "cannot create the window");
-        if (!app.window) app.log.add("note: no window, installing without progress display");
-        if (app.window && cl.ui == UiMode::Full) {
-            if (!app.win.run_until_ok(dir)) return app.finish(kExitCancelled);
-            dir = clean_folder(dir);
-            hooks = {window_ask, window_progress, &app.win};
-        } else if (app.window) {
-            hooks.progress = window_progress;
-            hooks.ctx = &app.win;
-        }
-    }
-    if (is_absolute_win(dir)) dir = full_path(dir);   // resolves "..", "." and "/"
-    if (dir.empty() || !is_absolute_win(dir)) return app.fail("インストール先はドライブ名から始まるフルパスで指定してください。",
-                        cat({"install folder must be a full path: ", dir}));
-    vars.work = dir;
-    app.log.add("install folder: ", dir);
-
-    // Every CRC before the first byte is written.
-    if (app.window) app.win.set_status("確認中...");
-    std::string failed;
-    lha::Status vs = verify_payload(src, payload, failed, app.window ? window_progress : nullptr, &app.win);
-    if (vs == lha::Status::WriteError) return app.finish(kExitCancelled);
-    if (vs != lha::Status::Ok) return app.fail("インストールするデータが壊れています。何も書き込んでいません。",
-                        cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
-
-    Plan plan = make_plan(payload, dir);
-    for (const std::string& r : plan.refused) app.log.add("refused: ", r);
-    if (!plan.refused.empty()) return app.fail("インストール先の外に書き込むか、同じファイルに重なる名前が含まれているため、中止しました。何も書き込んでいません。",
-                        cat({"unsafe path in archive: ", plan.refused.front()}));
-
-    if (app.window) app.win.set_status("インストール中...");
-    bool uninst_existed = exists(join_path(dir, kUninstallerName));
-    bool record_existed = exists(join_path(dir, kManifestName));
-    WinPlatform fs(hooks);
-    InstallResult res = run_plan(src, plan, dir, opt, fs, app.log);
-    if (res.code != kExitOk) return app.finish(res.code);
-
-    Manifest m;
-    m.files = res.files;
-    m.dirs = res.dirs;
-    m.parents = res.parents;
-    // Entries' fields may use the variables too.
-    for (GroupEntry& g : ctl.groups) {
-        g.file = expand_vars(g.file, vars);
-        g.icon = expand_vars(g.icon, vars);
-    }
-    for (ClassEntry& e : ctl.classes) e.file = expand_vars(e.file, vars);
-    bool ok = make_shortcuts(ctl, dir, m, app.log);
-    if (ok && !ctl.classes.empty()) {
-        bool yes = true;
-        if (ctl.ask_regist && cl.ui == UiMode::Full) {
-            std::string q = ctl.class_title.empty() ? std::string("ファイルの関連付けを登録しますか?") : ctl.class_title;
-            yes = ask_yes_no(app.win.hwnd(), q, ctl.install_title);
-        }
-        if (yes) ok = register_classes(ctl, dir, m, app.log);
-    }
-    if (ok) ok = write_install_record(ctl, dir, pe_overlay_start(src), m, app.log);
-    if (!ok) {
-        roll_back(res, m, dir, uninst_existed, record_existed, app.log);
-        return app.fail("インストールを最後まで終えられなかったため、元に戻しました。", app.log.last_error);
-    }
-
-    int code = kExitOk;
-    if (!ctl.command.empty()) {
-        if (cl.norun) app.log.add("not started (/NORUN): ", ctl.command);
-        else if (!opt.run_command) app.log.add("not started ($Flag): ", ctl.command);
-        else if (!run_command(expand_vars(ctl.command, vars), dir, vars, app.log)) code = kExitCommandNotStarted;
-    }
-    if (app.window && cl.ui == UiMode::Full) {
-        app.win.set_status("完了しました");
-        if (code == kExitOk)
-            show_info(app.win.hwnd(), "インストールが完了しました。", ctl.install_title);
-        else
-            show_warning(app.win.hwnd(),
-                         cat({"インストールは完了しましたが、プログラムを起動できませんでした。\r\n\r\n", app.log.last_error}),
-                         ctl.install_title);
-    }
-    return app.finish(code);
+                        cat({"unsafe name in the settings: ", s.bad_name}));
+    UiHooks hooks;
+    if (ExitCode code = confirm(app, src, s, hooks); code != kExitOk) return code;
+    return install(app, src, s, hooks);
 }
 
 }  // namespace
@@ -462,7 +497,7 @@ int run(App& app) {
 extern "C" __attribute__((externally_visible)) void qsfx_entry() {
     // Load system DLLs only from System32, never from the download folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    int code;
+    ExitCode code;
     {
         App app;
         code = run(app);

@@ -223,7 +223,7 @@ void remove_folders(const std::string& dir, const Removal& r) {
     for (const std::string& p : r.parents) RemoveDirectoryW(LW(p).c_str());
 }
 
-int uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log) {
+ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log) {
     std::string text;
     Manifest m;
     if (!read_whole_file(LW(join_path(dir, kManifestName)), text) || !read_manifest(text, m)) {
