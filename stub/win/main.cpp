@@ -94,8 +94,10 @@ struct App {
 
 PathVars system_vars() {
     PathVars v;
-    v.win_dir = filled([](const void*, wchar_t* b, DWORD cap) { return DWORD(GetWindowsDirectoryW(b, cap)); });
-    v.system_dir = filled([](const void*, wchar_t* b, DWORD cap) { return DWORD(GetSystemDirectoryW(b, cap)); });
+    // Windows itself cannot be installed past MAX_PATH.
+    wchar_t buf[MAX_PATH];
+    if (GetWindowsDirectoryW(buf, MAX_PATH)) v.win_dir = U(buf);
+    if (GetSystemDirectoryW(buf, MAX_PATH)) v.system_dir = U(buf);
     v.win_root = v.win_dir.size() >= 2 ? cat({std::string_view(v.win_dir).substr(0, 2), "\\"}) : std::string("C:\\");
     v.program_files = known_folder(CSIDL_PROGRAM_FILES);
     return v;

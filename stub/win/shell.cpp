@@ -28,17 +28,18 @@ std::string known_folder(int csidl) {
 
 std::string previous_install(const std::string& title) {
     if (title.empty()) return {};
-    std::wstring key = W(record_key(title)), buf;
+    std::wstring key = W(record_key(title));
     DWORD size = 0;
-    for (int tries = 0; tries < 4; ++tries) {   // the value may grow between the calls
-        LSTATUS s = RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr,
-                                 buf.empty() ? nullptr : buf.data(), &size);
-        if (s == ERROR_SUCCESS && !buf.empty()) return U(buf.c_str());
-        if (s != ERROR_SUCCESS && s != ERROR_MORE_DATA) return {};
-        buf.assign(size / sizeof(wchar_t) + 1, L'\0');
-        size = DWORD(buf.size() * sizeof(wchar_t));
-    }
-    return {};
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return {};
+    std::wstring buf(size / sizeof(wchar_t) + 1, L'\0');
+    size = DWORD(buf.size() * sizeof(wchar_t));
+    // Changed in between (it is ours alone): no folder to offer.
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, buf.data(), &size) !=
+        ERROR_SUCCESS)
+        return {};
+    return U(buf.c_str());
 }
 
 std::string resolve_in(const std::string& dir, const std::string& path) {
