@@ -290,7 +290,7 @@ ExitCode verify_only(App& app, lha::ByteSource& src, const Payload& payload, con
     Plan plan = make_plan(payload, dir);
     if (msg.empty() && !bad.empty()) msg = cat({"FAILED: ", bad});
     if (msg.empty() && !plan.refused.empty()) msg = cat({"FAILED: ", plan.refused.front()});
-    if (msg.empty()) msg = cat({"OK: ", std::to_string(payload.entries.size()), " members verified"});
+    if (msg.empty()) msg = cat({"OK: ", decimal(payload.entries.size()), " members verified"});
     console_write(cat({msg, "\r\n"}));
     app.log.add(msg);
     bool ok = msg[0] == 'O';
@@ -346,7 +346,7 @@ ExitCode read_setup(App& app, FileSource& src, const std::string& self, Setup& s
     s.ctl = parse_control(s.payload.dollar);
     for (const std::string& w : s.ctl.warnings) app.log.add("warning: ", w);
     s.opt = resolve_flags(s.ctl.flag);
-    app.log.add("archive at offset ", std::to_string(s.payload.archive_offset));
+    app.log.add("archive at offset ", decimal(s.payload.archive_offset));
     // The title names a folder and registry keys: a title that is a path
     // must not reach expand or join below.
     s.bad_name = check_control_names(s.ctl);

@@ -239,7 +239,7 @@ ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep,
     done = plan_removal(m, known_folder(CSIDL_PROGRAMS));
     if (done.refused)
         log.add("warning: ignored entries of the record that point outside the install: ",
-                std::to_string(done.refused));
+                decimal(done.refused));
     if (!remove_listed(done, keep, log)) {
         failed(log, "some files could not be removed");
         return kExitFailed;
