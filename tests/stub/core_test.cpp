@@ -15,6 +15,7 @@
 #include "pathsafe.h"
 #include "pathvars.h"
 #include "payload.h"
+#include "text.h"
 
 using namespace qsfx;
 using qsfx_test::Member;
