@@ -84,6 +84,29 @@ def parse(map_path):
     return outputs, inputs
 
 
+def part_of(sec, path):
+    """Which part of the stub an input section belongs to."""
+    if re.search(r'\.a\(', path):
+        return 'imports' if re.search(r'\.(idata|rdata)\$?', sec) and 'lib' in path else 'runtime'
+    if '.res' in path or sec.startswith('.rsrc'):
+        return 'resources'
+    if 'lha/src/decode' in path or '$_ZN3lha' in sec or '$_ZNK3lha' in sec:
+        return 'lha decode'
+    if 'stub/core' in path:
+        return 'core'
+    if '$_ZNSt' in sec or '$_ZSt' in sec or '$_ZNKSt' in sec or '$_ZNSs' in sec or '$_ZNSbIw' in sec:
+        return 'libstdc++ templates'
+    return 'glue and core' if 'Unity' in path else 'glue'
+
+
+def parts(inputs):
+    out = defaultdict(int)
+    for _, sec, size, path in inputs:
+        if size and sec != '*fill*':
+            out[part_of(sec, path)] += size
+    return out
+
+
 def table(title, rows, top):
     total = sum(v for _, v in rows)
     print(f'\n{title} (total {total} bytes)')
@@ -120,6 +143,7 @@ def main(argv):
         if m:
             per_func[(out, m.group(1))] += size
     table('per file', list(per_file.items()), top)
+    table('per part', list(parts(inputs).items()), top)
     keys = list(per_func)
     names = demangle([k[1] for k in keys])
     rows = [(f'{k[0]:7s} {n[:110]}', per_func[k]) for k, n in zip(keys, names)]
