@@ -245,16 +245,26 @@ else
 fi
 
 echo "== other readers see the archive inside the installer =="
-# peer TOOL PATTERN ARGS...: the tool's output on the installer must show PATTERN
+# peer TOOL PATTERN ARGS...: the tool's output on installer $PEER_EXE must show PATTERN
+PEER_EXE=basic
 peer() { local tool=$1 pattern=$2; shift 2
   if ! command -v "$tool" >/dev/null; then echo "SKIP - $tool not installed"; return; fi
-  check "$tool $* sees the archive" grep -q "$pattern" <("$tool" "$@" "$WORK/basic.exe" 2>&1)
+  check "$tool $* sees the archive in $PEER_EXE.exe" grep -q "$pattern" <("$tool" "$@" "$WORK/$PEER_EXE.exe" 2>&1)
 }
 peer lhasa 'doc/readme.txt' l
 peer lhasa 'readme.txt.*Tested' t
 peer bsdtar 'doc/readme.txt' -tf
 peer 7z 'doc.readme.txt' l
 peer 7z 'Everything is Ok' t
+# The archiver's own installer: compressed members behind the real stub.
+if [ -f "$WORK/packed.exe" ]; then
+  PEER_EXE=packed
+  peer lhasa 'random.bin' l
+  peer lhasa 'big.txt.*Tested' t
+  peer bsdtar 'doc/big.txt' -tf
+  peer 7z 'random.bin' l
+  peer 7z 'Everything is Ok' t
+fi
 
 echo "== /SILENT without a desktop still installs =="
 mk silent '[{"name":"$","text":"$InstallTitle=Silent\r\n"},{"name":"s.txt","text":"s"}]'
