@@ -4,7 +4,7 @@
 # (not looked up by hand), no section both writable and executable, a
 # manifest and a version block, and without any "-l??-" byte pattern that
 # other LHA readers would take for an archive.
-# usage: pe_test.sh STUB PROGRAM GLUE_DIR     (exit 77 = skipped)
+# usage: pe_test.sh STUB PROGRAM|- GLUE_DIR     (exit 77 = skipped)
 set -u
 STUB=$1 PROGRAM=$2 GLUE=$3
 OBJDUMP=$(command -v x86_64-w64-mingw32-objdump) || { echo "SKIP: mingw-w64 objdump missing"; exit 77; }
@@ -70,12 +70,13 @@ check "stub imports only system DLLs" only_system_dlls "$STUB"
 check "stub has no writable and executable section" no_writable_code "$STUB"
 check "stub carries a manifest and a version block" has_resources "$STUB"
 check "manifest: asInvoker, per-monitor DPI, common controls 6, supportedOS" manifest_says "$STUB"
-if [ -f "$PROGRAM" ]; then
-  check "program imports only system DLLs" only_system_dlls "$PROGRAM"
-  check "program has no writable and executable section" no_writable_code "$PROGRAM"
-  check "every Win32 function the glue calls is in the program's import table" glue_calls_imported "$PROGRAM"
-  check "program binds nothing by hand" no_loader_imports "$PROGRAM"
-fi
+# While a loader carries the program, these look at the program; without
+# one (no PROGRAM file) at the stub itself.
+[ -f "$PROGRAM" ] || PROGRAM=$STUB
+check "program imports only system DLLs" only_system_dlls "$PROGRAM"
+check "program has no writable and executable section" no_writable_code "$PROGRAM"
+check "every Win32 function the glue calls is in the program's import table" glue_calls_imported "$PROGRAM"
+check "program binds nothing by hand" no_loader_imports "$PROGRAM"
 check "no -l??- or -pm?- pattern in the stub" python3 -c "
 import re, sys
 d = open(sys.argv[1], 'rb').read()
