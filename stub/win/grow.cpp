@@ -7,7 +7,7 @@ namespace qsfx {
 std::string filled(FillFn fill, const void* ctx) {
     // Windows paths end at 32,767 characters.
     for (DWORD cap = MAX_PATH; cap <= 0x10000;) {
-        std::wstring buf(cap, L'\0');
+        WStr buf(cap, L'\0');
         DWORD n = fill(ctx, buf.data(), cap);
         if (n == 0) return {};
         if (n < cap) return U(std::wstring_view(buf.data(), n));

@@ -50,7 +50,7 @@ void console_write(const std::string& s) {
     if (!g_out || g_out == INVALID_HANDLE_VALUE) return;
     DWORD mode = 0, n = 0;
     if (GetConsoleMode(g_out, &mode)) {
-        std::wstring w = W(s);
+        WStr w = W(s);
         WriteConsoleW(g_out, w.c_str(), DWORD(w.size()), &n, nullptr);
     } else {
         WriteFile(g_out, s.data(), DWORD(s.size()), &n, nullptr);
@@ -61,7 +61,7 @@ std::string ansi_name(std::string_view raw, uint32_t codepage) {
     UINT cp = codepage ? codepage : 932;   // LHA names without a code page are usually Shift_JIS
     int n = MultiByteToWideChar(cp, 0, raw.data(), int(raw.size()), nullptr, 0);
     if (n <= 0) return std::string(raw);
-    std::wstring w(size_t(n), L'\0');
+    WStr w(size_t(n), L'\0');
     MultiByteToWideChar(cp, 0, raw.data(), int(raw.size()), w.data(), n);
     return U(w);
 }
@@ -104,7 +104,7 @@ PathVars system_vars() {
 }
 
 struct SearchQuery {
-    std::wstring where, name;
+    WStr where, name;
 };
 DWORD search_path(const void* ctx, wchar_t* buf, DWORD cap) {
     auto* q = static_cast<const SearchQuery*>(ctx);
@@ -147,7 +147,7 @@ bool run_command(const std::string& command, const std::string& dir, const PathV
         }
     }
     size_t rest = toks.size() > 1 ? starts[1] : command.size();
-    std::wstring line = W(cat({"\"", program, "\" ", std::string_view(command).substr(rest)}));
+    WStr line = W(cat({"\"", program, "\" ", std::string_view(command).substr(rest)}));
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -192,7 +192,7 @@ bool hand_over_uninstall(App& app, const std::string& self, const std::string& d
     std::string line = cat({"\"", copy, "\" /UNINSTALL /DIR=\"", dir, "\" /HANDOFF=", handles});
     if (app.cl.ui != UiMode::Full) line += " /S";
     if (!app.cl.log.empty()) line += cat({" /LOG=\"", app.cl.log, "\""});
-    std::wstring wline = W(line);
+    WStr wline = W(line);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};

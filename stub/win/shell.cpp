@@ -28,12 +28,12 @@ std::string known_folder(int csidl) {
 
 std::string previous_install(const std::string& title) {
     if (title.empty()) return {};
-    std::wstring key = W(record_key(title));
+    WStr key = W(record_key(title));
     DWORD size = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
         ERROR_SUCCESS)
         return {};
-    std::wstring buf(size / sizeof(wchar_t) + 1, L'\0');
+    WStr buf(size / sizeof(wchar_t) + 1, L'\0');
     size = DWORD(buf.size() * sizeof(wchar_t));
     // Changed in between (it is ours alone): no folder to offer.
     if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, buf.data(), &size) !=
@@ -191,7 +191,7 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
 }
 
 static bool delete_file(const std::string& f) {
-    std::wstring wf = LW(f);
+    WStr wf = LW(f);
     SetFileAttributesW(wf.c_str(), FILE_ATTRIBUTE_NORMAL);
     return DeleteFileW(wf.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
 }

@@ -30,7 +30,7 @@ struct State {
     int nkids = 0;
     HWND wnd = nullptr, telop = nullptr, folder = nullptr, progress = nullptr, status = nullptr;
     HFONT font = nullptr, bold = nullptr;
-    std::vector<std::wstring> lines;
+    std::vector<WStr> lines;
     int offset = 0, line_h = 18;
     int dpi = 96;          // layout is in 96-dpi units, scaled by scale()
     int result = 0;        // 0 running, IDOK, IDCANCEL
@@ -90,7 +90,7 @@ LRESULT CALLBACK telop_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SetBkMode(mem, TRANSPARENT);
         SetTextColor(mem, RGB(0x20, 0x30, 0x60));
         int y = rc.bottom - g.offset;
-        for (const std::wstring& l : g.lines) {
+        for (const WStr& l : g.lines) {
             if (y > -g.line_h && y < rc.bottom) {
                 RECT lr = {8, y, rc.right - 8, y + g.line_h};
                 DrawTextW(mem, l.c_str(), int(l.size()), &lr, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -216,7 +216,7 @@ bool InstallerWindow::create(const WindowTexts& t, bool ask) {
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT rc = {0, 0, scale(496), scale(ask ? 356 : 120)};
     AdjustWindowRectEx(&rc, style, FALSE, 0);
-    std::wstring caption = W(t.caption.empty() ? std::string("インストール") : t.caption);
+    WStr caption = W(t.caption.empty() ? std::string("インストール") : t.caption);
     g.wnd = CreateWindowExW(0, L"QuorinSfxWindow", caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                             rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, inst, nullptr);
     if (!g.wnd) return false;
@@ -260,7 +260,7 @@ bool InstallerWindow::run_until_ok(std::string& folder) {
     }
     if (g.result != IDOK) return false;
     int n = GetWindowTextLengthW(g.folder);
-    std::wstring w(size_t(n) + 1, L'\0');
+    WStr w(size_t(n) + 1, L'\0');
     GetWindowTextW(g.folder, w.data(), n + 1);
     w.resize(size_t(n));
     folder = U(w);
