@@ -92,7 +92,7 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
     // A failed or cancelled install takes back the files and folders it
     // created; files it replaced stay replaced.
     std::vector<std::string> made, fresh;
-    auto undo = [&](int code) {
+    auto undo = [&](ExitCode code) {
         for (const std::string& f : fresh) fs.remove(f);
         for (size_t i = made.size(); i-- > 0;) fs.remove_dir(made[i]);
         if (!fresh.empty() || !made.empty()) log.add("rolled back the files and folders made so far");

@@ -61,7 +61,7 @@ struct Plan {
 Plan make_plan(const Payload& p, const std::string& install_dir);
 
 struct InstallResult {
-    int code = kExitOk;                    // kExitOk, kExitCancelled or kExitFailed
+    ExitCode code = kExitOk;               // kExitOk, kExitCancelled or kExitFailed
     std::vector<std::string> files;        // written, relative
     std::vector<std::string> fresh;        // of those, the ones that did not exist before
     std::vector<std::string> dirs;         // created by us, relative, parents first

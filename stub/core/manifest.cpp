@@ -89,7 +89,7 @@ std::string write_manifest(const Manifest& m) {
     // Names and data may hold tabs: hex keeps the line format simple.
     for (auto& v : m.values)
         line('V', cat({v.key, "\t", hex(v.name), "\t", hex(v.data), "\t",
-                       v.existed ? cat({std::to_string(v.old_type), ":", hex(v.old_data)}) : std::string("-")}));
+                       v.existed ? cat({decimal(v.old_type), ":", hex(v.old_data)}) : std::string("-")}));
     return out;
 }
 

@@ -126,6 +126,16 @@ std::string to_backslashes(std::string_view p) {
     return out;
 }
 
+std::string decimal(uint64_t v) {
+    char buf[20];
+    size_t i = sizeof buf;
+    do {
+        buf[--i] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    return std::string(buf + i, sizeof buf - i);
+}
+
 std::string strip_long_prefix(std::string_view p) {
     std::string b = to_backslashes(p);
     if (istarts_with(b, "\\\\?\\UNC\\")) return "\\" + b.substr(7);

@@ -25,5 +25,8 @@ bool is_absolute_win(std::string_view p);  // "C:\x", "\\server\x"
 std::string to_backslashes(std::string_view p);
 // "\\?\C:\x" -> "C:\x", "\\?\UNC\srv\x" -> "\\srv\x"; other paths as they are.
 std::string strip_long_prefix(std::string_view p);
+// Decimal digits of `v`; std::to_string would bring in a 200-byte table
+// and its formatting code.
+std::string decimal(uint64_t v);
 
 }  // namespace qsfx

@@ -9,38 +9,41 @@
 extern const unsigned qsfx_image_size, qsfx_packed_size;
 extern const unsigned char qsfx_packed[];
 
-static const unsigned char* g_in;
-static unsigned g_acc, g_left;
+/* The bit reader lives on the stack: no writable section in this file. */
+struct bits_in {
+    const unsigned char* in;
+    unsigned acc, left;
+};
 
-static unsigned bit(void) {
-    if (!g_left) {
-        g_acc = *g_in++;
-        g_left = 8;
+static unsigned bit(struct bits_in* b) {
+    if (!b->left) {
+        b->acc = *b->in++;
+        b->left = 8;
     }
-    return (g_acc >> --g_left) & 1;
+    return (b->acc >> --b->left) & 1;
 }
 
-static unsigned bits(unsigned n) {
+static unsigned bits(struct bits_in* b, unsigned n) {
     unsigned v = 0;
-    while (n--) v = (v << 1) | bit();
+    while (n--) v = (v << 1) | bit(b);
     return v;
 }
 
-static unsigned gamma(void) {
+static unsigned gamma(struct bits_in* b) {
     unsigned z = 0;
-    while (!bit()) ++z;
-    return (1u << z) | bits(z);
+    while (!bit(b)) ++z;
+    return (1u << z) | bits(b, z);
 }
 
 static void unpack(unsigned char* out, unsigned size) {
+    struct bits_in b = {qsfx_packed, 0, 0};
     unsigned pos = 0;
-    g_in = qsfx_packed;
     while (pos < size) {
-        if (!bit()) {
-            out[pos++] = (unsigned char)bits(8);
+        if (!bit(&b)) {
+            out[pos++] = (unsigned char)bits(&b, 8);
         } else {
-            unsigned off = ((gamma() - 1) << 8) + bits(8) + 1;
-            unsigned len = gamma() + 2;
+            unsigned off = ((gamma(&b) - 1) << 8) + bits(&b, 8) + 1;
+            unsigned len = gamma(&b) + 2;
             while (len-- && pos < size) {
                 out[pos] = out[pos - off];
                 ++pos;

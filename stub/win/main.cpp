@@ -17,6 +17,7 @@
 #include "cmdline.h"
 #include "control.h"
 #include "exit_codes.h"
+#include "grow.h"
 #include "install.h"
 #include "manifest.h"
 #include "names.h"
@@ -49,24 +50,18 @@ void console_write(const std::string& s) {
     if (!g_out || g_out == INVALID_HANDLE_VALUE) return;
     DWORD mode = 0, n = 0;
     if (GetConsoleMode(g_out, &mode)) {
-        std::wstring w = W(s);
+        WStr w = W(s);
         WriteConsoleW(g_out, w.c_str(), DWORD(w.size()), &n, nullptr);
     } else {
         WriteFile(g_out, s.data(), DWORD(s.size()), &n, nullptr);
     }
 }
 
-std::string self_path() {
-    wchar_t buf[MAX_PATH * 2];
-    DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH * 2);
-    return U(std::wstring_view(buf, n));
-}
-
 std::string ansi_name(std::string_view raw, uint32_t codepage) {
     UINT cp = codepage ? codepage : 932;   // LHA names without a code page are usually Shift_JIS
     int n = MultiByteToWideChar(cp, 0, raw.data(), int(raw.size()), nullptr, 0);
     if (n <= 0) return std::string(raw);
-    std::wstring w(size_t(n), L'\0');
+    WStr w(size_t(n), L'\0');
     MultiByteToWideChar(cp, 0, raw.data(), int(raw.size()), w.data(), n);
     return U(w);
 }
@@ -78,7 +73,7 @@ struct App {
     bool window = false;
     const char* reason = "ファイルを書き込めませんでした。";   // for the user; the log has the details
 
-    int finish(int code) {
+    ExitCode finish(ExitCode code) {
         if (code == kExitFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
             show_error(window ? win.hwnd() : nullptr, cat({reason, "\r\n\r\n", log.last_error}));
         log.add(code == kExitOk                  ? "result: success"
@@ -89,7 +84,7 @@ struct App {
         if (window) win.close();
         return code;
     }
-    int fail(const char* user_reason, const std::string& why) {
+    ExitCode fail(const char* user_reason, const std::string& why) {
         reason = user_reason;
         log.last_error = why;
         log.add("error: ", why);
@@ -99,12 +94,21 @@ struct App {
 
 PathVars system_vars() {
     PathVars v;
+    // Windows itself cannot be installed past MAX_PATH.
     wchar_t buf[MAX_PATH];
     if (GetWindowsDirectoryW(buf, MAX_PATH)) v.win_dir = U(buf);
     if (GetSystemDirectoryW(buf, MAX_PATH)) v.system_dir = U(buf);
     v.win_root = v.win_dir.size() >= 2 ? cat({std::string_view(v.win_dir).substr(0, 2), "\\"}) : std::string("C:\\");
     v.program_files = known_folder(CSIDL_PROGRAM_FILES);
     return v;
+}
+
+struct SearchQuery {
+    WStr where, name;
+};
+DWORD search_path(const void* ctx, wchar_t* buf, DWORD cap) {
+    auto* q = static_cast<const SearchQuery*>(ctx);
+    return SearchPathW(q->where.c_str(), q->name.c_str(), L".exe", cap, buf, nullptr);
 }
 
 // Starts $Command without a shell. A name without a folder is looked up in
@@ -133,19 +137,17 @@ bool run_command(const std::string& command, const std::string& dir, const PathV
                 return false;
             }
         } else {
-            std::wstring where = W(cat({dir, ";", vars.system_dir, ";", vars.win_dir}));
-            wchar_t found[MAX_PATH * 2];
-            DWORD n = SearchPathW(where.c_str(), W(program).c_str(), L".exe", MAX_PATH * 2, found, nullptr);
-            if (n == 0 || n >= MAX_PATH * 2) {
+            SearchQuery q{W(cat({dir, ";", vars.system_dir, ";", vars.win_dir})), W(program)};
+            program = filled(search_path, &q);
+            if (program.empty()) {
                 log.last_error = cat({"program not found: ", toks[0]});
                 log.add("error: ", log.last_error);
                 return false;
             }
-            program = U(found);
         }
     }
     size_t rest = toks.size() > 1 ? starts[1] : command.size();
-    std::wstring line = W(cat({"\"", program, "\" ", std::string_view(command).substr(rest)}));
+    WStr line = W(cat({"\"", program, "\" ", std::string_view(command).substr(rest)}));
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
@@ -171,17 +173,17 @@ bool window_progress(void* ctx, uint64_t d, uint64_t t) { return static_cast<Ins
 // everything but the original, reports its exit code through an inherited
 // pipe (so QuietUninstallString callers see failures), waits for the
 // original to end, and then removes it and the install folder.
-int hand_over_uninstall(App& app, const std::string& self, const std::string& dir) {
-    wchar_t tmp[MAX_PATH + 1];
-    DWORD tn = GetTempPathW(MAX_PATH + 1, tmp);
-    if (!tn || tn > MAX_PATH) return -1;
+// False when no copy could be started; `result` is the copy's exit code.
+bool hand_over_uninstall(App& app, const std::string& self, const std::string& dir, ExitCode& result) {
+    std::string tmp = filled([](const void*, wchar_t* b, DWORD cap) { return GetTempPathW(cap, b); });
+    if (tmp.empty()) return false;
     char name[48];
     wsprintfA(name, "quorin-uninstall-%lu.exe", GetCurrentProcessId());
-    std::string copy = join_path(U(tmp), name);
-    if (!CopyFileW(LW(self).c_str(), LW(copy).c_str(), FALSE)) return -1;
+    std::string copy = join_path(tmp, name);
+    if (!CopyFileW(LW(self).c_str(), LW(copy).c_str(), FALSE)) return false;
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE rd = nullptr, wr = nullptr, me = nullptr;
-    if (!CreatePipe(&rd, &wr, &sa, 0)) return -1;
+    if (!CreatePipe(&rd, &wr, &sa, 0)) return false;
     SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
     DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &me, SYNCHRONIZE, TRUE, 0);
     char handles[48];
@@ -190,17 +192,17 @@ int hand_over_uninstall(App& app, const std::string& self, const std::string& di
     std::string line = cat({"\"", copy, "\" /UNINSTALL /DIR=\"", dir, "\" /HANDOFF=", handles});
     if (app.cl.ui != UiMode::Full) line += " /S";
     if (!app.cl.log.empty()) line += cat({" /LOG=\"", app.cl.log, "\""});
-    std::wstring wline = W(line);
+    WStr wline = W(line);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    bool started = CreateProcessW(nullptr, wline.data(), nullptr, nullptr, TRUE, 0, nullptr, tmp, &si, &pi);
+    bool started = CreateProcessW(nullptr, wline.data(), nullptr, nullptr, TRUE, 0, nullptr, LW(tmp).c_str(), &si, &pi);
     CloseHandle(wr);
     if (me) CloseHandle(me);
     if (!started) {
         CloseHandle(rd);
         DeleteFileW(LW(copy).c_str());
-        return -1;
+        return false;
     }
     CloseHandle(pi.hThread);
     // The copy writes one byte, its exit code; if it dies first the pipe
@@ -215,15 +217,16 @@ int hand_over_uninstall(App& app, const std::string& self, const std::string& di
     }
     CloseHandle(rd);
     CloseHandle(pi.hProcess);
-    return code;
+    result = ExitCode(code);
+    return true;
 }
 
-int start_uninstall(App& app) {
-    std::string self = self_path();
+ExitCode start_uninstall(App& app) {
+    std::string self = module_path();
     app.reason = "アンインストールできませんでした。";
     if (!app.cl.has_dir) {
-        int code = hand_over_uninstall(app, self, std::string(parent_path(self)));
-        if (code >= 0) return code;   // the copy wrote the log
+        ExitCode code;
+        if (hand_over_uninstall(app, self, std::string(parent_path(self)), code)) return code;   // the copy wrote the log
         app.log.add("note: uninstalling in place");
     }
     std::string dir = app.cl.has_dir ? app.cl.dir : std::string(parent_path(self));
@@ -246,7 +249,7 @@ int start_uninstall(App& app) {
     // the next restart and does not count as a failure.
     bool in_place = !report && !app.cl.has_dir;
     Removal removal;
-    int code = uninstall(dir, app.cl.ui != UiMode::Full, in_place ? self : original_exe, removal, app.log);
+    ExitCode code = uninstall(dir, app.cl.ui != UiMode::Full, in_place ? self : original_exe, removal, app.log);
     if (code == kExitOk && app.cl.ui == UiMode::Full)
         show_info(nullptr, "アンインストールが完了しました。", "アンインストール");
     code = app.finish(code);
@@ -278,7 +281,7 @@ std::string clean_folder(std::string dir) {
     return dir;
 }
 
-int verify_only(App& app, lha::ByteSource& src, const Payload& payload, const Control& ctl, const std::string& dir) {
+ExitCode verify_only(App& app, lha::ByteSource& src, const Payload& payload, const Control& ctl, const std::string& dir) {
     std::string failed;
     lha::Status s = verify_payload(src, payload, failed);
     std::string msg;
@@ -287,7 +290,7 @@ int verify_only(App& app, lha::ByteSource& src, const Payload& payload, const Co
     Plan plan = make_plan(payload, dir);
     if (msg.empty() && !bad.empty()) msg = cat({"FAILED: ", bad});
     if (msg.empty() && !plan.refused.empty()) msg = cat({"FAILED: ", plan.refused.front()});
-    if (msg.empty()) msg = cat({"OK: ", std::to_string(payload.entries.size()), " members verified"});
+    if (msg.empty()) msg = cat({"OK: ", decimal(payload.entries.size()), " members verified"});
     console_write(cat({msg, "\r\n"}));
     app.log.add(msg);
     bool ok = msg[0] == 'O';
@@ -295,7 +298,7 @@ int verify_only(App& app, lha::ByteSource& src, const Payload& payload, const Co
     return app.finish(ok ? kExitOk : kExitFailed);
 }
 
-int list_only(App& app, const Payload& payload, const std::string& dir) {
+ExitCode list_only(App& app, const Payload& payload, const std::string& dir) {
     Plan plan = make_plan(payload, dir);
     std::string out;
     for (const PlanItem& i : plan.dirs) out += cat({i.entry->name, "\t", i.target, "\\\r\n"});
@@ -324,56 +327,51 @@ void roll_back(const InstallResult& res, const Manifest& made, const std::string
 
 bool exists(const std::string& path) { return GetFileAttributesW(LW(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-int run(App& app) {
-    app.cl = parse_command_line(U(GetCommandLineW()));
-    CmdLine& cl = app.cl;
-    if (!cl.ok) {
-        std::string text = cat({cl.error, "\r\n", usage_text()});
-        console_write(text);
-        if (cl.ui == UiMode::Full) show_error(nullptr, cat({"コマンドラインが正しくありません。\r\n\r\n", text}));
-        return kExitBadCommandLine;
-    }
-    if (cl.help) {
-        console_write(usage_text());
-        if (cl.ui == UiMode::Full && (!g_out || g_out == INVALID_HANDLE_VALUE))
-            show_info(nullptr, usage_text(), "使い方");
-        return kExitOk;
-    }
-    if (cl.uninstall) return start_uninstall(app);
-
-    std::string self = self_path();
-    FileSource src(LW(self));
-    if (!src.ok()) return app.fail("インストーラーを読み込めません。", cat({"cannot read ", self}));
+// What every mode reads first: the archive behind the program, its
+// settings and the folder they or the command line name.
+struct Setup {
     Payload payload;
+    Control ctl;
+    Options opt;
+    PathVars vars;
+    std::string bad_name;   // the first unsafe name in the settings, "" if none
+    std::string dir;
+};
+
+ExitCode read_setup(App& app, FileSource& src, const std::string& self, Setup& s) {
+    if (!src.ok()) return app.fail("インストーラーを読み込めません。", cat({"cannot read ", self}));
     std::string err;
-    if (open_payload(src, ansi_name, payload, err) != lha::Status::Ok)
+    if (open_payload(src, ansi_name, s.payload, err) != lha::Status::Ok)
         return app.fail("インストールするデータが見つからないか、壊れているか、途中で切れています。何も書き込んでいません。", err);
-    Control ctl = parse_control(payload.dollar);
-    for (const std::string& w : ctl.warnings) app.log.add("warning: ", w);
-    Options opt = resolve_flags(ctl.flag);
-    app.log.add("archive at offset ", std::to_string(payload.archive_offset));
+    s.ctl = parse_control(s.payload.dollar);
+    for (const std::string& w : s.ctl.warnings) app.log.add("warning: ", w);
+    s.opt = resolve_flags(s.ctl.flag);
+    app.log.add("archive at offset ", decimal(s.payload.archive_offset));
     // The title names a folder and registry keys: a title that is a path
     // must not reach expand or join below.
-    std::string bad_name = check_control_names(ctl);
-    std::string title = bad_name.empty() && !ctl.install_title.empty() ? ctl.install_title : std::string("Quorin");
+    s.bad_name = check_control_names(s.ctl);
+    std::string title = s.bad_name.empty() && !s.ctl.install_title.empty() ? s.ctl.install_title : std::string("Quorin");
 
-    PathVars vars = system_vars();
+    s.vars = system_vars();
     std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA), cat({"Programs\\", title}));
-    vars.search = bad_name.empty() ? previous_install(ctl.install_title) : std::string();
-    if (vars.search.empty()) vars.search = fallback;
-    vars.work = {};
-    std::string dir = clean_folder(cl.has_dir ? cl.dir : ctl.install_dir.empty() ? fallback : expand_vars(ctl.install_dir, vars));
+    s.vars.search = s.bad_name.empty() ? previous_install(s.ctl.install_title) : std::string();
+    if (s.vars.search.empty()) s.vars.search = fallback;
+    s.vars.work = {};
+    const CmdLine& cl = app.cl;
+    s.dir = clean_folder(cl.has_dir ? cl.dir : s.ctl.install_dir.empty() ? fallback : expand_vars(s.ctl.install_dir, s.vars));
+    return kExitOk;
+}
 
-    if (cl.verify) return verify_only(app, src, payload, ctl, dir);
-    if (cl.list) return list_only(app, payload, dir);
-    if (!bad_name.empty())
-        return app.fail("インストーラーの設定に安全でない名前が含まれているため、中止しました。何も書き込んでいません。",
-                        cat({"unsafe name in the settings: ", bad_name}));
-
-    UiHooks hooks{silent_ask, silent_progress, nullptr};
+// The window (or none), the folder the user confirms, and every CRC before
+// the first byte is written.
+ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
+    const CmdLine& cl = app.cl;
+    std::string& dir = s.dir;
+    hooks = UiHooks{silent_ask, silent_progress, nullptr};
     if (cl.ui != UiMode::VerySilent) {
+        const Control& ctl = s.ctl;
         WindowTexts t{ctl.window_title.empty() ? ctl.install_title : ctl.window_title, ctl.install_title,
-                      payload.notice, dir};
+                      s.payload.notice, dir};
         app.window = app.win.create(t, cl.ui == UiMode::Full);
         // Progress is a courtesy: without a desktop /SILENT goes on unseen.
         if (!app.window && cl.ui == UiMode::Full) return app.fail("ウィンドウを作れません。", "cannot create the window");
@@ -390,18 +388,25 @@ int run(App& app) {
     if (is_absolute_win(dir)) dir = full_path(dir);   // resolves "..", "." and "/"
     if (dir.empty() || !is_absolute_win(dir)) return app.fail("インストール先はドライブ名から始まるフルパスで指定してください。",
                         cat({"install folder must be a full path: ", dir}));
-    vars.work = dir;
+    s.vars.work = dir;
     app.log.add("install folder: ", dir);
 
-    // Every CRC before the first byte is written.
     if (app.window) app.win.set_status("確認中...");
     std::string failed;
-    lha::Status vs = verify_payload(src, payload, failed, app.window ? window_progress : nullptr, &app.win);
+    lha::Status vs = verify_payload(src, s.payload, failed, app.window ? window_progress : nullptr, &app.win);
     if (vs == lha::Status::WriteError) return app.finish(kExitCancelled);
     if (vs != lha::Status::Ok) return app.fail("インストールするデータが壊れています。何も書き込んでいません。",
                         cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
+    return kExitOk;
+}
 
-    Plan plan = make_plan(payload, dir);
+// The files, then the shortcuts, associations and install record; a failure
+// in the second half takes the whole install back.
+ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
+    const CmdLine& cl = app.cl;
+    Control& ctl = s.ctl;
+    const std::string& dir = s.dir;
+    Plan plan = make_plan(s.payload, dir);
     for (const std::string& r : plan.refused) app.log.add("refused: ", r);
     if (!plan.refused.empty()) return app.fail("インストール先の外に書き込むか、同じファイルに重なる名前が含まれているため、中止しました。何も書き込んでいません。",
                         cat({"unsafe path in archive: ", plan.refused.front()}));
@@ -410,7 +415,7 @@ int run(App& app) {
     bool uninst_existed = exists(join_path(dir, kUninstallerName));
     bool record_existed = exists(join_path(dir, kManifestName));
     WinPlatform fs(hooks);
-    InstallResult res = run_plan(src, plan, dir, opt, fs, app.log);
+    InstallResult res = run_plan(src, plan, dir, s.opt, fs, app.log);
     if (res.code != kExitOk) return app.finish(res.code);
 
     Manifest m;
@@ -419,10 +424,10 @@ int run(App& app) {
     m.parents = res.parents;
     // Entries' fields may use the variables too.
     for (GroupEntry& g : ctl.groups) {
-        g.file = expand_vars(g.file, vars);
-        g.icon = expand_vars(g.icon, vars);
+        g.file = expand_vars(g.file, s.vars);
+        g.icon = expand_vars(g.icon, s.vars);
     }
-    for (ClassEntry& e : ctl.classes) e.file = expand_vars(e.file, vars);
+    for (ClassEntry& e : ctl.classes) e.file = expand_vars(e.file, s.vars);
     bool ok = make_shortcuts(ctl, dir, m, app.log);
     if (ok && !ctl.classes.empty()) {
         bool yes = true;
@@ -438,11 +443,11 @@ int run(App& app) {
         return app.fail("インストールを最後まで終えられなかったため、元に戻しました。", app.log.last_error);
     }
 
-    int code = kExitOk;
+    ExitCode code = kExitOk;
     if (!ctl.command.empty()) {
         if (cl.norun) app.log.add("not started (/NORUN): ", ctl.command);
-        else if (!opt.run_command) app.log.add("not started ($Flag): ", ctl.command);
-        else if (!run_command(expand_vars(ctl.command, vars), dir, vars, app.log)) code = kExitCommandNotStarted;
+        else if (!s.opt.run_command) app.log.add("not started ($Flag): ", ctl.command);
+        else if (!run_command(expand_vars(ctl.command, s.vars), dir, s.vars, app.log)) code = kExitCommandNotStarted;
     }
     if (app.window && cl.ui == UiMode::Full) {
         app.win.set_status("完了しました");
@@ -456,6 +461,37 @@ int run(App& app) {
     return app.finish(code);
 }
 
+ExitCode run(App& app) {
+    app.cl = parse_command_line(U(GetCommandLineW()));
+    CmdLine& cl = app.cl;
+    if (!cl.ok) {
+        std::string text = cat({cl.error, "\r\n", usage_text()});
+        console_write(text);
+        if (cl.ui == UiMode::Full) show_error(nullptr, cat({"コマンドラインが正しくありません。\r\n\r\n", text}));
+        return kExitBadCommandLine;
+    }
+    if (cl.help) {
+        console_write(usage_text());
+        if (cl.ui == UiMode::Full && (!g_out || g_out == INVALID_HANDLE_VALUE))
+            show_info(nullptr, usage_text(), "使い方");
+        return kExitOk;
+    }
+    if (cl.uninstall) return start_uninstall(app);
+
+    std::string self = module_path();
+    FileSource src(LW(self));
+    Setup s;
+    if (ExitCode code = read_setup(app, src, self, s); code != kExitOk) return code;
+    if (cl.verify) return verify_only(app, src, s.payload, s.ctl, s.dir);
+    if (cl.list) return list_only(app, s.payload, s.dir);
+    if (!s.bad_name.empty())
+        return app.fail("インストーラーの設定に安全でない名前が含まれているため、中止しました。何も書き込んでいません。",
+                        cat({"unsafe name in the settings: ", s.bad_name}));
+    UiHooks hooks;
+    if (ExitCode code = confirm(app, src, s, hooks); code != kExitOk) return code;
+    return install(app, src, s, hooks);
+}
+
 }  // namespace
 
 // Our own entry point instead of the C runtime's start-up code, which would
@@ -463,7 +499,7 @@ int run(App& app) {
 extern "C" __attribute__((externally_visible)) void qsfx_entry() {
     // Load system DLLs only from System32, never from the download folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    int code;
+    ExitCode code;
     {
         App app;
         code = run(app);

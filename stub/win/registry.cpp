@@ -10,12 +10,12 @@ namespace qsfx {
 namespace {
 
 // The value as stored: type and raw bytes (UTF-16 with its NUL for REG_SZ).
-bool read_raw(HKEY k, const std::wstring& name, DWORD& type, std::string& data) {
+bool read_raw(HKEY k, const wchar_t* name, DWORD& type, std::string& data) {
     DWORD size = 0;
-    if (RegQueryValueExW(k, name.empty() ? nullptr : name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    if (RegQueryValueExW(k, *name ? name : nullptr, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return false;
     data.assign(size, '\0');
-    if (size && RegQueryValueExW(k, name.empty() ? nullptr : name.c_str(), nullptr, &type,
+    if (size && RegQueryValueExW(k, *name ? name : nullptr, nullptr, &type,
                                  reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
         return false;
     data.resize(size);
@@ -23,12 +23,12 @@ bool read_raw(HKEY k, const std::wstring& name, DWORD& type, std::string& data) 
 }
 
 std::string sz_bytes(const std::string& utf8) {
-    std::wstring w = W(utf8);
+    WStr w = W(utf8);
     return std::string(reinterpret_cast<const char*>(w.c_str()), (w.size() + 1) * sizeof(wchar_t));
 }
 
-bool write_raw(HKEY k, const std::wstring& name, DWORD type, const std::string& data) {
-    return RegSetValueExW(k, name.empty() ? nullptr : name.c_str(), 0, type,
+bool write_raw(HKEY k, const wchar_t* name, DWORD type, const std::string& data) {
+    return RegSetValueExW(k, *name ? name : nullptr, 0, type,
                           reinterpret_cast<const BYTE*>(data.data()), DWORD(data.size())) == ERROR_SUCCESS;
 }
 
@@ -115,10 +115,11 @@ void undo_value(const RegValue& v, Log& log) {
     if (!k) return;   // gone already
     DWORD type = 0;
     std::string now;
-    std::wstring name = W(v.name);
+    WStr wname = W(v.name);
+    const wchar_t* name = wname.c_str();
     if (read_raw(k, name, type, now) && type == REG_SZ && now == sz_bytes(v.data)) {
         bool ok = v.existed ? write_raw(k, name, v.old_type, v.old_data)
-                            : RegDeleteValueW(k, name.empty() ? nullptr : name.c_str()) == ERROR_SUCCESS;
+                            : RegDeleteValueW(k, *name ? name : nullptr) == ERROR_SUCCESS;
         log.add(v.existed ? (ok ? "restored value: HKCU\\" : "error: cannot restore value HKCU\\")
                           : (ok ? "removed value: HKCU\\" : "error: cannot remove value HKCU\\"),
                 v.key);

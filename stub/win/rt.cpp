@@ -5,8 +5,10 @@
 
 #include <stddef.h>
 
+#include "exit_codes.h"
+
 static void out_of_memory() {
-    ExitProcess(2);
+    ExitProcess(qsfx::kExitFailed);
 }
 
 void* operator new(size_t n) {

@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include "exit_codes.h"
+#include "grow.h"
 #include "registry.h"
 #include "text.h"
 #include "ui.h"
@@ -27,12 +28,18 @@ std::string known_folder(int csidl) {
 
 std::string previous_install(const std::string& title) {
     if (title.empty()) return {};
-    wchar_t buf[MAX_PATH * 2];
-    DWORD size = sizeof buf;
-    if (RegGetValueW(HKEY_CURRENT_USER, W(record_key(title)).c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, buf,
-                     &size) != ERROR_SUCCESS)
+    WStr key = W(record_key(title));
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
         return {};
-    return U(buf);
+    WStr buf(size / sizeof(wchar_t) + 1, L'\0');
+    size = DWORD(buf.size() * sizeof(wchar_t));
+    // Changed in between (it is ours alone): no folder to offer.
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, buf.data(), &size) !=
+        ERROR_SUCCESS)
+        return {};
+    return U(buf.c_str());
 }
 
 std::string resolve_in(const std::string& dir, const std::string& path) {
@@ -135,10 +142,9 @@ static bool write_file_safely(const std::string& path, const std::string& data) 
 }
 
 static bool self_prefix(uint64_t n, std::string& data) {
-    wchar_t self[MAX_PATH * 2];
-    DWORD len = GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
-    if (!len || len >= MAX_PATH * 2) return false;
-    FileSource src(self);
+    std::string self = module_path();
+    if (self.empty()) return false;
+    FileSource src(LW(self));
     if (!src.ok()) return false;
     data.assign(size_t(n), '\0');
     return src.read_at(0, data.data(), data.size()) == int64_t(n);
@@ -185,7 +191,7 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
 }
 
 static bool delete_file(const std::string& f) {
-    std::wstring wf = LW(f);
+    WStr wf = LW(f);
     SetFileAttributesW(wf.c_str(), FILE_ATTRIBUTE_NORMAL);
     return DeleteFileW(wf.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
 }
@@ -218,7 +224,7 @@ void remove_folders(const std::string& dir, const Removal& r) {
     for (const std::string& p : r.parents) RemoveDirectoryW(LW(p).c_str());
 }
 
-int uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log) {
+ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log) {
     std::string text;
     Manifest m;
     if (!read_whole_file(LW(join_path(dir, kManifestName)), text) || !read_manifest(text, m)) {
@@ -233,7 +239,7 @@ int uninstall(const std::string& dir, bool silent, const std::string& keep, Remo
     done = plan_removal(m, known_folder(CSIDL_PROGRAMS));
     if (done.refused)
         log.add("warning: ignored entries of the record that point outside the install: ",
-                std::to_string(done.refused));
+                decimal(done.refused));
     if (!remove_listed(done, keep, log)) {
         failed(log, "some files could not be removed");
         return kExitFailed;

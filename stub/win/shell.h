@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control.h"
+#include "exit_codes.h"
 #include "log.h"
 #include "manifest.h"
 
@@ -35,6 +36,6 @@ void remove_folders(const std::string& dir, const Removal& r);
 // /UNINSTALL: removes what the manifest beside `dir` lists. `keep` is a
 // file left for the caller (the original uninstaller, still running);
 // `done` gets the removal so the caller can finish with remove_folders().
-int uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log);
+ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log);
 
 }  // namespace qsfx

@@ -18,10 +18,19 @@ enum { kIdFolder = 101, kIdBrowse, kIdProgress, kIdStatus, kIdTelop, kIdHeading,
 constexpr UINT_PTR kTelopTimer = 1;
 constexpr int kTelopMs = 40;   // one pixel per tick: a calm scroll
 
+// A child and its place in 96-dpi units, laid out again when the window
+// moves to a monitor of another DPI.
+struct Placed {
+    HWND h;
+    short x, y, w, hgt;
+};
+
 struct State {
+    Placed kids[12];
+    int nkids = 0;
     HWND wnd = nullptr, telop = nullptr, folder = nullptr, progress = nullptr, status = nullptr;
     HFONT font = nullptr, bold = nullptr;
-    std::vector<std::wstring> lines;
+    std::vector<WStr> lines;
     int offset = 0, line_h = 18;
     int dpi = 96;          // layout is in 96-dpi units, scaled by scale()
     int result = 0;        // 0 running, IDOK, IDCANCEL
@@ -81,7 +90,7 @@ LRESULT CALLBACK telop_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SetBkMode(mem, TRANSPARENT);
         SetTextColor(mem, RGB(0x20, 0x30, 0x60));
         int y = rc.bottom - g.offset;
-        for (const std::wstring& l : g.lines) {
+        for (const WStr& l : g.lines) {
             if (y > -g.line_h && y < rc.bottom) {
                 RECT lr = {8, y, rc.right - 8, y + g.line_h};
                 DrawTextW(mem, l.c_str(), int(l.size()), &lr, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -132,6 +141,23 @@ LRESULT CALLBACK main_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (g.installing) g.cancel = true;
         else g.result = IDCANCEL;
         return 0;
+    case WM_DPICHANGED: {
+        g.dpi = HIWORD(wp);
+        HFONT old_font = g.font, old_bold = g.bold;
+        g.font = make_font(-15, FW_NORMAL);
+        g.bold = make_font(-20, FW_BOLD);
+        g.line_h = scale(20);
+        for (int i = 0; i < g.nkids; ++i) {
+            const Placed& p = g.kids[i];
+            SetWindowPos(p.h, nullptr, scale(p.x), scale(p.y), scale(p.w), scale(p.hgt), SWP_NOZORDER | SWP_NOACTIVATE);
+            SendMessageW(p.h, WM_SETFONT, reinterpret_cast<WPARAM>(GetDlgCtrlID(p.h) == kIdHeading ? g.bold : g.font), TRUE);
+        }
+        DeleteObject(old_font);
+        DeleteObject(old_bold);
+        const RECT* r = reinterpret_cast<const RECT*>(lp);   // the size Windows suggests for the new DPI
+        SetWindowPos(h, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_CTLCOLORSTATIC:
         SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
@@ -144,6 +170,8 @@ HWND child(const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, i
     HWND c = CreateWindowExW(ex, cls, text, WS_CHILD | WS_VISIBLE | style, scale(x), scale(y), scale(w), scale(hgt), g.wnd,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(id == kIdHeading ? g.bold : g.font), TRUE);
+    if (c && g.nkids < int(sizeof g.kids / sizeof g.kids[0]))
+        g.kids[g.nkids++] = {c, short(x), short(y), short(w), short(hgt)};
     return c;
 }
 
@@ -188,7 +216,7 @@ bool InstallerWindow::create(const WindowTexts& t, bool ask) {
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT rc = {0, 0, scale(496), scale(ask ? 356 : 120)};
     AdjustWindowRectEx(&rc, style, FALSE, 0);
-    std::wstring caption = W(t.caption.empty() ? std::string("インストール") : t.caption);
+    WStr caption = W(t.caption.empty() ? std::string("インストール") : t.caption);
     g.wnd = CreateWindowExW(0, L"QuorinSfxWindow", caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                             rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, inst, nullptr);
     if (!g.wnd) return false;
@@ -232,7 +260,7 @@ bool InstallerWindow::run_until_ok(std::string& folder) {
     }
     if (g.result != IDOK) return false;
     int n = GetWindowTextLengthW(g.folder);
-    std::wstring w(size_t(n) + 1, L'\0');
+    WStr w(size_t(n) + 1, L'\0');
     GetWindowTextW(g.folder, w.data(), n + 1);
     w.resize(size_t(n));
     folder = U(w);

@@ -4,7 +4,7 @@
 
 namespace qsfx {
 
-FileSource::FileSource(const std::wstring& path)
+FileSource::FileSource(const WStr& path)
     : h_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
 
@@ -41,7 +41,7 @@ FILETIME unix_to_filetime(int64_t t) {
     return ft;
 }
 
-bool read_whole_file(const std::wstring& path, std::string& out) {
+bool read_whole_file(const WStr& path, std::string& out) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
@@ -55,7 +55,7 @@ bool read_whole_file(const std::wstring& path, std::string& out) {
     return ok;
 }
 
-bool write_whole_file(const std::wstring& path, const std::string& data) {
+bool write_whole_file(const WStr& path, const std::string& data) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     DWORD w = 0;
@@ -63,17 +63,17 @@ bool write_whole_file(const std::wstring& path, const std::string& data) {
     return CloseHandle(h) && ok;
 }
 
-std::wstring LW(const std::string& path) {
-    std::wstring w = W(path);
-    if (w.size() >= MAX_PATH - 12 && w.size() > 2 && w[1] == L':') w.insert(0, L"\\\\?\\");
+WStr LW(const std::string& path) {
+    WStr w = W(path);
+    if (w.size() >= MAX_PATH - 12 && w.size() > 2 && w[1] == L':') w.prepend(L"\\\\?\\");
     return w;
 }
 
 std::string full_path(const std::string& path) {
-    std::wstring w = W(path);
+    WStr w = W(path);
     DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
     if (!n) return {};
-    std::wstring out(n, L'\0');
+    WStr out(n, L'\0');
     n = GetFullPathNameW(w.c_str(), n, out.data(), nullptr);
     out.resize(n);
     return U(out);
@@ -140,7 +140,7 @@ bool WinPlatform::end_file(lha::ByteSink* f, bool keep, int64_t mtime) {
 }
 
 bool WinPlatform::replace(const std::string& temp, const std::string& final_path) {
-    std::wstring dst = LW(final_path);
+    WStr dst = LW(final_path);
     DWORD a = GetFileAttributesW(dst.c_str());
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesW(dst.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));

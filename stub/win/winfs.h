@@ -6,12 +6,13 @@
 
 #include "install.h"
 #include "lha/decode.h"
+#include "wstr.h"
 
 namespace qsfx {
 
 class FileSource final : public lha::ByteSource {
 public:
-    explicit FileSource(const std::wstring& path);
+    explicit FileSource(const WStr& path);
     ~FileSource();
     bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
     int64_t read_at(uint64_t offset, void* dst, size_t n) override;
@@ -22,15 +23,15 @@ private:
 // Long paths: past MAX_PATH the Win32 file functions need the "\\?\"
 // form, which takes the path literally (the install's paths are clean:
 // full, backslashes, no "." or "..").
-std::wstring LW(const std::string& path);
+WStr LW(const std::string& path);
 // The full, normalised form of a path (GetFullPathNameW); "" on failure.
 std::string full_path(const std::string& path);
 
 int64_t filetime_to_unix(const FILETIME& ft);
 FILETIME unix_to_filetime(int64_t t);
 
-bool read_whole_file(const std::wstring& path, std::string& out);
-bool write_whole_file(const std::wstring& path, const std::string& data);
+bool read_whole_file(const WStr& path, std::string& out);
+bool write_whole_file(const WStr& path, const std::string& data);
 
 // Called for questions and progress; the UI or the silent mode fills these in.
 struct UiHooks {

@@ -15,6 +15,7 @@
 #include "pathsafe.h"
 #include "pathvars.h"
 #include "payload.h"
+#include "text.h"
 
 using namespace qsfx;
 using qsfx_test::Member;
@@ -127,6 +128,14 @@ TEST(PathVars, ExpandsKnownNamesAnyCase) {
 }
 
 // ----------------------------------------------------------- cmd line --
+
+TEST(Text, DecimalAtTheEdges) {
+    struct { uint64_t v; const char* text; } cases[] = {
+        {0, "0"}, {9, "9"}, {10, "10"}, {4294967296ULL, "4294967296"},
+        {18446744073709551615ULL, "18446744073709551615"},   // all 20 digits
+    };
+    for (const auto& c : cases) EXPECT_EQ(decimal(c.v), c.text);
+}
 
 TEST(CmdLine, Table) {
     struct Row {
@@ -404,7 +413,7 @@ TEST(Install, WritesViaTemporaryNamesWithTimesAndAttributes) {
     Plan plan = make_plan(f.p, kDir);
     ASSERT_TRUE(plan.refused.empty());
     InstallResult r = run_plan(f.src, plan, kDir, resolve_flags(0), fs, log);
-    ASSERT_EQ(r.code, 0) << log.text();
+    ASSERT_EQ(r.code, kExitOk) << log.text();
     const FakeFile& readme = fs.files.at("C:\\Apps\\Demo\\doc\\readme.txt");
     EXPECT_EQ(readme.data, "hello world\n");
     EXPECT_EQ(readme.mtime, 1600000000);
@@ -448,7 +457,7 @@ TEST(Install, FlagsDecideAboutExistingFiles) {
         fs.files["C:\\Apps\\Demo\\doc\\readme.txt"] = {"old", r.existing_mtime, 0x20, false};
         Log log;
         InstallResult res = run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(r.flag), fs, log);
-        EXPECT_EQ(res.code, 0);
+        EXPECT_EQ(res.code, kExitOk);
         EXPECT_EQ(fs.files.at("C:\\Apps\\Demo\\doc\\readme.txt").data, r.overwritten ? "hello world\n" : "old");
         EXPECT_EQ(fs.asked, r.asked);
     }
@@ -458,7 +467,7 @@ TEST(Install, AttributesLeftAloneWhenFlagSaysSo) {
     Fixture f(kDemo);
     FakeFs fs;
     Log log;
-    ASSERT_EQ(run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x1000), fs, log).code, 0);
+    ASSERT_EQ(run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x1000), fs, log).code, kExitOk);
     EXPECT_EQ(fs.files.at("C:\\Apps\\Demo\\app.exe").attrs, 0x20u);
 }
 
@@ -469,7 +478,7 @@ TEST(Install, CancelTakesBackWhatItMade) {
     fs.cancel_after = 1000;   // inside app.exe, after readme.txt was written
     Log log;
     InstallResult r = run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0), fs, log);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, kExitCancelled);
     EXPECT_TRUE(r.files.empty());
     // Only the folder that was there before remains.
     std::vector<std::string> left;
@@ -479,7 +488,7 @@ TEST(Install, CancelTakesBackWhatItMade) {
     FakeFs fs2;
     fs2.answer = a;
     fs2.files["C:\\Apps\\Demo\\app.exe"] = {"old", 0, 0x20, false};
-    EXPECT_EQ(run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x0008), fs2, log).code, 1);
+    EXPECT_EQ(run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x0008), fs2, log).code, kExitCancelled);
 }
 
 TEST(Install, ResultTellsNewFilesAndFoldersMadeAboveTheInstallFolder) {
@@ -513,7 +522,7 @@ TEST(Install, UnsafeMemberRefusesWholeInstall) {
         FakeFs fs;
         Log log;
         InstallResult r = run_plan(f.src, plan, kDir, resolve_flags(0), fs, log);
-        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.code, kExitFailed);
         EXPECT_TRUE(fs.events.empty());   // not even a folder
         EXPECT_NE(log.last_error.find("unsafe"), std::string::npos);
     }
@@ -570,7 +579,7 @@ TEST(Install, MemberOver4GiB) {
     } fs;
     Log log;
     InstallResult r = run_plan(src, make_plan(p, kDir), kDir, resolve_flags(0), fs, log);
-    EXPECT_EQ(r.code, 0) << log.text();
+    EXPECT_EQ(r.code, kExitOk) << log.text();
     EXPECT_EQ(fs.written, kSize);
     EXPECT_EQ(fs.last_done, kSize);
     EXPECT_EQ(fs.last_total, kSize);

@@ -83,6 +83,24 @@ check "/? prints usage" [ "$RC" = 0 ] && grep -q 'VERYSILENT' "$WORK/basic.out"
 run basic /S /NOSUCH
 check "unknown option exit 3 (got $RC)" [ "$RC" = 3 ]
 
+echo "== an installer in a folder past MAX_PATH reads itself =="
+# Over 600 characters: a fixed buffer for the program's own path cut it,
+# and the installer could not find its archive or write its uninstaller.
+part=$(printf 'p%.0s' $(seq 1 200))
+LONGDIR=$WORK/$part/$part/$part
+mkdir -p "$LONGDIR"
+python3 "$HERE/mklzh.py" "$STUB" "$LONGDIR/setup.exe" '[{"name":"$","text":"$InstallTitle=LongFolder\r\n"},{"name":"d.txt","text":"deep\n"}]'
+(cd "$WORK" && timeout 120 wine "$LONGDIR/setup.exe" /VERIFY >"$WORK/deep.out" 2>/dev/null)
+RC=$?
+settle
+check "/VERIFY from a long folder exit 0 (got $RC)" [ "$RC" = 0 ] && grep -q '^OK' "$WORK/deep.out"
+(cd "$WORK" && timeout 120 wine "$LONGDIR/setup.exe" /S /D=C:\\FromLongFolder >/dev/null 2>&1)
+RC=$?
+settle
+check "install from a long folder exit 0 (got $RC)" [ "$RC" = 0 ] && grep -qx deep "$C/FromLongFolder/d.txt"
+check "its uninstaller is the stub" cmp -s "$C/FromLongFolder/quorin-uninstall.exe" "$STUB"
+rm -rf "$WORK/$part"
+
 echo "== %Search% finds the earlier install =="
 mk search "[{\"name\":\"\$\",\"text\":\"\$InstallTitle=Quorin Demo\\r\\n\$InstallDir=%Search%\\r\\n\"},{\"name\":\"update.txt\",\"text\":\"v2\\n\"}]"
 run search /S
@@ -227,16 +245,26 @@ else
 fi
 
 echo "== other readers see the archive inside the installer =="
-# peer TOOL PATTERN ARGS...: the tool's output on the installer must show PATTERN
+# peer TOOL PATTERN ARGS...: the tool's output on installer $PEER_EXE must show PATTERN
+PEER_EXE=basic
 peer() { local tool=$1 pattern=$2; shift 2
   if ! command -v "$tool" >/dev/null; then echo "SKIP - $tool not installed"; return; fi
-  check "$tool $* sees the archive" grep -q "$pattern" <("$tool" "$@" "$WORK/basic.exe" 2>&1)
+  check "$tool $* sees the archive in $PEER_EXE.exe" grep -q "$pattern" <("$tool" "$@" "$WORK/$PEER_EXE.exe" 2>&1)
 }
 peer lhasa 'doc/readme.txt' l
 peer lhasa 'readme.txt.*Tested' t
 peer bsdtar 'doc/readme.txt' -tf
 peer 7z 'doc.readme.txt' l
 peer 7z 'Everything is Ok' t
+# The archiver's own installer: compressed members behind the real stub.
+if [ -f "$WORK/packed.exe" ]; then
+  PEER_EXE=packed
+  peer lhasa 'random.bin' l
+  peer lhasa 'big.txt.*Tested' t
+  peer bsdtar 'doc/big.txt' -tf
+  peer 7z 'random.bin' l
+  peer 7z 'Everything is Ok' t
+fi
 
 echo "== /SILENT without a desktop still installs =="
 mk silent '[{"name":"$","text":"$InstallTitle=Silent\r\n"},{"name":"s.txt","text":"s"}]'
