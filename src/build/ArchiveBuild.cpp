@@ -185,7 +185,7 @@ Findings PreCheck(const Job& job)
     const ControlFileSet control = ComposeControlFiles(job.Settings ? *job.Settings : profile);
     found.refused = RowProblems(job.Rows);
     if (control.hasSetup)
-        found.refused += SetupProblems(QString::fromLocal8Bit(control.setup).toUtf8());
+        found.refused += SetupProblems(control.setup);
     return found;
 }
 
