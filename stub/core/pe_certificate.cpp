@@ -59,6 +59,14 @@ uint32_t pe_checksum(const uint8_t* image, size_t size) {
     return read_header(image, size, h) ? checksum_of(image, size, h.checksum) : 0;
 }
 
+CertificateEntry set_certificate_entry(uint8_t* image, size_t size, uint32_t offset, uint32_t length) {
+    PeFields h;
+    if (!read_header(image, size, h)) return CertificateEntry::NotPe;
+    wr32(image + h.security, offset);
+    wr32(image + h.security + 4, length);
+    return length ? CertificateEntry::OwnTable : CertificateEntry::Cleared;
+}
+
 CertificateEntry settle_certificate_entry(uint8_t* image, size_t size) {
     PeFields h;
     if (!read_header(image, size, h)) return CertificateEntry::NotPe;

@@ -25,6 +25,11 @@ enum class CertificateEntry {
 // so a signature that was valid for the stub is valid again.
 CertificateEntry settle_certificate_entry(uint8_t* image, size_t size);
 
+// Sets the entry of `image` to `offset` and `length` and leaves the checksum:
+// the builder empties the entry of an installer before its signer, which
+// renews the checksum, appends the installer's own signature.
+CertificateEntry set_certificate_entry(uint8_t* image, size_t size, uint32_t offset, uint32_t length);
+
 // The PE header checksum of `size` bytes, with the checksum field itself
 // counted as zero; 0 when `image` is not a PE file.
 uint32_t pe_checksum(const uint8_t* image, size_t size);

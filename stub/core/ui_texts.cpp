@@ -7,7 +7,14 @@ namespace {
 #define QSFX_TEXT_JA(id, ja, en) ja "\0"
 #define QSFX_TEXT_EN(id, ja, en) en "\0"
 
-const char kJapanese[] = QSFX_UI_TEXTS(QSFX_TEXT_JA)
+const char kJapanese[] = QSFX_UI_TEXTS(QSFX_TEXT_JA);
+const char kEnglish[] = QSFX_UI_TEXTS(QSFX_TEXT_EN);
+
+#undef QSFX_TEXT_JA
+#undef QSFX_TEXT_EN
+
+// Apart from the table, so a stub that only prints its usage carries no more.
+const char kUsageJapanese[] =
     "オプション (「/」か「-」で始め、大文字小文字は問いません):\r\n"
     "  /S, /VERYSILENT   ウィンドウを出さずにインストールします\r\n"
     "  /SILENT           進み具合だけを表示します\r\n"
@@ -24,7 +31,7 @@ const char kJapanese[] = QSFX_UI_TEXTS(QSFX_TEXT_JA)
     "終了コード: 0 成功、1 取り消し、2 失敗、3 コマンドラインの誤り、\r\n"
     "            4 インストールしたがプログラムを起動できなかった\r\n";
 
-const char kEnglish[] = QSFX_UI_TEXTS(QSFX_TEXT_EN)
+const char kUsageEnglish[] =
     "Options (start with \"/\" or \"-\", any case):\r\n"
     "  /S, /VERYSILENT   install without a window\r\n"
     "  /SILENT           show the progress only\r\n"
@@ -41,14 +48,12 @@ const char kEnglish[] = QSFX_UI_TEXTS(QSFX_TEXT_EN)
     "Exit codes: 0 success, 1 cancelled, 2 failed, 3 bad command line,\r\n"
     "            4 installed, but the program could not be started\r\n";
 
-#undef QSFX_TEXT_JA
-#undef QSFX_TEXT_EN
-
 }  // namespace
 
 Lang lang_for(uint16_t langid) { return (langid & 0x3FF) == 0x11 ? Lang::Japanese : Lang::English; }
 
 const char* ui_text(Text id, Lang lang) {
+    if (id == Text::Usage) return lang == Lang::Japanese ? kUsageJapanese : kUsageEnglish;
     const char* p = lang == Lang::Japanese ? kJapanese : kEnglish;
     const char* const end = p + (lang == Lang::Japanese ? sizeof kJapanese : sizeof kEnglish) - 1;
     for (unsigned n = unsigned(id); n > 0 && p < end; --n)

@@ -4,7 +4,8 @@
 // where the caller puts a name or a path (fill_text).
 //
 // Kept as one UTF-8 string per language, the texts separated by NUL, so the
-// table costs the stub its bytes and no pointers or relocations.
+// table costs the stub its bytes and no pointers or relocations; the usage
+// text stands apart, as the one text the core itself hands out.
 #pragma once
 #include <stdint.h>
 #include <string>
