@@ -5,7 +5,7 @@
 #include "TabStrip.h"
 #include "ToolbarPictures.h"
 #include "WindowPlacement.h"
-#include "Twips.h"
+#include "outside/Twips.h"
 #include "files/FileIconList.h"
 #include "files/FileRows.h"
 #include "entries/PathVariables.h"

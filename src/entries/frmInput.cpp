@@ -2,7 +2,7 @@
 
 #include "PathVariables.h"
 #include "outside/DialogService.h"
-#include "outside/PathTools.h"
+#include "outside/TextBoxSelection.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -224,7 +224,7 @@ void frmInput::Refuse(int box, const QString& message)
     context_.dialogs->MessageBox(this, message, MsgStyle::OkExclamation, QString());
     txtField[size_t(box)]->setFocus(Qt::OtherFocusReason);
     // The box may already have had the focus, which sends no focus event.
-    PathTools::SelectAll(txtField[size_t(box)]);
+    TextBoxSelection::SelectAll(txtField[size_t(box)]);
 }
 
 void frmInput::cmdOK_Click()
@@ -278,6 +278,6 @@ bool frmInput::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn)
         if (auto* box = qobject_cast<QLineEdit*>(watched))
-            PathTools::SelectAll(box);
+            TextBoxSelection::SelectAll(box);
     return QDialog::eventFilter(watched, event);
 }

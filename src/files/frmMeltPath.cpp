@@ -1,7 +1,7 @@
 #include "frmMeltPath.h"
 
 #include "FileRows.h"
-#include "app/Twips.h"
+#include "outside/Twips.h"
 #include "outside/DialogService.h"
 
 #include <QComboBox>
