@@ -3,6 +3,7 @@
 // enabling and events are in frmQuorinCommands.cpp.
 #include "frmQuorin.h"
 
+#include "QtDialogFactory.h"
 #include "StatusPanels.h"
 #include "TabStrip.h"
 #include "files/FileIconList.h"
@@ -23,6 +24,10 @@ frmQuorin::frmQuorin(const Services& services, QWidget* parent)
     : QMainWindow(parent), services_(services)
 {
     Q_ASSERT(services_.dialogs);
+    if (!services_.windows) {
+        ownWindows_ = std::make_unique<QtDialogFactory>(*services_.dialogs);
+        services_.windows = ownWindows_.get();
+    }
     setObjectName(QStringLiteral("frmQuorin"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     CreateControls();

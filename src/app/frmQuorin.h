@@ -31,6 +31,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+class DialogFactory;
 class DialogService;
 class FileIconList;
 class RecentFileList;
@@ -45,6 +46,7 @@ class frmQuorin : public QMainWindow {
 public:
     struct Services {
         DialogService* dialogs = nullptr;  // required
+        DialogFactory* windows = nullptr;  // optional; the program's own dialogs when null
         UnlhaLibrary* archiver = nullptr;  // optional; made on first use when null
         QString commandLine;               // everything after the program's name
         QString appName = QStringLiteral("quorin");
@@ -77,6 +79,7 @@ public:
     void SelectPage(Page page) { SelectPage(KeyOf(page)); }
 
     DialogService& dialogs() const { return *services_.dialogs; }
+    DialogFactory& windows() const { return *services_.windows; }
     UnlhaLibrary& archiver();
     RecentFileList& recent() const { return *recent_; }
     SettingsStore& settings() const { return *settings_; }
@@ -198,6 +201,7 @@ private:
 
     Services services_;
     std::unique_ptr<UnlhaLibrary> ownArchiver_;
+    std::unique_ptr<DialogFactory> ownWindows_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<RecentFileList> recent_;
     std::array<std::unique_ptr<TextBoxAssist>, 6> assists_;

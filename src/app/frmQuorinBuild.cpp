@@ -3,10 +3,10 @@
 // run behind a progress window, and the report or a stop message is shown.
 #include "frmQuorin.h"
 
+#include "DialogFactory.h"
 #include "build/ArchiveBuild.h"
 #include "build/SourceDate.h"
 #include "build/frmProgress.h"
-#include "build/frmResult.h"
 #include "files/FileRows.h"
 #include "outside/DialogService.h"
 #include <QFileInfo>
@@ -75,12 +75,9 @@ void frmQuorin::BuildArchive()
     case Build::Stop::Cancelled:
         dialogs().MessageBox(this, outcome.message, MsgStyle::OkExclamation, appName());
         break;
-    case Build::Stop::None: {
-        frmResult result;
-        result.Text(outcome.WindowText());
-        result.ShowEx(this);
+    case Build::Stop::None:
+        windows().ShowReport(this, outcome.WindowText());
         break;
-    }
     }
 
     CheckFreshness();
