@@ -5,7 +5,7 @@
 
 #include "DialogFactory.h"
 #include "build/ArchiveBuild.h"
-#include "build/SourceDate.h"
+#include "build/BuildJob.h"
 #include "build/frmProgress.h"
 #include "files/FileRows.h"
 #include "outside/DialogService.h"
@@ -38,21 +38,15 @@ void frmQuorin::BuildArchive()
     ArchiveFolder = chosen.absolutePath();
     ArchiveName = chosen.fileName();
 
-    Build::Job job;
-    job.ExePath = chosen.absoluteFilePath();
-    job.PreviousExePath = previous;
-    job.PackListPath = PackListPath();
-    job.KeepLha = KeepLha();
-    job.Owner = static_cast<uintptr_t>(winId());
-    QStringList packed;
+    Build::JobSource source{chosen.absoluteFilePath(), previous, PackListPath(), KeepLha(), {}};
+    // A row is missing as the last refresh of the list found it.
     for (int i = 0; i < lsvFile->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lsvFile->topLevelItem(i);
         const bool missing = FileRows::IconIndex(row) == FileRows::MissingIcon;
-        job.Rows.append({FileRows::SourcePath(row), FileRows::Name(row), FileRows::ExtractPath(row), missing});
-        if (!missing)
-            packed << FileRows::SourcePath(row);
+        source.Rows.append({FileRows::SourcePath(row), FileRows::Name(row), FileRows::ExtractPath(row), missing});
     }
-    job.ControlFileTime = Build::ControlFileTime(packed);
+    Build::Job job = Build::MakeJob(source);
+    job.Owner = static_cast<uintptr_t>(winId());
 
     Build::Outcome outcome;
     {
