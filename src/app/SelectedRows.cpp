@@ -48,3 +48,11 @@ int RemoveSelectedRows(QTreeWidget* list, const std::function<void(QTreeWidgetIt
         list->selectionModel()->setCurrentIndex(list->indexFromItem(nextCurrent), QItemSelectionModel::NoUpdate);
     return removed;
 }
+
+QTreeWidgetItem* SelectedRow(const QTreeWidget* list)
+{
+    if (QTreeWidgetItem* current = list->currentItem(); current && current->isSelected())
+        return current;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}

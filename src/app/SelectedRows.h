@@ -1,4 +1,5 @@
-// Removing the selected rows of a list in one pass.
+// The selected rows of a list: the one a command acts on, and removing them
+// in one pass.
 #pragma once
 
 #include <functional>
@@ -13,4 +14,8 @@ class QTreeWidgetItem;
 // stays current; a removed current row passes to the first row kept after
 // it, else to the last kept before it, as a list does when its rows go one
 // by one from the bottom. Returns the number of rows removed.
+// The row Modify changes: the current row when it is selected, else the
+// first selected one; null when none is selected.
+QTreeWidgetItem* SelectedRow(const QTreeWidget* list);
+
 int RemoveSelectedRows(QTreeWidget* list, const std::function<void(QTreeWidgetItem*)>& forget = {});

@@ -4,7 +4,11 @@
 // The document lives in the controls: the three lists, the seven text boxes
 // and the nine check boxes. The changed mark is the enabled state of the
 // "Save" status panel, the pack list path is the text of the "FileName"
-// panel, and the keep-LHA option is the check mark of mnuF[4].
+// panel, and the keep-LHA option is the check mark of mnuF[FileKeepLha].
+//
+// frmQuorinLayout.cpp builds the widget tree, frmQuorinCommands.cpp
+// dispatches the commands, enables them and takes the events; the document,
+// file list, entries and build commands each have a file of their own.
 #pragma once
 
 #include <QHash>
@@ -27,6 +31,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+class DialogFactory;
 class DialogService;
 class FileIconList;
 class RecentFileList;
@@ -41,6 +46,7 @@ class frmQuorin : public QMainWindow {
 public:
     struct Services {
         DialogService* dialogs = nullptr;  // required
+        DialogFactory* windows = nullptr;  // optional; the program's own dialogs when null
         UnlhaLibrary* archiver = nullptr;  // optional; made on first use when null
         QString commandLine;               // everything after the program's name
         QString appName = QStringLiteral("quorin");
@@ -62,11 +68,18 @@ public:
     bool Changed() const;
     void setChanged(bool on);
     bool KeepLha() const;
+    // The pages in tab order; a tab's key is the page's name.
+    enum class Page { File, Set, Group, Class, Telop };
+    static constexpr int kPages = 5;
+    static QString KeyOf(Page page);
     // Key of the selected tab: "File", "Set", "Group", "Class" or "Telop".
     QString SelectedPageKey() const;
+    bool PageShown(Page page) const { return SelectedPageKey() == KeyOf(page); }
     void SelectPage(const QString& key);
+    void SelectPage(Page page) { SelectPage(KeyOf(page)); }
 
     DialogService& dialogs() const { return *services_.dialogs; }
+    DialogFactory& windows() const { return *services_.windows; }
     UnlhaLibrary& archiver();
     RecentFileList& recent() const { return *recent_; }
     SettingsStore& settings() const { return *settings_; }
@@ -101,11 +114,21 @@ public:
     QMenu* mnuPath = nullptr;
     QMenu* mnuTool = nullptr;
     QMenu* mnuHelp = nullptr;
-    std::array<QAction*, 13> mnuF{};
-    std::array<QAction*, 3> mnuE{};
+    // The items of the menus, by their index in mnuF, mnuE, mnuT and mnuH;
+    // mnuP holds the path variables in PathVariables' order. The unnamed
+    // indexes of mnuF are separators.
+    enum FileItem : size_t {
+        FileOpen = 0, FileSave = 1, FileBuild = 3, FileKeepLha = 4,
+        FileRecentFirst = 6, FileRecentLast = 10, FileQuit = 12, FileItems = 13
+    };
+    enum EditItem : size_t { EditAdd, EditModify, EditDelete, EditItems };
+    enum ToolItem : size_t { ToolTree, ToolItems };
+    enum HelpItem : size_t { HelpAbout, HelpItems };
+    std::array<QAction*, FileItems> mnuF{};
+    std::array<QAction*, EditItems> mnuE{};
     std::array<QAction*, 6> mnuP{};
-    std::array<QAction*, 1> mnuT{};
-    std::array<QAction*, 1> mnuH{};
+    std::array<QAction*, ToolItems> mnuT{};
+    std::array<QAction*, HelpItems> mnuH{};
 
     // The single-line text boxes of the Set page and the notice text, in the
     // order change tracking visits them.
@@ -172,12 +195,15 @@ private:
     void ListEvents(QTreeWidget* list, bool enterNeedsNoModifier);
     // The page control of the selected tab.
     QWidget* ShownPage() const;
+    // The list of the selected tab; null for the Set and Telop pages.
+    QTreeWidget* ShownList() const;
     // Selects the next (1) or previous (-1) tab, round the strip.
     void StepPage(int step);
     void PopupEditMenu(const QPoint& globalPos);
 
     Services services_;
     std::unique_ptr<UnlhaLibrary> ownArchiver_;
+    std::unique_ptr<DialogFactory> ownWindows_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<RecentFileList> recent_;
     std::array<std::unique_ptr<TextBoxAssist>, 8> assists_;

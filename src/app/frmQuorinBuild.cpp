@@ -3,10 +3,10 @@
 // run behind a progress window, and the report or a stop message is shown.
 #include "frmQuorin.h"
 
+#include "DialogFactory.h"
 #include "build/ArchiveBuild.h"
-#include "build/SourceDate.h"
+#include "build/BuildJob.h"
 #include "build/frmProgress.h"
-#include "build/frmResult.h"
 #include "files/FileRows.h"
 #include "outside/DialogService.h"
 #include <QFileInfo>
@@ -38,21 +38,15 @@ void frmQuorin::BuildArchive()
     ArchiveFolder = chosen.absolutePath();
     ArchiveName = chosen.fileName();
 
-    Build::Job job;
-    job.ExePath = chosen.absoluteFilePath();
-    job.PreviousExePath = previous;
-    job.PackListPath = PackListPath();
-    job.KeepLha = KeepLha();
-    job.Owner = static_cast<uintptr_t>(winId());
-    QStringList packed;
+    Build::JobSource source{chosen.absoluteFilePath(), previous, PackListPath(), KeepLha(), {}};
+    // A row is missing as the last refresh of the list found it.
     for (int i = 0; i < lsvFile->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lsvFile->topLevelItem(i);
         const bool missing = FileRows::IconIndex(row) == FileRows::MissingIcon;
-        job.Rows.append({FileRows::SourcePath(row), FileRows::Name(row), FileRows::ExtractPath(row), missing});
-        if (!missing)
-            packed << FileRows::SourcePath(row);
+        source.Rows.append({FileRows::SourcePath(row), FileRows::Name(row), FileRows::ExtractPath(row), missing});
     }
-    job.ControlFileTime = Build::ControlFileTime(packed);
+    Build::Job job = Build::MakeJob(source);
+    job.Owner = static_cast<uintptr_t>(winId());
 
     Build::Outcome outcome;
     {
@@ -75,12 +69,9 @@ void frmQuorin::BuildArchive()
     case Build::Stop::Cancelled:
         dialogs().MessageBox(this, outcome.message, MsgStyle::OkExclamation, appName());
         break;
-    case Build::Stop::None: {
-        frmResult result;
-        result.Text(outcome.WindowText());
-        result.ShowEx(this);
+    case Build::Stop::None:
+        windows().ShowReport(this, outcome.WindowText());
         break;
-    }
     }
 
     CheckFreshness();

@@ -1,14 +1,14 @@
 // The file list's commands on the main window: thin glue over src/files.
 #include "frmQuorin.h"
 
+#include "DialogFactory.h"
 #include "StatusPanels.h"
 #include "files/FileAdding.h"
 #include "files/FileIconList.h"
 #include "files/FileRefresh.h"
+#include "files/FileRows.h"
 #include "files/FileSort.h"
 #include "files/Freshness.h"
-#include "files/frmMeltPath.h"
-#include "files/frmMeltView.h"
 #include "outside/DialogService.h"
 
 #include <QFileInfo>
@@ -81,12 +81,18 @@ void frmQuorin::lsvFile_ColumnClick(int column)
 
 bool frmQuorin::ShowMeltPath()
 {
-    frmMeltPath dialog(this, lsvFile, dialogs());
-    return dialog.ShowEx();
+    const std::optional<QString> path = windows().AskExtractPath(this, lsvFile);
+    if (!path)
+        return false;
+    for (int i = 0, n = lsvFile->topLevelItemCount(); i < n; ++i) {
+        QTreeWidgetItem* row = lsvFile->topLevelItem(i);
+        if (row->isSelected())
+            FileRows::SetExtractPath(row, *path);
+    }
+    return true;
 }
 
 void frmQuorin::ShowMeltView()
 {
-    frmMeltView view(this, lsvFile, txtInstallDir->text());
-    view.ShowEx();
+    windows().ShowPlacement(this, lsvFile, txtInstallDir->text());
 }

@@ -5,9 +5,9 @@
 #include "SettingOverride.h"
 
 #include "build/ArchiveBuild.h"
+#include "build/BuildJob.h"
 #include "build/ControlFiles.h"
 #include "build/SignCommand.h"
-#include "build/SourceDate.h"
 #include "document/FileKeys.h"
 #include "document/PackList.h"
 #include "document/PackListReader.h"
@@ -367,30 +367,27 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     if (!o.dryRun && exe.isDir())
         return Finish(o, result, out, err, NoOutput, QStringLiteral("出力先はフォルダです: %1").arg(exePath));
 
-    Build::Job job;
-    job.ExePath = exe.absoluteFilePath();
-    job.PackListPath = fromStdin ? QString() : packList.absoluteFilePath();
-    job.Settings = &profile;
-    job.WritePack = false;
-    job.KeepLha = o.keepLha;
-    job.WaitForLock = true;
-    job.SignCommand = o.sign;
-    const QString previous = OutputPath(Options{}, doc, packList);
-    job.PreviousExePath = previous;
-    QStringList missing, packed;
+    Build::JobSource source{exe.absoluteFilePath(), OutputPath(Options{}, doc, packList),
+                            fromStdin ? QString() : packList.absoluteFilePath(), o.keepLha, {}};
+    QStringList missing;
     const QString listFolder = packList.absolutePath();
     for (const PackFile& f : doc.Files) {
         const QString local = FileKeys::Resolve(f.SourcePath, listFolder, o.maps);
         const bool isMissing = !QFileInfo(local).isFile();
-        job.Rows.append({isMissing ? f.SourcePath : local, f.Name, f.ExtractPath, isMissing});
+        source.Rows.append({isMissing ? f.SourcePath : local, f.Name, f.ExtractPath, isMissing});
         // The key as listed, and where it was looked for when that differs.
         if (!isMissing)
-            packed << local;
-        else if (local.isEmpty())
+            continue;
+        if (local.isEmpty())
             missing << QStringLiteral("%1 (読み替えがありません: --map)").arg(f.SourcePath);
         else
             missing << (local == f.SourcePath ? local : QStringLiteral("%1 (%2)").arg(f.SourcePath, local));
     }
+    Build::Job job = Build::MakeJob(source);
+    job.Settings = &profile;
+    job.WritePack = false;
+    job.WaitForLock = true;
+    job.SignCommand = o.sign;
     result.planned = Plan(job);
     result.missing = missing;
     result.warnings = Warnings(job, o.allowMissing);
@@ -402,8 +399,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     if (!result.warnings.isEmpty() && o.warningsAsErrors)
         return Finish(o, result, out, err, WarningsAsErrors,
                       QStringLiteral("警告があるため作成しません(--warnings-as-errors): ") + result.warnings.join(QStringLiteral(" / ")));
-    job.ControlFileTime = Build::ControlFileTime(packed);
-    if (packed.isEmpty())
+    if (missing.size() == job.Rows.size())
         Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(NothingToPack()));
     if (o.verbose && !o.json) {
         Print(out, PlanText(result));

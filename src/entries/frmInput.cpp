@@ -2,7 +2,7 @@
 
 #include "PathVariables.h"
 #include "outside/DialogService.h"
-#include "outside/PathTools.h"
+#include "outside/TextBoxSelection.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -134,36 +133,29 @@ void frmInput::CreateControls()
     QWidget::setTabOrder(cmdOK, cmdCancel);
 }
 
-bool frmInput::ShowEx(int mode)
+std::optional<Entry> frmInput::ShowEx(const std::optional<Entry>& current)
 {
-    Prepare(mode);
+    Prepare(current);
     exec();
-    return !Cancelled;
+    return result_;
 }
 
-void frmInput::Prepare(int mode)
+void frmInput::Prepare(const std::optional<Entry>& current)
 {
-    Mode = mode;
     if (context_.owner)
         setWindowIcon(context_.owner->windowIcon());
     CentreOnOwner();
-    Kind = context_.pageKey;
 
-    const KindTexts* texts = Kind == QLatin1String("Group")   ? &GroupTexts
-                             : Kind == QLatin1String("Class") ? &ClassTexts
-                                                              : nullptr;
-    if (texts) {
-        setWindowTitle(QString::fromUtf16(texts->caption));
-        for (size_t i = 0; i < 4; ++i) {
-            lblField[i]->setText(QString::fromUtf16(texts->labels[i]));
-            txtField[i]->setAccessibleName(lblField[i]->text());
-        }
+    const KindTexts& texts = context_.kind == EntryKind::Class ? ClassTexts : GroupTexts;
+    setWindowTitle(QString::fromUtf16(texts.caption));
+    for (size_t i = 0; i < 4; ++i) {
+        lblField[i]->setText(QString::fromUtf16(texts.labels[i]));
+        txtField[i]->setAccessibleName(lblField[i]->text());
     }
 
-    QTreeWidgetItem* row = SelectedRow(TargetList());
-    for (int i = 0; i < 4; ++i)
-        txtField[size_t(i)]->setText(Mode == 1 && row ? row->text(i) : QString());
-    Cancelled = true;
+    for (size_t i = 0; i < 4; ++i)
+        txtField[i]->setText(current ? current->Fields[i] : QString());
+    result_.reset();
 }
 
 void frmInput::CentreOnOwner()
@@ -180,29 +172,10 @@ void frmInput::CentreOnOwner()
     move(owner.left() + Px(this, dx), owner.top() + PxY(this, dy));
 }
 
-QTreeWidget* frmInput::TargetList() const
-{
-    if (Kind == QLatin1String("Group"))
-        return context_.lsvGroup;
-    if (Kind == QLatin1String("Class"))
-        return context_.lsvClass;
-    return nullptr;
-}
-
-QTreeWidgetItem* frmInput::SelectedRow(QTreeWidget* list)
-{
-    if (!list)
-        return nullptr;
-    if (QTreeWidgetItem* current = list->currentItem(); current && current->isSelected())
-        return current;
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
-}
-
 int frmInput::FirstMissing() const
 {
     // Every Class field is required; a Start-menu entry may go without an icon.
-    const size_t required = Kind == QLatin1String("Class") ? 4 : 3;
+    const size_t required = context_.kind == EntryKind::Class ? 4 : 3;
     for (size_t i = 0; i < required; ++i)
         if (txtField[i]->text().isEmpty())
             return int(i);
@@ -224,7 +197,7 @@ void frmInput::Refuse(int box, const QString& message)
     context_.dialogs->MessageBox(this, message, MsgStyle::OkExclamation, QString());
     txtField[size_t(box)]->setFocus(Qt::OtherFocusReason);
     // The box may already have had the focus, which sends no focus event.
-    PathTools::SelectAll(txtField[size_t(box)]);
+    TextBoxSelection::SelectAll(txtField[size_t(box)]);
 }
 
 void frmInput::cmdOK_Click()
@@ -242,28 +215,16 @@ void frmInput::cmdOK_Click()
         return;
     }
 
-    QTreeWidget* list = TargetList();
-    if (!list)
-        return;
-    QTreeWidgetItem* row = nullptr;
-    if (Mode == 0) {
-        row = new QTreeWidgetItem;
-        list->addTopLevelItem(row);
-    } else {
-        row = SelectedRow(list);
-        if (!row)
-            return;
-    }
-    for (int i = 0; i < 4; ++i)
-        row->setText(i, txtField[size_t(i)]->text());
-
-    Cancelled = false;
+    Entry typed;
+    for (size_t i = 0; i < 4; ++i)
+        typed.Fields[i] = txtField[i]->text();
+    result_ = typed;
     accept();
 }
 
 void frmInput::cmdCancel_Click()
 {
-    Cancelled = true;
+    result_.reset();
     reject();
 }
 
@@ -278,6 +239,6 @@ bool frmInput::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn)
         if (auto* box = qobject_cast<QLineEdit*>(watched))
-            PathTools::SelectAll(box);
+            TextBoxSelection::SelectAll(box);
     return QDialog::eventFilter(watched, event);
 }

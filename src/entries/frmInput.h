@@ -1,16 +1,19 @@
-// The entry dialog: adds a Start-menu entry (Group page) or a file
-// association (Class page) to its list, or changes the selected one.
+// The entry dialog: a new Start-menu entry (Group page) or file association
+// (Class page), or a change of one. It returns what was typed; the caller
+// puts it into its list.
 //
-// The dialog writes the rows of the main window's lists itself; the caller
-// only learns whether the user confirmed. Prepare() sets everything up
-// without showing, so tests can drive the children by objectName and click
-// cmdOK without a modal loop; ShowEx() is Prepare() plus the modal run.
+// Prepare() sets everything up without showing, so tests can drive the
+// children by objectName and click cmdOK without a modal loop; ShowEx() is
+// Prepare() plus the modal run.
 #pragma once
+
+#include "Entry.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class DialogService;
 class QAction;
@@ -19,8 +22,6 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class frmInput : public QDialog {
     Q_OBJECT
@@ -28,23 +29,20 @@ public:
     // What the dialog needs from the main window.
     struct Context {
         QWidget* owner = nullptr;     // centred on, icon taken from
-        QString pageKey;              // the selected page tab's key
-        QTreeWidget* lsvGroup = nullptr;
-        QTreeWidget* lsvClass = nullptr;
+        EntryKind kind = EntryKind::Group;
         DialogService* dialogs = nullptr;  // required
     };
 
     explicit frmInput(const Context& context);
     ~frmInput() override;
 
-    // mode 0 appends a new entry, 1 changes the selected one. True when the
-    // user confirmed complete input and the list was changed.
-    bool ShowEx(int mode);
-    void Prepare(int mode);
-
-    int Mode = 0;
-    QString Kind;           // "Group" or "Class"
-    bool Cancelled = true;  // until OK succeeds
+    // current: the entry to change, shown in the boxes; none for a new
+    // entry. Returns the entry the user confirmed, none when cancelled.
+    std::optional<Entry> ShowEx(const std::optional<Entry>& current);
+    void Prepare(const std::optional<Entry>& current);
+    // What OK accepted; none until then, and after a cancel.
+    const std::optional<Entry>& Result() const { return result_; }
+    EntryKind Kind() const { return context_.kind; }
 
     std::array<QLabel*, 4> lblField{};
     std::array<QLineEdit*, 4> txtField{};
@@ -58,12 +56,6 @@ public:
     void cmdCancel_Click();
     void mnuP_Click(int index);
 
-    // The list the dialog writes for Kind; null for any other page.
-    QTreeWidget* TargetList() const;
-    // The row Modify changes: the current row when it is selected, else the
-    // first selected one.
-    static QTreeWidgetItem* SelectedRow(QTreeWidget* list);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -76,4 +68,5 @@ private:
     void Refuse(int box, const QString& message);
 
     Context context_;
+    std::optional<Entry> result_;
 };

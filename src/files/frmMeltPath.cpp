@@ -1,7 +1,7 @@
 #include "frmMeltPath.h"
 
 #include "FileRows.h"
-#include "app/Twips.h"
+#include "outside/Twips.h"
 #include "outside/DialogService.h"
 
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QTreeWidget>
 
-frmMeltPath::frmMeltPath(QWidget* owner, QTreeWidget* lsvFile, DialogService& dialogs)
+frmMeltPath::frmMeltPath(QWidget* owner, const QTreeWidget* lsvFile, DialogService& dialogs)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       owner_(owner), lsvFile_(lsvFile), dialogs_(dialogs)
@@ -52,11 +52,11 @@ frmMeltPath::frmMeltPath(QWidget* owner, QTreeWidget* lsvFile, DialogService& di
     connect(cmdCancel, &QPushButton::clicked, this, &frmMeltPath::cmdCancel_Click);
 }
 
-bool frmMeltPath::ShowEx()
+std::optional<QString> frmMeltPath::ShowEx()
 {
     Prepare();
     exec();
-    return !cancelled_;
+    return result_;
 }
 
 void frmMeltPath::Prepare()
@@ -85,7 +85,7 @@ void frmMeltPath::Prepare()
         cboPath->addItem(path);
     }
     cboPath->setEditText(selected ? FileRows::ExtractPath(selected) : QString());
-    cancelled_ = true;
+    result_.reset();
 }
 
 bool frmMeltPath::ContainsBadChars(const QString& text)
@@ -127,17 +127,12 @@ void frmMeltPath::cmdOK_Click()
         Refuse(QStringLiteral("パスの入力が不正です"));
         return;
     }
-    for (int i = 0, n = lsvFile_->topLevelItemCount(); i < n; ++i) {
-        QTreeWidgetItem* row = lsvFile_->topLevelItem(i);
-        if (row->isSelected())
-            FileRows::SetExtractPath(row, path);
-    }
-    cancelled_ = false;
+    result_ = path;
     accept();
 }
 
 void frmMeltPath::cmdCancel_Click()
 {
-    cancelled_ = true;
+    result_.reset();
     reject();
 }

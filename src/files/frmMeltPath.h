@@ -1,8 +1,12 @@
 // The extraction path dialog: one folder under the install root, typed or
-// picked from the paths already in use, given to every selected file row.
+// picked from the paths already in use. It returns the path; the caller
+// gives it to the selected file rows.
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <optional>
 
 class DialogService;
 class QComboBox;
@@ -13,16 +17,17 @@ class QTreeWidget;
 class frmMeltPath : public QDialog {
     Q_OBJECT
 public:
-    frmMeltPath(QWidget* owner, QTreeWidget* lsvFile, DialogService& dialogs);
+    // lsvFile: the rows whose paths the drop-down offers; only read.
+    frmMeltPath(QWidget* owner, const QTreeWidget* lsvFile, DialogService& dialogs);
 
-    // Prepares and runs the dialog; true when a valid path went into the
-    // selected rows, false when it was cancelled or closed.
-    bool ShowEx();
+    // Prepares and runs the dialog; the valid path the user confirmed, none
+    // when it was cancelled or closed.
+    std::optional<QString> ShowEx();
     // Everything ShowEx does before the modal loop: icon, place over the
     // owner, the selected row's path, the drop-down list.
     void Prepare();
-    // True until OK succeeds.
-    bool Cancelled() const { return cancelled_; }
+    // What OK accepted; none until then.
+    const std::optional<QString>& Result() const { return result_; }
 
     QLabel* Label1 = nullptr;
     QLabel* lblPath = nullptr;
@@ -41,7 +46,7 @@ private:
     void Refuse(const QString& message);
 
     QWidget* owner_;
-    QTreeWidget* lsvFile_;
+    const QTreeWidget* lsvFile_;
     DialogService& dialogs_;
-    bool cancelled_ = true;
+    std::optional<QString> result_;
 };

@@ -5,13 +5,9 @@
 
 #include <QString>
 
-class QLineEdit;
-
 namespace PathTools {
 // The text before the last separator, without it; empty when there is none.
 QString FolderOf(const QString& path);
 // The text after the last separator; the whole text when there is none.
 QString NameOf(const QString& path);
-// Selects the whole text of the box.
-void SelectAll(QLineEdit* box);
 }

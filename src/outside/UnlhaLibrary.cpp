@@ -2,7 +2,6 @@
 
 #include "FileLocator.h"
 
-#include "lha/unlha32.h"
 
 #include <dlfcn.h>
 
@@ -45,7 +44,7 @@ bool UnlhaLibrary::Load(QString* error)
             *error = QString::fromLocal8Bit(dlerror());
         return false;
     }
-    entry_ = reinterpret_cast<Entry>(dlsym(handle_, "Unlha"));
+    entry_ = reinterpret_cast<decltype(&Unlha)>(dlsym(handle_, "Unlha"));
     if (!entry_) {
         if (error)
             *error = QStringLiteral("%1 has no entry point Unlha").arg(path_);
@@ -54,7 +53,7 @@ bool UnlhaLibrary::Load(QString* error)
         return false;
     }
     // Optional: an older library without it still builds, without progress.
-    setProgress_ = dlsym(handle_, "UnlhaSetProgress");
+    setProgress_ = reinterpret_cast<decltype(&UnlhaSetProgress)>(dlsym(handle_, "UnlhaSetProgress"));
     return true;
 }
 
@@ -63,10 +62,9 @@ UnlhaLibrary::Answer UnlhaLibrary::Call(uintptr_t owner, const QByteArray& comma
 {
     if (!sink || !Load() || !setProgress_)
         return Call(owner, command, bufferBytes);
-    const auto set = reinterpret_cast<decltype(&UnlhaSetProgress)>(setProgress_);
-    set(&Forward, const_cast<ProgressSink*>(&sink));
+    setProgress_(&Forward, const_cast<ProgressSink*>(&sink));
     Answer answer = Call(owner, command, bufferBytes);
-    set(nullptr, nullptr);
+    setProgress_(nullptr, nullptr);
     return answer;
 }
 
@@ -83,4 +81,3 @@ UnlhaLibrary::Answer UnlhaLibrary::Call(uintptr_t owner, const QByteArray& comma
     answer.text = buffer.left(end < 0 ? bufferBytes - 1 : end);
     return answer;
 }
-static_assert(UnlhaLibrary::CancelledResult == UNLHA_RESULT_CANCELLED);

@@ -2,6 +2,8 @@
 // the program starts (and reports a missing library) without it.
 #pragma once
 
+#include "lha/unlha32.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,12 +45,11 @@ public:
     // After Load: the library reports progress (and can be stopped).
     bool HasProgress() const { return setProgress_ != nullptr; }
     // The result of a command its progress sink stopped.
-    static constexpr int32_t CancelledResult = 3;  // UNLHA_RESULT_CANCELLED
+    static constexpr int32_t CancelledResult = UNLHA_RESULT_CANCELLED;
 
 private:
-    using Entry = int32_t (*)(uintptr_t, const char*, char*, int32_t);
     QString path_;
     void* handle_ = nullptr;
-    Entry entry_ = nullptr;
-    void* setProgress_ = nullptr;  // UnlhaSetProgress, when the library has it
+    decltype(&Unlha) entry_ = nullptr;
+    decltype(&UnlhaSetProgress) setProgress_ = nullptr;  // when the library has it
 };

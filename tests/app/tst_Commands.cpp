@@ -44,22 +44,6 @@ struct Window : ScriptedWindow {
     }
 };
 
-// Runs a command that may open a modal window, closes whatever modal window
-// opens, and tells its object name (empty when none opened).
-QString ModalOpenedBy(const std::function<void()>& command)
-{
-    QString seen;
-    QTimer::singleShot(0, [&seen] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            seen = modal->objectName().isEmpty() ? QString::fromLatin1(modal->metaObject()->className()) : modal->objectName();
-            modal->close();
-        }
-    });
-    command();
-    QTest::qWait(0);
-    return seen;
-}
-
 }  // namespace
 
 class tst_Commands : public QObject {
@@ -237,15 +221,16 @@ private slots:
         win.w->SelectPage(page);
         l->setCurrentItem(l->topLevelItem(1));
         win.w->UpdateCommands();
-        const QString opened = ModalOpenedBy([&] { QTest::keyClick(l, Qt::Key_Return, Qt::KeyboardModifiers(modifiers)); });
-        QCOMPARE(!opened.isEmpty(), opens);
+        QTest::keyClick(l, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+        const QString dialog = page == "File" ? QStringLiteral("frmMeltPath") : QStringLiteral("frmInput");
+        QCOMPARE(win.windows.opened, opens ? QStringList{dialog} : QStringList());
     }
 
     void doubleClickOnAnEmptyListDoesNothing()
     {
         Window win;
-        const QString opened = ModalOpenedBy([&] { QTest::mouseDClick(win.w->lsvFile->viewport(), Qt::LeftButton); });
-        QCOMPARE(opened, QString());
+        QTest::mouseDClick(win.w->lsvFile->viewport(), Qt::LeftButton);
+        QCOMPARE(win.windows.opened, QStringList());
         QVERIFY(!win.w->Changed());
     }
 

@@ -3,7 +3,7 @@
 #include "ScriptedWindow.h"
 #include "app/StatusPanels.h"
 #include "app/TabStrip.h"
-#include "app/Twips.h"
+#include "outside/Twips.h"
 #include "app/frmQuorin.h"
 
 #include <QAccessible>

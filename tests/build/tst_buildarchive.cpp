@@ -1,14 +1,12 @@
 // The window's build command: the save dialog, the archive's name and
 // folder, the calls behind a modal progress window, and what is shown.
-#include "FakeArchiver.h"
+#include "BuildFixture.h"
 #include "ScriptedDialogService.h"
 
 #include "app/frmQuorin.h"
 #include "build/frmResult.h"
 #include "files/FileRows.h"
-#include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
-#include "TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,7 +73,7 @@ private:
 
 }  // namespace
 
-class tst_BuildArchive : public QObject {
+class tst_BuildArchive : public QObject, private BuildFixture {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -94,41 +92,21 @@ private slots:
 
 private:
     frmQuorin* makeWindow(UnlhaLibrary* archiver = nullptr);
-    QString path(const QString& rel) const { return root->path() + QLatin1Char('/') + rel; }
 
-    std::unique_ptr<QTemporaryDir> root;
-    std::unique_ptr<FakeArchiver> fake;
     ScriptedDialogService dialogs;
     std::unique_ptr<frmQuorin> window;
-    QString packList;
 };
 
 void tst_BuildArchive::init()
 {
-    root = std::make_unique<QTemporaryDir>();
-    QVERIFY(root->isValid());
-    fake = std::make_unique<FakeArchiver>(root->path());
     dialogs = ScriptedDialogService();
-    Touch(path("src/a.exe"));
-    Touch(path("src/b.txt"));
-    QDir().mkpath(path("out"));
-    packList = path("list.qrnl");
-    ProfileFile p;
-    p.setFileName(packList, ProfileFile::Start::Empty);
-    p.WriteValue("FILE", path("src/a.exe"), "a.exe");
-    p.WriteValue("FILE", path("src/b.txt"), "doc\\b.txt");
-    p.WriteValue("SET", "$Command", "a.exe");
-    p.WriteValue("TELOP", "0", "hello");
-    p.WriteValue("PACK", "NAME", "old.exe");
-    p.WriteValue("PACK", "PATH", path("old"));
-    QVERIFY(p.Flush());
+    QVERIFY(SetUpBuildFiles(QStringLiteral("old.exe"), QStringLiteral("old")));
 }
 
 void tst_BuildArchive::cleanup()
 {
     window.reset();
-    fake.reset();
-    root.reset();
+    TearDownBuildFiles();
 }
 
 frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)

@@ -1,9 +1,6 @@
 // quorin-build as a program: options, output path, exit codes, the report,
 // and that the pack list is only read. The archiver is the recording fake.
-#include "FakeArchiver.h"
-
-#include "outside/ProfileFile.h"
-#include "TestFiles.h"
+#include "BuildFixture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,7 +43,7 @@ void NoFileSpace()
 
 }  // namespace
 
-class tst_QuorinBuild : public QObject {
+class tst_QuorinBuild : public QObject, private BuildFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -63,45 +60,16 @@ private slots:
 
 private:
     Run run(const QStringList& args, const QProcessEnvironment& extra = {}, bool diskFull = false) const;
-    QString path(const QString& rel) const { return root->path() + QLatin1Char('/') + rel; }
-    void writePackList(bool withPack);
-
-    std::unique_ptr<QTemporaryDir> root;
-    std::unique_ptr<FakeArchiver> fake;
-    QString packList;
 };
 
 void tst_QuorinBuild::init()
 {
-    root = std::make_unique<QTemporaryDir>();
-    QVERIFY(root->isValid());
-    fake = std::make_unique<FakeArchiver>(root->path());
-    Touch(path("src/a.exe"));
-    Touch(path("src/b.txt"));
-    QDir().mkpath(path("out"));
-    packList = path("list.qrnl");
-    writePackList(true);
+    QVERIFY(SetUpBuildFiles(QStringLiteral("setup.exe"), QStringLiteral("out")));
 }
 
 void tst_QuorinBuild::cleanup()
 {
-    fake.reset();
-    root.reset();
-}
-
-void tst_QuorinBuild::writePackList(bool withPack)
-{
-    ProfileFile p;
-    p.setFileName(packList, ProfileFile::Start::Empty);
-    p.WriteValue("FILE", path("src/a.exe"), "a.exe");
-    p.WriteValue("FILE", path("src/b.txt"), "doc\\b.txt");
-    p.WriteValue("SET", "$Command", "a.exe");
-    p.WriteValue("TELOP", "0", "hello");
-    if (withPack) {
-        p.WriteValue("PACK", "NAME", "setup.exe");
-        p.WriteValue("PACK", "PATH", path("out"));
-    }
-    QVERIFY(p.Flush());
+    TearDownBuildFiles();
 }
 
 Run tst_QuorinBuild::run(const QStringList& args, const QProcessEnvironment& extra, bool diskFull) const
@@ -210,7 +178,7 @@ void tst_QuorinBuild::failures()
 
     QProcessEnvironment env;
     if (setup == "no-pack")
-        writePackList(false);
+        QVERIFY(WritePackList({}, {}));
     else if (setup == "huge-list") {
         // Larger than the reader takes: a notice of 65 MB.
         QFile f(packList);

@@ -1,16 +1,14 @@
 // Shared by the entry tests: a main window on scripted dialogs, rows for its
-// lists, and a way to act inside the entry dialog while its modal loop runs.
+// lists, and a real entry dialog answering the window's Edit commands without
+// a modal loop.
 #pragma once
 
 #include "ScriptedWindow.h"
 #include "app/frmQuorin.h"
 #include "entries/frmInput.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -24,14 +22,43 @@ struct EntryWindow : ScriptedWindow {
         return kind == QLatin1String("Class") ? window->lsvClass : window->lsvGroup;
     }
 
+    static EntryKind KindOf(const QString& page)
+    {
+        return page == QLatin1String("Class") ? EntryKind::Class : EntryKind::Group;
+    }
+
     // A dialog as the Edit command would build it, for the given page.
     std::unique_ptr<frmInput> Dialog(const QString& page)
     {
         window->SelectPage(page);
-        return std::make_unique<frmInput>(
-            frmInput::Context{window.get(), page, window->lsvGroup, window->lsvClass, &dialogs});
+        return std::make_unique<frmInput>(frmInput::Context{window.get(), KindOf(page), &dialogs});
+    }
+
+    // The window's entry dialog becomes a real one, prepared as the window
+    // asked and driven by act; what it accepted is the answer.
+    void AnswerEntriesWith(std::function<void(frmInput&)> act)
+    {
+        windows.onEntry = [this, act](const ScriptedDialogFactory::EntryRequest& request) {
+            frmInput dialog({window.get(), request.kind, &dialogs});
+            dialog.Prepare(request.current);
+            act(dialog);
+            return dialog.Result();
+        };
     }
 };
+
+inline Entry EntryOf(const QStringList& texts)
+{
+    Entry e;
+    for (size_t i = 0; i < e.Fields.size(); ++i)
+        e.Fields[i] = texts.value(qsizetype(i));
+    return e;
+}
+
+inline QStringList TextsOf(const Entry& e)
+{
+    return QStringList(e.Fields.begin(), e.Fields.end());
+}
 
 inline QStringList RowTexts(const QTreeWidgetItem* row)
 {
@@ -60,25 +87,4 @@ inline void Fill(frmInput& dialog, const QStringList& texts)
 {
     for (int i = 0; i < 4; ++i)
         dialog.findChild<QLineEdit*>(QStringLiteral("txtField%1").arg(i))->setText(texts.value(i));
-}
-
-// Runs act on the entry dialog once its modal loop is running. Whatever act
-// does, the dialog is closed afterwards, so a test can never hang in exec().
-// The returned flag says whether a dialog was found.
-inline std::shared_ptr<bool> WhenDialogOpens(std::function<void(frmInput&)> act)
-{
-    auto opened = std::make_shared<bool>(false);
-    QTimer::singleShot(0, [act, opened] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            QPointer<frmInput> dialog = qobject_cast<frmInput*>(top);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            *opened = true;
-            act(*dialog);
-            if (dialog && dialog->isVisible())
-                dialog->reject();
-            return;
-        }
-    });
-    return opened;
 }

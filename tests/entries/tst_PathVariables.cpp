@@ -69,7 +69,7 @@ void tst_PathVariables::captions()
             QVERIFY(!a->isEnabled());
         QTest::keyClick(w.window->mnuPath, Qt::Key_Escape);
         QTRY_VERIFY(!w.window->mnuPath->isVisible());
-        dialog->Prepare(0);
+        dialog->Prepare(std::nullopt);
         Activate(dialog.get());
         auto* bar = dialog->findChild<QMenuBar*>();
         QVERIFY(bar);
@@ -125,7 +125,7 @@ void tst_PathVariables::appended()
     QWidget* host = w.window.get();
     if (window == QLatin1String("dialog")) {
         dialog = w.Dialog(QStringLiteral("Class"));
-        dialog->Prepare(0);
+        dialog->Prepare(std::nullopt);
         host = dialog.get();
     } else {
         w.window->SelectPage(QStringLiteral("Set"));
@@ -179,7 +179,7 @@ void tst_PathVariables::noTextNoChange()
     QWidget* host = w.window.get();
     if (window == QLatin1String("dialog")) {
         dialog = w.Dialog(QStringLiteral("Group"));
-        dialog->Prepare(1);
+        dialog->Prepare(EntryOf({"Tools", "Viewer", "view.exe", "view.ico"}));
         host = dialog.get();
     } else {
         w.window->SelectPage(QStringLiteral("Set"));

@@ -1,5 +1,6 @@
-// The entry dialog: its two kinds, the checks of the OK button, where rows go,
-// and how the Edit commands of the main window use it.
+// The entry dialog: its two kinds, the checks of the OK button and what it
+// returns; and how the Edit commands of the main window put what it returns
+// into their lists.
 #include "EntryTestKit.h"
 
 #include <QLabel>
@@ -68,8 +69,8 @@ void tst_frmInput::kinds()
     QFETCH(QStringList, labels);
     EntryWindow w;
     auto dialog = w.Dialog(page);
-    dialog->Prepare(0);
-    QCOMPARE(dialog->Kind, page);
+    dialog->Prepare(std::nullopt);
+    QCOMPARE(dialog->Kind(), EntryWindow::KindOf(page));
     QCOMPARE(dialog->windowTitle(), caption);
     for (int i = 0; i < 4; ++i) {
         auto* label = dialog->findChild<QLabel*>(QStringLiteral("lblField%1").arg(i));
@@ -80,8 +81,7 @@ void tst_frmInput::kinds()
         QVERIFY(box.left() > label->geometry().right());
         QCOMPARE(box.top(), label->geometry().top());
     }
-    QCOMPARE(dialog->TargetList(), w.List(page));
-    QVERIFY(dialog->Cancelled);
+    QVERIFY(!dialog->Result());
 }
 
 void tst_frmInput::centredOnOwner()
@@ -89,7 +89,7 @@ void tst_frmInput::centredOnOwner()
     EntryWindow w;
     w.window->setGeometry(40, 30, 901, 677);
     auto dialog = w.Dialog(QStringLiteral("Group"));
-    dialog->Prepare(0);
+    dialog->Prepare(std::nullopt);
     const QPoint ownerCentre = w.window->frameGeometry().center();
     const QPoint centre = dialog->frameGeometry().center();
     // Halving whole twips may drop up to a pixel on each axis.
@@ -161,18 +161,20 @@ void tst_frmInput::okChecks()
     QTreeWidget* list = w.List(page);
     AddRow(list, {"old", "row", "kept", "as is"});
     auto dialog = w.Dialog(page);
-    dialog->Prepare(0);
+    dialog->Prepare(std::nullopt);
     ShowActive(*dialog);
     Fill(*dialog, typed);
     QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
 
     for (int i = 0; i < 4; ++i)
         QCOMPARE(dialog->txtField[size_t(i)]->text(), boxesAfter[i]);
+    // The dialog only returns the entry; the window's list stays as it was.
+    QCOMPARE(AllRows(list), (Rows{{"old", "row", "kept", "as is"}}));
     if (message.isEmpty()) {
         QVERIFY(w.dialogs.messages.isEmpty());
-        QVERIFY(!dialog->Cancelled);
+        QVERIFY(dialog->Result());
+        QCOMPARE(TextsOf(*dialog->Result()), boxesAfter);
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(AllRows(list), (Rows{{"old", "row", "kept", "as is"}, boxesAfter}));
     } else {
         QCOMPARE(w.dialogs.messages.size(), 1);
         QCOMPARE(w.dialogs.messages[0].text, message);
@@ -180,18 +182,16 @@ void tst_frmInput::okChecks()
         QCOMPARE(w.dialogs.messages[0].title, QString());
         QCOMPARE(QApplication::focusWidget(), dialog->txtField[size_t(focusBox)]);
         QCOMPARE(dialog->txtField[size_t(focusBox)]->selectedText(), boxesAfter[focusBox]);
-        QVERIFY(dialog->Cancelled);
+        QVERIFY(!dialog->Result());
         QVERIFY(dialog->isVisible());
-        QCOMPARE(AllRows(list), (Rows{{"old", "row", "kept", "as is"}}));
     }
 }
 
 void tst_frmInput::selectAllOnFocus()
 {
     EntryWindow w;
-    AddRow(w.window->lsvGroup, {"Tools", "Viewer", "view.exe", "view.ico"})->setSelected(true);
     auto dialog = w.Dialog(QStringLiteral("Group"));
-    dialog->Prepare(1);
+    dialog->Prepare(EntryOf({"Tools", "Viewer", "view.exe", "view.ico"}));
     ShowActive(*dialog);
     // Focus that arrives by any route, not only by Tab, selects the whole text.
     for (int i : {2, 0, 3}) {
@@ -207,6 +207,7 @@ void tst_frmInput::selectAllOnFocus()
     QCOMPARE(dialog->txtField[3]->text(), QStringLiteral("new.ico"));
 }
 
+// Add through the window: the entry goes to the end, the selection stays.
 void tst_frmInput::addAppendsAtEnd()
 {
     EntryWindow w;
@@ -215,15 +216,21 @@ void tst_frmInput::addAppendsAtEnd()
     QTreeWidgetItem* selected = AddRow(list, {"doc", "Document", "edit.exe", "k2"});
     AddRow(list, {"log", "Log", "view.exe", "k3"});
     list->setCurrentItem(selected);
+    w.window->SelectPage(QStringLiteral("Class"));
 
-    auto dialog = w.Dialog(QStringLiteral("Class"));
-    dialog->Prepare(0);
-    for (QLineEdit* box : dialog->txtField)
-        QVERIFY(box->text().isEmpty());
-    Fill(*dialog, {"ini", "Settings", "edit.exe", "k4"});
-    dialog->cmdOK->click();
+    QStringList shown;
+    w.AnswerEntriesWith([&shown](frmInput& dialog) {
+        for (QLineEdit* box : dialog.txtField)
+            shown << box->text();
+        Fill(dialog, {"ini", "Settings", "edit.exe", "k4"});
+        dialog.cmdOK->click();
+    });
+    QVERIFY(w.window->ShowInput(0));
 
-    QVERIFY(!dialog->Cancelled);
+    QCOMPARE(shown, (QStringList{"", "", "", ""}));
+    QCOMPARE(w.windows.entryRequests.size(), 1);
+    QVERIFY(w.windows.entryRequests[0].kind == EntryKind::Class);
+    QVERIFY(!w.windows.entryRequests[0].current);
     QCOMPARE(AllRows(list), (Rows{{"txt", "Text", "view.exe", "k1"},
                                   {"doc", "Document", "edit.exe", "k2"},
                                   {"log", "Log", "view.exe", "k3"},
@@ -235,14 +242,14 @@ void tst_frmInput::addAppendsAtEnd()
 void tst_frmInput::addTwiceGivesEqualRows()
 {
     EntryWindow w;
+    w.window->SelectPage(QStringLiteral("Group"));
     const QStringList entry{"Tools", "Viewer", "view.exe", ""};
-    for (int n = 0; n < 2; ++n) {
-        auto dialog = w.Dialog(QStringLiteral("Group"));
-        dialog->Prepare(0);
-        Fill(*dialog, entry);
-        dialog->cmdOK->click();
-        QVERIFY(!dialog->Cancelled);
-    }
+    w.AnswerEntriesWith([entry](frmInput& dialog) {
+        Fill(dialog, entry);
+        dialog.cmdOK->click();
+    });
+    QVERIFY(w.window->ShowInput(0));
+    QVERIFY(w.window->ShowInput(0));
     QCOMPARE(AllRows(w.window->lsvGroup), (Rows{entry, entry}));
 }
 
@@ -253,6 +260,8 @@ void tst_frmInput::modifyChangesInPlace_data()
     QTest::newRow("Class") << "Class";
 }
 
+// Modify through the window: the dialog shows the selected row, and what it
+// returns replaces that row and no other.
 void tst_frmInput::modifyChangesInPlace()
 {
     QFETCH(QString, page);
@@ -262,16 +271,20 @@ void tst_frmInput::modifyChangesInPlace()
     QTreeWidgetItem* target = AddRow(list, {"b0", "b1", "b2", "b3"});
     AddRow(list, {"c0", "c1", "c2", "c3"});
     list->setCurrentItem(target);
+    w.window->SelectPage(page);
 
-    auto dialog = w.Dialog(page);
-    dialog->Prepare(1);
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(dialog->txtField[size_t(i)]->text(), target->text(i));
-    dialog->txtField[1]->setText(QStringLiteral("new title"));
-    dialog->txtField[3]->setText(QStringLiteral(" new 3 "));
-    dialog->cmdOK->click();
+    QStringList shown;
+    w.AnswerEntriesWith([&shown](frmInput& dialog) {
+        for (QLineEdit* box : dialog.txtField)
+            shown << box->text();
+        dialog.txtField[1]->setText(QStringLiteral("new title"));
+        dialog.txtField[3]->setText(QStringLiteral(" new 3 "));
+        dialog.cmdOK->click();
+    });
+    QVERIFY(w.window->ShowInput(1));
 
-    QVERIFY(!dialog->Cancelled);
+    QCOMPARE(shown, (QStringList{"b0", "b1", "b2", "b3"}));
+    QVERIFY(w.windows.entryRequests[0].kind == EntryWindow::KindOf(page));
     QCOMPARE(list->topLevelItem(1), target);
     QCOMPARE(AllRows(list), (Rows{{"a0", "a1", "a2", "a3"}, {"b0", "new title", "b2", "new 3"}, {"c0", "c1", "c2", "c3"}}));
 }
@@ -292,11 +305,9 @@ void tst_frmInput::cancelChangesNothing()
     QFETCH(QString, how);
     QFETCH(int, mode);
     EntryWindow w;
-    QTreeWidget* list = w.window->lsvGroup;
-    AddRow(list, {"Tools", "Viewer", "view.exe", "view.ico"})->setSelected(true);
 
     auto dialog = w.Dialog(QStringLiteral("Group"));
-    dialog->Prepare(mode);
+    dialog->Prepare(mode == 1 ? std::optional<Entry>(EntryOf({"Tools", "Viewer", "view.exe", "view.ico"})) : std::nullopt);
     ShowActive(*dialog);
     Fill(*dialog, {"Other", "Editor", "edit.exe", "edit.ico"});
     if (how == QLatin1String("button"))
@@ -307,13 +318,12 @@ void tst_frmInput::cancelChangesNothing()
         dialog->close();
 
     QVERIFY(!dialog->isVisible());
-    QVERIFY(dialog->Cancelled);
+    QVERIFY(!dialog->Result());
     QVERIFY(w.dialogs.messages.isEmpty());
-    QCOMPARE(AllRows(list), (Rows{{"Tools", "Viewer", "view.exe", "view.ico"}}));
 }
 
-// Through the main window's Edit commands, with the dialog's modal loop
-// running: the command sets Changed only when the dialog was confirmed.
+// Through the main window's Edit commands: the command sets Changed only
+// when the dialog was confirmed.
 void tst_frmInput::editCommand_data()
 {
     QTest::addColumn<QString>("page");
@@ -350,13 +360,13 @@ void tst_frmInput::editCommand()
     w.window->UpdateCommands();
     QVERIFY(w.window->mnuE[size_t(command)]->isEnabled());
 
-    auto opened = WhenDialogOpens([confirm](frmInput& dialog) {
+    w.AnswerEntriesWith([confirm](frmInput& dialog) {
         Fill(dialog, {"doc", "Document", "edit.exe", "k2"});
         (confirm ? dialog.cmdOK : dialog.cmdCancel)->click();
     });
     w.window->mnuE_Click(command);
 
-    QVERIFY(*opened);
+    QCOMPARE(w.windows.opened, QStringList{"frmInput"});
     QCOMPARE(w.window->Changed(), changedAfter);
     QCOMPARE(AllRows(list), rowsAfter);
     QVERIFY(w.dialogs.messages.isEmpty());
@@ -374,14 +384,16 @@ void tst_frmInput::savedAndLoadedBack()
     const auto enter = [&w](const QString& page, int command, const QStringList& typed, int variableInto) {
         w.window->SelectPage(page);
         w.window->UpdateCommands();
-        auto opened = WhenDialogOpens([typed, variableInto](frmInput& dialog) {
+        const qsizetype asked = w.windows.entryRequests.size();
+        w.AnswerEntriesWith([typed, variableInto](frmInput& dialog) {
+            ShowActive(dialog);
             Fill(dialog, typed);
             dialog.txtField[size_t(variableInto)]->setFocus(Qt::OtherFocusReason);
             dialog.mnuP[0]->trigger();
             dialog.cmdOK->click();
         });
         w.window->mnuE_Click(command);
-        QVERIFY(*opened);
+        QCOMPARE(w.windows.entryRequests.size(), asked + 1);
     };
     enter(QStringLiteral("Group"), 0, {"Quorin", " ビューア ", "viewer.exe", ""}, 2);
     enter(QStringLiteral("Group"), 0, {"Quorin", "ヘルプ", "help\\index.html", "help.ico"}, 3);

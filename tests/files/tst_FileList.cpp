@@ -84,6 +84,8 @@ private slots:
     void headerClicksSort();
     void addAcrossFolders();
     void sizesSortByNumberBeyondTheirField();
+    void extractPathGoesToTheSelectedRows_data();
+    void extractPathGoesToTheSelectedRows();
 };
 
 void tst_FileList::addByDialog_data()
@@ -453,6 +455,45 @@ void tst_FileList::addAcrossFolders()
     }
     QCOMPARE(w.FileFolder, dir.path());
     w.ClearChanged();
+}
+
+void tst_FileList::extractPathGoesToTheSelectedRows_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// Modify on the File page: the path the dialog returns goes to every
+// selected row and only to those; a cancel changes no row and no mark.
+void tst_FileList::extractPathGoesToTheSelectedRows()
+{
+    QFETCH(bool, confirm);
+    Fixture f;
+    const QStringList paths{"App", "App", "Doc", ""};
+    for (int i = 0; i < paths.size(); ++i)
+        SetExtractPath(Add(f.list(), QStringLiteral("/f%1").arg(i), QStringLiteral("f%1").arg(i)), paths[i]);
+    for (int i : {0, 2, 3})
+        f.list()->topLevelItem(i)->setSelected(true);
+    f.w->SelectPage(QStringLiteral("File"));
+    f.w->ClearChanged();
+    f.w->UpdateCommands();
+    const QTreeWidget* offered = nullptr;
+    f.windows.onPath = [&offered, confirm](const QTreeWidget* list) -> std::optional<QString> {
+        offered = list;
+        return confirm ? std::optional<QString>(QStringLiteral("My App\\Doc")) : std::nullopt;
+    };
+    f.w->mnuE_Click(frmQuorin::EditModify);
+
+    QCOMPARE(f.windows.opened, QStringList{"frmMeltPath"});
+    QCOMPARE(offered, f.list());
+    QStringList after;
+    for (int i = 0; i < f.rows(); ++i)
+        after << ExtractPath(f.list()->topLevelItem(i));
+    const QString chosen = QStringLiteral("My App\\Doc");
+    const QStringList expected = confirm ? QStringList{chosen, "App", chosen, chosen} : paths;
+    QCOMPARE(after, expected);
+    QCOMPARE(f.w->Changed(), confirm);
 }
 
 QTEST_MAIN(tst_FileList)

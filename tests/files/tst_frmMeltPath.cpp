@@ -1,5 +1,6 @@
 // The extraction path dialog, driven without its modal loop: prepare, type,
-// press OK or Cancel, read the rows.
+// press OK or Cancel, read what it returns. The rows are only read; the
+// window gives the path to them (tst_FileList).
 #include "ScriptedDialogService.h"
 #include "files/FileRows.h"
 #include "files/frmMeltPath.h"
@@ -44,6 +45,7 @@ struct Fixture {
         combo()->setEditText(typed);
         dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     }
+    const QStringList before{"App", "App", "Doc", ""};
     QStringList Paths() const
     {
         QStringList out;
@@ -78,7 +80,7 @@ void tst_frmMeltPath::preparedFromRows()
     QCOMPARE(combo->itemText(1), QStringLiteral("Doc"));
     // The edit text is the path of the row the list reports as selected.
     QCOMPARE(combo->currentText(), QStringLiteral("Doc"));
-    QVERIFY(f.dialog->Cancelled());
+    QVERIFY(!f.dialog->Result());
 }
 
 void tst_frmMeltPath::ok_data()
@@ -120,22 +122,21 @@ void tst_frmMeltPath::ok()
     f.Ok(typed);
     if (message.isEmpty()) {
         QVERIFY(f.scripted.messages.isEmpty());
-        QVERIFY(!f.dialog->Cancelled());
+        QCOMPARE(f.dialog->Result(), std::optional<QString>(stored));
         QVERIFY(!f.dialog->isVisible());
-        QCOMPARE(f.Paths(), (QStringList{stored, "App", stored, stored}));
+        QCOMPARE(f.Paths(), f.before);
         return;
     }
     QCOMPARE(f.scripted.messages.size(), 1);
     QCOMPARE(f.scripted.messages.front().text, message);
     QCOMPARE(f.scripted.messages.front().style, 48);
     QCOMPARE(f.scripted.messages.front().title, QString());
-    QVERIFY(f.dialog->Cancelled());
+    QVERIFY(!f.dialog->Result());
     QVERIFY(f.dialog->isVisible());
-    QCOMPARE(f.Paths(), (QStringList{"App", "App", "Doc", ""}));
     // Still open for another try.
     f.Ok(QStringLiteral("Fixed"));
-    QCOMPARE(f.Paths(), (QStringList{"Fixed", "App", "Fixed", "Fixed"}));
-    QVERIFY(!f.dialog->Cancelled());
+    QCOMPARE(f.dialog->Result(), std::optional<QString>(QStringLiteral("Fixed")));
+    QCOMPARE(f.Paths(), f.before);
 }
 
 void tst_frmMeltPath::cancelPathsChangeNothing_data()
@@ -160,8 +161,7 @@ void tst_frmMeltPath::cancelPathsChangeNothing()
     else
         f.dialog->close();
     QVERIFY(!f.dialog->isVisible());
-    QVERIFY(f.dialog->Cancelled());
-    QCOMPARE(f.Paths(), (QStringList{"App", "App", "Doc", ""}));
+    QVERIFY(!f.dialog->Result());
 }
 
 void tst_frmMeltPath::enterInTheComboPressesOk()
@@ -171,9 +171,8 @@ void tst_frmMeltPath::enterInTheComboPressesOk()
     QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
     f.combo()->setEditText(QStringLiteral("app"));
     QTest::keyClick(f.combo()->lineEdit(), Qt::Key_Return);
-    QVERIFY(!f.dialog->Cancelled());
     // Taken as typed: no completion to "App", and not added to the list.
-    QCOMPARE(f.Paths(), (QStringList{"app", "App", "app", "app"}));
+    QCOMPARE(f.dialog->Result(), std::optional<QString>(QStringLiteral("app")));
     QCOMPARE(f.combo()->count(), 2);
 }
 

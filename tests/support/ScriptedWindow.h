@@ -1,6 +1,8 @@
-// A main window whose message boxes and file dialogs a test answers.
+// A main window whose message boxes, file dialogs and own dialogs a test
+// answers.
 #pragma once
 
+#include "ScriptedDialogFactory.h"
 #include "ScriptedDialogService.h"
 #include "app/frmQuorin.h"
 
@@ -8,12 +10,14 @@
 
 struct ScriptedWindow {
     ScriptedDialogService dialogs;
+    ScriptedDialogFactory windows;
     std::unique_ptr<frmQuorin> w;
 
     explicit ScriptedWindow(const QString& commandLine = {}, UnlhaLibrary* archiver = nullptr)
     {
         frmQuorin::Services s;
         s.dialogs = &dialogs;
+        s.windows = &windows;
         s.commandLine = commandLine;
         s.archiver = archiver;
         w = std::make_unique<frmQuorin>(s);

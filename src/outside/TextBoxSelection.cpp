@@ -1,11 +1,11 @@
-#include "PathTools.h"
+#include "TextBoxSelection.h"
 
 #include <QLineEdit>
 
-namespace PathTools {
+namespace TextBoxSelection {
 void SelectAll(QLineEdit* box)
 {
     if (box)
         box->selectAll();
 }
-}  // namespace PathTools
+}  // namespace TextBoxSelection

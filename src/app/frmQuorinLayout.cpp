@@ -1,0 +1,414 @@
+// The main window's widget tree: the controls at their designed places, the
+// toolbar, the menus, and the layout that follows the window's size.
+#include "frmQuorin.h"
+
+#include "StatusPanels.h"
+#include "TabStrip.h"
+#include "ToolbarPictures.h"
+#include "WindowPlacement.h"
+#include "outside/Twips.h"
+#include "files/FileIconList.h"
+#include "files/FileRows.h"
+#include "entries/PathVariables.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+void frmQuorin::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (placed_ || event->spontaneous())
+        return;
+    placed_ = true;
+    // The designed place on the screen, 6465, 4650 twips; placed at the
+    // first show, when the frame around the window is known.
+    if (const QScreen* where = screen())
+        move(StartPosition(where->availableGeometry(), frameGeometry().size(),
+                           QPoint(TwipsToPixels(this, 6465), TwipsToPixelsY(this, 4650))));
+}
+
+// ---- controls ------------------------------------------------------------------
+
+namespace {
+
+QTreeWidget* MakeList(QWidget* parent, const QString& name, const QStringList& headers, const QList<int>& widthsTwips)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setHeaderLabels(headers);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsMovable(false);
+    for (int i = 0; i < widthsTwips.size(); ++i)
+        list->setColumnWidth(i, TwipsToPixels(list, widthsTwips[i]));
+    return list;
+}
+
+}  // namespace
+
+void frmQuorin::CreateControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    clbQuorin = new QWidget(client);
+    clbQuorin->setObjectName(QStringLiteral("clbQuorin"));
+    CreateToolbar();
+
+    stbExe = new StatusPanels(client);
+    stbExe->setObjectName(QStringLiteral("stbExe"));
+    stbExe->setAccessibleName(QStringLiteral("自己解凍ファイル"));
+    stbExe->AddPanel(QString(), QStringLiteral("自己解凍ファイル"), TwipsToPixels(this, 1440));
+    stbExe->AddPanel(QStringLiteral("ExeName"), QString(), TwipsToPixels(this, 5580), 0, true,
+                     QStringLiteral("自己解凍ファイル"));
+    stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000), 0, false,
+                     QStringLiteral("自己解凍ファイルの更新日時"));
+    stbExe->resize(stbExe->width(), TwipsToPixelsY(this, 390));
+
+    tbsQuorin = new TabStrip(client);
+    tbsQuorin->setObjectName(QStringLiteral("tbsQuorin"));
+    tbsQuorin->AddTab(KeyOf(Page::File), QStringLiteral("ファイル"));
+    tbsQuorin->AddTab(KeyOf(Page::Set), QStringLiteral("設定"));
+    tbsQuorin->AddTab(KeyOf(Page::Group), QStringLiteral("グループ"));
+    tbsQuorin->AddTab(KeyOf(Page::Class), QStringLiteral("関連付け"));
+    tbsQuorin->AddTab(KeyOf(Page::Telop), QStringLiteral("テロップ"));
+
+    lsvFile = MakeList(client, QStringLiteral("lsvFile"),
+                       {QStringLiteral("ファイル名"), QStringLiteral("パス"), QString(), QStringLiteral("サイズ"),
+                        QStringLiteral("種類"), QStringLiteral("作成日時"), QStringLiteral("更新日時"), QStringLiteral("展開先パス")},
+                       {2000, 1440, 300, 1440, 1440, 2000, 2000, 1440});
+    lsvFile->headerItem()->setTextAlignment(FileRows::ColSize, Qt::AlignRight | Qt::AlignVCenter);
+    lsvFile->setAccessibleName(QStringLiteral("ファイル"));
+    lsvFile->setAcceptDrops(true);
+    lsvFile->viewport()->setAcceptDrops(true);
+    lsvFile->setDragDropMode(QAbstractItemView::DropOnly);
+    lsvFile->setIconSize(QSize(16, 16));
+    imlIcon = new FileIconList;
+
+    picSet = CreateSetPage();
+    picSet->setParent(client);
+
+    const QStringList groupHeaders{QStringLiteral("メニュー"), QStringLiteral("タイトル"), QStringLiteral("ファイル"), QStringLiteral("アイコン")};
+    lsvGroup = MakeList(client, QStringLiteral("lsvGroup"), groupHeaders, {1440, 1440, 1440, 1440});
+    lsvGroup->setAccessibleName(QStringLiteral("グループ"));
+    const QStringList classHeaders{QStringLiteral("拡張子"), QStringLiteral("説明"), QStringLiteral("ファイル"), QStringLiteral("登録キー")};
+    lsvClass = MakeList(client, QStringLiteral("lsvClass"), classHeaders, {1440, 1440, 1440, 1440});
+    lsvClass->setAccessibleName(QStringLiteral("関連付け"));
+
+    txtTelop = new QPlainTextEdit(client);
+    txtTelop->setObjectName(QStringLiteral("txtTelop"));
+    txtTelop->setAccessibleName(QStringLiteral("テロップ"));
+    txtTelop->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtTelop->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTelop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTelop->setPlainText(QStringLiteral("Text1"));
+
+    stbQuorin = new StatusPanels(client);
+    stbQuorin->setObjectName(QStringLiteral("stbQuorin"));
+    stbQuorin->AddPanel(QStringLiteral("FileName"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true,
+                        QStringLiteral("パックリスト"));
+    stbQuorin->AddPanel(QStringLiteral("Info"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true,
+                        QStringLiteral("お知らせ"));
+    QLabel* save = stbQuorin->AddPanel(QStringLiteral("Save"), QStringLiteral("保存"), TwipsToPixels(this, 500));
+    save->setAlignment(Qt::AlignCenter);
+    stbQuorin->resize(stbQuorin->width(), TwipsToPixelsY(this, 390));
+    stbQuorin->setAccessibleName(QStringLiteral("状態"));
+    tbsQuorin->setAccessibleName(QStringLiteral("ページ"));
+    tlbUnQuorin->setAccessibleName(QStringLiteral("ツールバー"));
+
+    CreateMenus();
+
+    // Change tracking: every change of a text marks the box edited.
+    for (QLineEdit* box : {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand, txtVersion,
+                           txtPublisher})
+        connect(box, &QLineEdit::textChanged, this, [this, box] { dataChanged_[box] = true; });
+    connect(txtTelop, &QPlainTextEdit::textChanged, this, [this] { dataChanged_[txtTelop] = true; });
+    txtTelop->installEventFilter(this);
+    for (QCheckBox* box : chkFlag)
+        connect(box, &QCheckBox::stateChanged, this, [this] { setChanged(true); });
+    connect(chkAskRegist, &QCheckBox::stateChanged, this, [this] { setChanged(true); });
+
+    connect(tbsQuorin->Bar(), &QTabBar::tabBarClicked, this, [this](int i) {
+        // A click on the tab that is already selected switches pages as well.
+        if (i >= 0 && i == tbsQuorin->Bar()->currentIndex())
+            tbsQuorin_Click();
+    });
+    connect(tbsQuorin->Bar(), &QTabBar::currentChanged, this, [this] { tbsQuorin_Click(); });
+
+    // The page keys of tabbed windows; a disabled or modal state of the
+    // window blocks them like every other shortcut.
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : pageKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
+    }
+    // Keyboard focus: the tab strip, then the page shown, its controls from
+    // top to bottom.
+    QList<QWidget*> order{tbsQuorin->Bar(), lsvFile, txtWindowTitle, txtInstallTitle, txtInstallDir};
+    for (QCheckBox* c : chkFlag)
+        order << c;
+    order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand << txtVersion << txtPublisher << lsvGroup << lsvClass
+          << txtTelop;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+
+    ListEvents(lsvFile, false);
+    ListEvents(lsvGroup, true);
+    ListEvents(lsvClass, false);
+    // A tree view's header takes no clicks until sorting is on; the file
+    // list sorts on the first click.
+    lsvFile->header()->setSectionsClickable(true);
+    connect(lsvFile->header(), &QHeaderView::sectionClicked, this, [this](int column) { lsvFile_ColumnClick(column); });
+
+    // The designed client area; tall enough for the Set page without scrolling.
+    resize(TwipsToPixels(this, 11445), TwipsToPixelsY(this, 11445) + menuBar()->sizeHint().height());
+}
+
+QWidget* frmQuorin::CreateSetPage()
+{
+    // The controls sit at their designed places on a sheet of the designed
+    // size; the page itself fills the tab strip's inside like the other
+    // pages and scrolls the sheet when the window is smaller than it.
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("picSet"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setAccessibleName(QStringLiteral("設定"));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("picSetSheet"));
+
+    struct Row { const char* label; const char16_t* caption; int y; };
+    static constexpr Row labels[] = {
+        {"lblWindowTitle", u"ウィンドウタイトル", 75}, {"lblInstallTitle", u"インストールタイトル", 450},
+        {"lblInstallDir", u"インストールディレクトリ", 825}, {"lblFlag", u"動作フラグ", 1200},
+        {"lblClassTitle", u"関連付けタイトル", 3075}, {"lblGroupTitle", u"グループタイトル", 3750},
+        {"lblCommand", u"展開後実行コマンド", 4125}, {"lblVersion", u"バージョン", 4500},
+        {"lblPublisher", u"発行元", 4875},
+    };
+    // The label column is 1890 twips as designed; a font whose captions are
+    // wider widens the column and moves everything right of it along, so no
+    // caption is clipped and the arrangement stays the same.
+    constexpr int kLabelWidth = 1890;
+    int widest = 0;
+    for (const Row& r : labels)
+        widest = qMax(widest, page->fontMetrics().horizontalAdvance(QString::fromUtf16(r.caption)) + 10);
+    const int shift = qMax(0, widest - TwipsToPixels(this, kLabelWidth));
+    auto place = [this, shift](QWidget* w, int x, int y, int width, int height) {
+        const int extra = x > 75 ? shift : 0;
+        w->setGeometry(TwipsToPixels(this, x) + extra, TwipsToPixelsY(this, y), TwipsToPixels(this, width) + (x == 75 ? shift : 0),
+                       TwipsToPixelsY(this, height));
+    };
+    QHash<QString, QLabel*> made;
+    for (const Row& r : labels) {
+        auto* l = new QLabel(QString::fromUtf16(r.caption), page);
+        l->setObjectName(QString::fromLatin1(r.label));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameStyle(QFrame::Box | QFrame::Plain);
+        l->setIndent(4);
+        place(l, 75, r.y, kLabelWidth, 315);
+        made.insert(l->objectName(), l);
+    }
+    auto box = [&](const QString& name, const char* label, int y) {
+        auto* t = new QLineEdit(page);
+        t->setObjectName(name);
+        t->setText(QStringLiteral("Text1"));
+        place(t, 2025, y, 5415, 315);
+        QLabel* l = made.value(QString::fromLatin1(label));
+        l->setBuddy(t);
+        t->setAccessibleName(l->text());
+        return t;
+    };
+    txtWindowTitle = box(QStringLiteral("txtWindowTitle"), "lblWindowTitle", 75);
+    txtInstallTitle = box(QStringLiteral("txtInstallTitle"), "lblInstallTitle", 450);
+    txtInstallDir = box(QStringLiteral("txtInstallDir"), "lblInstallDir", 825);
+
+    struct FlagRow { int y; const char16_t* caption; int width; };
+    static constexpr FlagRow flags[8] = {
+        {1200, u"自動実行する", 1590}, {1425, u"上書き確認の抑制", 1740},
+        {1650, u"タイムスタンプを無視", 1965}, {1875, u"属性を展開", 1965},
+        {2100, u"自動実行しない", 1965}, {2325, u"上書き確認する", 1965},
+        {2550, u"タイムスタンプをチェック", 2115}, {2775, u"属性を展開しない", 2115},
+    };
+    auto check = [&](const QString& name, const QString& caption, int y, int width) {
+        auto* c = new QCheckBox(caption, page);
+        c->setObjectName(name);
+        place(c, 2100, y, width, 240);
+        // Like the labels, a caption wider than designed takes the room it needs.
+        c->resize(qMax(c->width(), c->sizeHint().width()), c->height());
+        return c;
+    };
+    for (int i = 0; i < 8; ++i) {
+        QCheckBox* c = check(QStringLiteral("chkFlag%1").arg(i), QString::fromUtf16(flags[i].caption), flags[i].y, flags[i].width);
+        c->setAccessibleName(QStringLiteral("動作フラグ: ") + c->text());
+        chkFlag[size_t(i)] = c;
+    }
+    made.value(QStringLiteral("lblFlag"))->setBuddy(chkFlag[0]);
+
+    txtClassTitle = box(QStringLiteral("txtClassTitle"), "lblClassTitle", 3075);
+    chkAskRegist = check(QStringLiteral("chkAskRegist"), QStringLiteral("関連付け確認"), 3450, 1590);
+    txtGroupTitle = box(QStringLiteral("txtGroupTitle"), "lblGroupTitle", 3750);
+    txtCommand = box(QStringLiteral("txtCommand"), "lblCommand", 4125);
+    txtVersion = box(QStringLiteral("txtVersion"), "lblVersion", 4500);
+    txtPublisher = box(QStringLiteral("txtPublisher"), "lblPublisher", 4875);
+
+    // Keyboard focus runs from top to bottom.
+    QList<QWidget*> order{txtWindowTitle, txtInstallTitle, txtInstallDir};
+    for (QCheckBox* c : chkFlag)
+        order << c;
+    order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand << txtVersion << txtPublisher;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    page->setFixedSize(TwipsToPixels(this, 9015) + shift, TwipsToPixelsY(this, 5340));
+    area->setWidget(page);
+    return area;
+}
+
+void frmQuorin::CreateToolbar()
+{
+    tlbUnQuorin = new QToolBar(clbQuorin);
+    tlbUnQuorin->setObjectName(QStringLiteral("tlbUnQuorin"));
+    tlbUnQuorin->setMovable(false);
+    tlbUnQuorin->setFloatable(false);
+    tlbUnQuorin->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tlbUnQuorin->setIconSize(QSize(24, 24));
+    const std::pair<const char*, const char16_t*> keys[] = {
+        {"Open", u"開く"}, {"Save", u"保存"}, {"Add", u"追加"}, {"Modify", u"変更"},
+        {"Delete", u"削除"}, {"Tree", u"配置ツリー"}, {"Pack", u"作成"},
+    };
+    for (const auto& [key, caption] : keys) {
+        const QString k = QString::fromLatin1(key);
+        QAction* a = tlbUnQuorin->addAction(ToolbarPicture(k), QString::fromUtf16(caption));
+        a->setObjectName(QStringLiteral("tlb") + k);
+        a->setToolTip(a->text());
+        connect(a, &QAction::triggered, this, [this, k] { tlbUnQuorin_ButtonClick(k); });
+        buttons.insert(k, a);
+    }
+    const int minimum = TwipsToPixelsY(this, 525);
+    clbQuorin->resize(width(), qMax(minimum, tlbUnQuorin->sizeHint().height() + 2));
+}
+
+void frmQuorin::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    mnuFile = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    const char16_t* fileCaptions[FileItems] = {u"開く(&O)", u"保存(&S)", u"-", u"自己解凍書庫作成", u"LHAファイルを残す", u"-",
+                                        u"", u"", u"", u"", u"", u"-", u"終了(&Q)"};
+    for (int i = 0; i < int(FileItems); ++i) {
+        const QString caption = QString::fromUtf16(fileCaptions[i]);
+        QAction* a = caption == QLatin1String("-") ? mnuFile->addSeparator() : mnuFile->addAction(caption);
+        a->setObjectName(QStringLiteral("mnuF%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] {
+            // A checkable item has switched itself before this runs; the
+            // handler does the switching, as for the toolbar.
+            if (mnuF[size_t(i)]->isCheckable())
+                mnuF[size_t(i)]->setChecked(!mnuF[size_t(i)]->isChecked());
+            mnuF_Click(i);
+        });
+        mnuF[size_t(i)] = a;
+    }
+    mnuF[FileOpen]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuF[FileSave]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuF[FileKeepLha]->setCheckable(true);
+    mnuF[FileQuit]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(mnuFile, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+
+    mnuEdit = bar->addMenu(QStringLiteral("編集(&E)"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    const char16_t* editCaptions[EditItems] = {u"追加(&A)", u"変更(&M)", u"削除(&D)"};
+    for (int i = 0; i < int(EditItems); ++i) {
+        QAction* a = mnuEdit->addAction(QString::fromUtf16(editCaptions[i]));
+        a->setObjectName(QStringLiteral("mnuE%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuE_Click(i); });
+        mnuE[size_t(i)] = a;
+    }
+    mnuE[EditAdd]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuE[EditDelete]->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(mnuEdit, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+
+    mnuPath = bar->addMenu(QStringLiteral("パス変数(&P)"));
+    mnuPath->setObjectName(QStringLiteral("mnuPath"));
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = mnuPath->addAction(PathVariables::Name(i));
+        a->setObjectName(QStringLiteral("mnuP%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { mnuP_Click(i); });
+        mnuP[size_t(i)] = a;
+    }
+    connect(mnuPath, &QMenu::aboutToShow, this, [this] {
+        const bool on = PageShown(Page::Set);
+        for (QAction* a : mnuP)
+            a->setEnabled(on);
+    });
+
+    mnuTool = bar->addMenu(QStringLiteral("ツール(&T)"));
+    mnuTool->setObjectName(QStringLiteral("mnuTool"));
+    mnuT[ToolTree] = mnuTool->addAction(QStringLiteral("配置ツリー"));
+    mnuT[ToolTree]->setObjectName(QStringLiteral("mnuT0"));
+    connect(mnuT[ToolTree], &QAction::triggered, this, [this] { mnuT_Click(ToolTree); });
+
+    mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuH[HelpAbout] = mnuHelp->addAction(QStringLiteral("バージョン情報(&A)"));
+    mnuH[HelpAbout]->setObjectName(QStringLiteral("mnuH0"));
+    connect(mnuH[HelpAbout], &QAction::triggered, this, [this] { mnuH_Click(HelpAbout); });
+
+    // Shortcuts of the menu bar work while the focus is anywhere in the window.
+    for (QAction* a : mnuF)
+        a->setShortcutContext(Qt::WindowShortcut);
+}
+
+void frmQuorin::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmQuorin::Form_Resize()
+{
+    QWidget* client = centralWidget();
+    if (!client || !stbQuorin)
+        return;
+    const int w = client->width();
+    const int h = client->height();
+    // The band and the lower status bar are docked: the band at the top, the
+    // status bar at the bottom, both as wide as the client area.
+    clbQuorin->setGeometry(0, 0, w, clbQuorin->height());
+    tlbUnQuorin->setGeometry(0, 0, w, clbQuorin->height());
+    stbQuorin->setGeometry(0, qMax(0, h - stbQuorin->height()), w, stbQuorin->height());
+
+    // Each step stands alone: a step that would give a negative size leaves
+    // its control where it was and the next step still runs.
+    const int hc = clbQuorin->height();
+    const int hs = stbQuorin->height();
+    stbExe->setGeometry(0, hc, w, stbExe->height());
+    const int t = hc + stbExe->height();
+    const int tabHeight = h - t - hs;
+    if (tabHeight >= 0)
+        tbsQuorin->setGeometry(0, t, w, tabHeight);
+    const QRect inside = tbsQuorin->ClientArea();
+    for (QWidget* page : {static_cast<QWidget*>(lsvFile), picSet, static_cast<QWidget*>(lsvGroup),
+                          static_cast<QWidget*>(lsvClass), static_cast<QWidget*>(txtTelop)})
+        page->setGeometry(inside);
+}
