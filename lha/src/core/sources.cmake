@@ -16,5 +16,6 @@ set(LHA_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/archive_index.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rename_in_place.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_read.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_sfx.cpp)
