@@ -11,6 +11,7 @@ set(LHA_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/member_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/folder_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/segment_pool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command.cpp
