@@ -149,6 +149,7 @@ int commit_archive(const std::string& target, ArchiveIndex* old, const std::vect
     PackOptions opt;
     opt.method = c.method;
     opt.threads = c.threads;
+    opt.memory_budget = uint64_t{c.memory_mib} << 20;
     opt.store_attributes = c.attributes;
     // The program renames every member added with -jp1 right afterwards.
     opt.header_reserve = (c.verb == 'a' || c.verb == 'u') && c.flat ? kRenameReserve : 0;
