@@ -208,8 +208,13 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                    std::vector<PackedMember>& done, std::string& err)
 {
     const MethodParams* mp = method_params(opt.method);
-    const PoolShape shape = pool_shape(opt.memory_budget ? opt.memory_budget : kDefaultMemoryBudget,
-                                       wanted_threads(opt.threads), segment_count(items, mp));
+    const uint64_t segments = segment_count(items, mp);
+    PoolShape shape = pool_shape(opt.memory_budget ? opt.memory_budget : kDefaultMemoryBudget,
+                                 wanted_threads(opt.threads), segments);
+    if (opt.pool_shape) {
+        shape = *opt.pool_shape;
+        shape.workers = static_cast<unsigned>(std::min<uint64_t>(shape.workers, segments));
+    }
     // The check reads the new file while it grows; it is left out only for
     // the benchmark's runs that measure its cost.
     std::unique_ptr<MemberCheck> check;

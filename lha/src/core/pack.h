@@ -28,6 +28,8 @@ struct PackItem {
     bool replaced = false;       // for the report: "updated" vs "added"
 };
 
+struct PoolShape;
+
 struct PackOptions {
     Method method = Method::Lh7;
     unsigned threads = 0;        // 0: QUORIN_THREADS or the number of cores
@@ -39,6 +41,9 @@ struct PackOptions {
     // (null in real use): lets a test damage the output to see the check
     // catch it.
     void (*on_segment)(std::vector<uint8_t>& bytes) = nullptr;
+    // The pool's threads and queue instead of those of the budget (null in
+    // real use): lets a test make the threads wait for room.
+    const PoolShape* pool_shape = nullptr;
 };
 
 struct PackedMember {
