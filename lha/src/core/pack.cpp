@@ -213,7 +213,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                                  wanted_threads(opt.threads), segments);
     if (opt.pool_shape) {
         shape = *opt.pool_shape;
-        shape.workers = static_cast<unsigned>(std::min<uint64_t>(shape.workers, segments));
+        shape.workers = segments ? static_cast<unsigned>(std::clamp<uint64_t>(shape.workers, 1, segments)) : 0;
     }
     // The check reads the new file while it grows; it is left out only for
     // the benchmark's runs that measure its cost.
