@@ -129,7 +129,9 @@ TEST(MemoryBudget, ShapeKeepsWithinTheBudgetOnAnyMachine)
             EXPECT_GE(s.workers, 1u);
             EXPECT_LE(s.workers, cores);
             EXPECT_GE(s.queue_bytes, seg) << "room for the writer's next segment";
-            EXPECT_LE(lha::kBaseBytes + s.checkers * lha::kCheckerBytes + s.workers * lha::kWorkerBytes + s.queue_bytes,
+            EXPECT_LE(s.queue_bytes, s.fit_bytes);
+            EXPECT_LE(s.queue_bytes, lha::kAheadPerWorker * s.workers * seg) << "a queue that grows with the input";
+            EXPECT_LE(lha::kBaseBytes + s.checkers * lha::kCheckerBytes + s.workers * lha::kWorkerBytes + s.fit_bytes,
                       budget);
             if (mib >= 256 && cores <= 15) {
                 EXPECT_EQ(s.workers, cores) << "the default budget runs every core of a usual machine";

@@ -19,7 +19,8 @@ PoolShape pool_shape(uint64_t budget, unsigned wanted, uint64_t segments)
     const uint64_t left = room > s.checkers * kCheckerBytes ? room - s.checkers * kCheckerBytes : 0;
     s.workers = static_cast<unsigned>(std::min<uint64_t>({workers, std::max<uint64_t>(1, left / per_worker), segments}));
     const uint64_t for_workers = uint64_t{s.workers} * kWorkerBytes;
-    s.queue_bytes = std::max(left > for_workers ? left - for_workers : 0, segment_reserve(enc::kSegmentBytes));
+    s.fit_bytes = std::max(left > for_workers ? left - for_workers : 0, segment_reserve(enc::kSegmentBytes));
+    s.queue_bytes = std::min(s.fit_bytes, uint64_t{kAheadPerWorker} * s.workers * segment_reserve(enc::kSegmentBytes));
     return s;
 }
 
@@ -36,7 +37,7 @@ uint64_t segment_count(const std::vector<PackItem>& items, const MethodParams* m
 
 SegmentPool::SegmentPool(const std::vector<PackItem>& items, const MethodParams* mp, const enc::EncoderLevel& level,
                          const PoolShape& shape)
-    : items_(items), mp_(mp), level_(level), queue_bytes_(shape.queue_bytes)
+    : items_(items), mp_(mp), level_(level), queue_bytes_(shape.queue_bytes), fit_bytes_(shape.fit_bytes)
 {
     if (shape.workers == 0)
         return;
@@ -46,7 +47,7 @@ SegmentPool::SegmentPool(const std::vector<PackItem>& items, const MethodParams*
         if (it.kind == PackItem::NewFile)
             for (uint64_t s = 0; s < it.info.size; s += enc::kSegmentBytes)
                 all += segment_reserve(std::min<uint64_t>(enc::kSegmentBytes, it.info.size - s));
-    largest_first_ = all <= queue_bytes_;
+    largest_first_ = all <= fit_bytes_;
     if (largest_first_) {
         live_.resize(static_cast<size_t>(total_));
         for (Segment& s : live_)

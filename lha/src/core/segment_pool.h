@@ -18,8 +18,9 @@
 //   - the plan itself: segments are planned as they are taken, so it holds
 //     only the segments in flight.
 // pool_shape() turns a budget into the number of workers (as many as the
-// cores and the budget allow, each with room for one finished segment) and
-// the bytes of output that may wait for the writer (the rest).
+// cores and the budget allow, each with room for one finished segment),
+// the bytes of output that may wait for the writer (a few segments per
+// worker), and the room a whole plan may take at once (all that is left).
 //
 // Invariant: segments are taken in archive order, and the segment the
 // writer waits for may always start, whatever the budget says. So it has
@@ -57,18 +58,27 @@ constexpr uint64_t kDefaultMemoryBudget = 256 * kMiB;
 // members (the list grows with the member count, not with their size).
 constexpr uint64_t kBaseBytes = 8 * kMiB;
 // One worker: about 7 MiB of encoder tables, the segment with its window of
-// history, and the encoder's output buffer (twice the segment at worst).
-constexpr uint64_t kWorkerBytes = 10 * kMiB;
+// history, the encoder's output buffer (twice the segment at worst), its
+// stack and its share of the heap. 21 workers measured 250 MiB at a budget
+// of 256 when this was 10 MiB: 11 leaves room for the encoder to grow.
+constexpr uint64_t kWorkerBytes = 11 * kMiB;
 // One checking thread: a decoder, a header and a read buffer.
 constexpr uint64_t kCheckerBytes = 1 * kMiB;
 
 // What a segment of `n` input bytes is counted at until its output is known.
 constexpr uint64_t segment_reserve(uint64_t n) { return n + n / 8 + 4096; }
 
+// Finished segments that may wait for the writer, per worker, while the
+// segments go in archive order: enough to keep every worker busy while
+// another is slow (descheduled on a loaded machine, or on a hard segment).
+// More only lets the queue grow with the input, which buys nothing.
+constexpr unsigned kAheadPerWorker = 2;
+
 struct PoolShape {
     unsigned workers = 0;      // 0 when there is nothing to compress
     unsigned checkers = 1;     // threads of the member check
-    uint64_t queue_bytes = 0;  // output that may wait for the writer
+    uint64_t queue_bytes = 0;  // output that may wait for the writer, in archive order
+    uint64_t fit_bytes = 0;    // a plan whose output fits this is taken at once, largest first
 };
 
 // The shape for `budget` bytes, `wanted` threads and `segments` to encode.
@@ -119,6 +129,7 @@ private:
     const MethodParams* mp_;
     const enc::EncoderLevel& level_;
     const uint64_t queue_bytes_;
+    const uint64_t fit_bytes_;
     bool largest_first_ = false;   // the whole plan fits: planned up front
     std::vector<uint64_t> order_;  // then: archive indexes, largest first
 
