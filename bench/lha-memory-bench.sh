@@ -1,8 +1,10 @@
 #!/bin/sh
 # Peak memory of the archiver's compression against its budget, as the
-# input grows: one file of 1 MB, 100 MB, 1 GB and 4 GB (the benchmark corpus
-# joined and repeated), at the default budget and at a small one (-jb), with
-# all cores, and with 64 threads asked for (as a big machine would give).
+# input grows: one file of 1 MB, 100 MB, 1 GB (the benchmark corpus joined
+# and repeated) and 4 GB (low-entropy: 64 KiB of the corpus' headers
+# repeated, which compresses fast), at the default budget and at a small one
+# (-jb), with all cores, and with 64 threads asked for (as a big machine
+# would give).
 #
 #   bench/lha-memory-bench.sh [CORPUS_DIR]
 #
@@ -40,16 +42,24 @@ free=$(df -Pm "$work" | awk 'NR == 2 { print $4 }')
 [ "$free" -gt "$need" ] || { echo "lha-memory-bench: $need MB needed in $work, $free MB free" >&2; exit 1; }
 
 (cd "$corpus" && find bin include -type f | LC_ALL=C sort | xargs cat) > "$work/one.bin"
-# in.N: N MB of the corpus joined and repeated.
+# in.N: N MB of the corpus joined and repeated (from 4 GB: low-entropy).
 make_input() {
   [ -f "$work/in.$1" ] && return 0
   bytes=$(($1 * 1000000))
-  reps=$((bytes / $(stat -c %s "$work/one.bin") + 1))
+  src=$work/one.bin
+  if [ "$1" -ge 4000 ]; then
+    src=$work/low.bin
+    (cd "$corpus" && find include -type f | LC_ALL=C sort | xargs cat) | head -c 65536 > "$work/block.bin"
+    for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do cat "$work/block.bin"; done > "$src.4"
+    for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do cat "$src.4"; done > "$src"   # 16 MiB
+    rm -f "$src.4" "$work/block.bin"
+  fi
+  reps=$((bytes / $(stat -c %s "$src") + 1))
   i=0
-  while [ "$i" -lt "$reps" ]; do cat "$work/one.bin"; i=$((i + 1)); done 2>/dev/null | head -c "$bytes" > "$work/in.$1" || true
+  while [ "$i" -lt "$reps" ]; do cat "$src"; i=$((i + 1)); done 2>/dev/null | head -c "$bytes" > "$work/in.$1" || true
 }
 
-# run SIZE SWITCHES: "peak_MiB seconds" of `a` on in.SIZE, the archive kept as out.SIZE.TAG
+# run SIZE SWITCHES: "peak_MiB seconds" of `a` on in.SIZE; the archive must equal the first of that size
 run() {
   rm -f "$work/o.lzh"
   t0=$(date +%s%N)
