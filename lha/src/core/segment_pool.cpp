@@ -55,9 +55,11 @@ SegmentPool::SegmentPool(const std::vector<PackItem>& items, const MethodParams*
         order_.resize(live_.size());
         for (size_t j = 0; j < order_.size(); ++j)
             order_[j] = j;
-        std::stable_sort(order_.begin(), order_.end(), [&](uint64_t a, uint64_t b) {
-            return live_[a].end - live_[a].start > live_[b].end - live_[b].start;
-        });
+        auto key = [&](uint64_t j) {
+            const uint64_t n = live_[static_cast<size_t>(j)].end - live_[static_cast<size_t>(j)].start;
+            return n >= kLargestFirstFrom ? n : 0;
+        };
+        std::stable_sort(order_.begin(), order_.end(), [&](uint64_t a, uint64_t b) { return key(a) > key(b); });
     }
     for (unsigned t = 0; t < shape.workers; ++t)
         threads_.emplace_back([this] { work(); });

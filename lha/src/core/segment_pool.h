@@ -31,8 +31,12 @@
 // on the writer's next segment and goes over the budget by that much.
 //
 // The one exception to archive order: when the whole plan fits the budget
-// at once nobody ever waits, so the largest segments go first and no big
-// one starts last, behind hundreds of small files.
+// at once nobody ever waits, so the large segments go first and no big one
+// starts last, behind hundreds of small files. Segments below
+// kLargestFirstFrom then follow in archive order: they balance the threads
+// well enough, and the writer and the check can follow them while the
+// threads work, instead of waiting for the smallest file, taken last (on
+// the benchmark corpus that tail was about a tenth of the run).
 //
 // Wake-ups happen only when someone sleeps: with hundreds of tiny members a
 // notification per segment would cost more than the work.
@@ -73,6 +77,9 @@ constexpr uint64_t segment_reserve(uint64_t n) { return n + n / 8 + 4096; }
 // another is slow (descheduled on a loaded machine, or on a hard segment).
 // More only lets the queue grow with the input, which buys nothing.
 constexpr unsigned kAheadPerWorker = 2;
+
+// Segments this big go first when the whole plan fits; see above.
+constexpr uint64_t kLargestFirstFrom = enc::kSegmentBytes / 4;
 
 struct PoolShape {
     unsigned workers = 0;      // 0 when there is nothing to compress
