@@ -16,7 +16,8 @@
 //     size once done (the worker copies it into a vector of that size, so
 //     its own buffer's slack is counted once, in kWorkerBytes);
 //   - the plan itself: segments are planned as they are taken, so it holds
-//     only the segments in flight.
+//     only the segments in flight (all of them only when their outputs fit
+//     the budget at once, see below).
 // pool_shape() turns a budget into the number of workers (as many as the
 // cores and the budget allow, each with room for one finished segment),
 // the bytes of output that may wait for the writer (a few segments per
@@ -36,7 +37,8 @@
 // kLargestFirstFrom then follow in archive order: they balance the threads
 // well enough, and the writer and the check can follow them while the
 // threads work, instead of waiting for the smallest file, taken last (on
-// the benchmark corpus that tail was about a tenth of the run).
+// the benchmark corpus that tail was a tenth of the run or less, in three
+// paired runs on a loaded machine).
 //
 // Wake-ups happen only when someone sleeps: with hundreds of tiny members a
 // notification per segment would cost more than the work.
