@@ -49,7 +49,7 @@ make_input() {
   src=$work/one.bin
   if [ "$1" -ge 4000 ]; then
     src=$work/low.bin
-    (cd "$corpus" && find include -type f | LC_ALL=C sort | xargs cat) | head -c 65536 > "$work/block.bin"
+    (cd "$corpus" && find include -type f | LC_ALL=C sort | xargs cat 2>/dev/null) | head -c 65536 > "$work/block.bin"
     for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do cat "$work/block.bin"; done > "$src.4"
     for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do cat "$src.4"; done > "$src"   # 16 MiB
     rm -f "$src.4" "$work/block.bin"
