@@ -37,6 +37,8 @@ const char kUsageText[] =
     "  -jm0, -jm5, -jm6, -jm7\n"
     "              method -lh0- (store), -lh5-, -lh6- or -lh7- (the default)\n"
     "  -jtN        compression threads (default: QUORIN_THREADS, else all cores)\n"
+    "  -jbN        a, u: compress within N MiB of memory (24 and up, default\n"
+    "              256): fewer threads at once, the same archive\n"
     "  -grPATH     the new path for n (folder\\name)\n"
     "  -gw, -d     accepted for s, which always writes a Windows installer\n"
     "              next to the archive\n"

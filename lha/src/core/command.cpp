@@ -106,6 +106,17 @@ bool parse_switch(const std::string& s, Command& c, std::string& err)
             return true;
         }
     }
+    if (v.size() > 2 && v.compare(0, 2, "jb") == 0) {
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(v.c_str() + 2, &end, 10);
+        if (end && *end == 0 && v[2] >= '0' && v[2] <= '9' && n >= kMinMemoryMiB && n <= kMaxMemoryMiB) {
+            c.memory_mib = static_cast<unsigned>(n);
+            return true;
+        }
+        err = "bad switch " + s + ": the memory budget is " + std::to_string(kMinMemoryMiB) + " to " +
+              std::to_string(kMaxMemoryMiB) + " MiB";
+        return false;
+    }
     if (is("jw")) { c.wait_seconds = kWaitForever; return true; }
     if (v.size() > 2 && v.compare(0, 2, "jw") == 0) {
         char* end = nullptr;

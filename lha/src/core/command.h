@@ -21,6 +21,8 @@
 //   -jm0 | -jm5 | -jm6 | -jm7   method: -lh0- (store), -lh5-, -lh6-, -lh7-
 //             (default -lh7-)
 //   -jtN      compression threads (default: QUORIN_THREADS, else all cores)
+//   -jbN      a, u: memory budget of the compression, N MiB (24 and up,
+//             default 256); fewer threads when it is small, never other bytes
 //   -grPATH   new path for n
 //   -jw       a, u, d, n: wait for another process writing the archive to
 //             finish (the default); -jw0 fail at once instead, -jwN wait at

@@ -12,6 +12,10 @@
 
 namespace lha {
 
+// The range of -jbN: below the smallest, one thread alone would not fit.
+constexpr unsigned kMinMemoryMiB = 24;
+constexpr unsigned kMaxMemoryMiB = 1u << 20;
+
 struct Command {
     char verb = 0;
     std::string archive;
@@ -21,6 +25,7 @@ struct Command {
     bool flat = false;
     Method method = Method::Lh7;
     unsigned threads = 0;
+    unsigned memory_mib = 0;   // -jbN: the compression's memory budget; 0: the default
     bool have_rename = false;
     std::string rename_to;
     int wait_seconds = -1;   // for another writer of the archive (-jwN); -1: no limit

@@ -1,8 +1,8 @@
 // Writing an archive: members kept from an old archive are copied byte for
 // byte, renamed ones get a new header over their old data, and new files are
-// compressed by a pool of threads, segment by segment, while this thread
-// writes the results in archive order. In-flight segments are bounded, so
-// memory stays flat however large the files are.
+// compressed by a pool of threads, segment by segment (segment_pool.h),
+// while this thread writes the results in archive order. The pool keeps to
+// a memory budget, so memory stays flat however large the files are.
 #pragma once
 
 #include "file_io.h"
@@ -28,15 +28,22 @@ struct PackItem {
     bool replaced = false;       // for the report: "updated" vs "added"
 };
 
+struct PoolShape;
+
 struct PackOptions {
     Method method = Method::Lh7;
     unsigned threads = 0;        // 0: QUORIN_THREADS or the number of cores
+    uint64_t memory_budget = 0;  // bytes for the compression (-jb); 0: kDefaultMemoryBudget.
+                                 // Fewer threads when it is small; never other bytes.
     bool store_attributes = false;
     size_t header_reserve = 0;   // spare bytes in new members' headers (kRenameReserve)
     // Called with each compressed segment before it goes into the file
     // (null in real use): lets a test damage the output to see the check
     // catch it.
     void (*on_segment)(std::vector<uint8_t>& bytes) = nullptr;
+    // The pool's threads and queue instead of those of the budget (null in
+    // real use): lets a test make the threads wait for room.
+    const PoolShape* pool_shape = nullptr;
 };
 
 struct PackedMember {
@@ -55,7 +62,11 @@ struct PackedMember {
 bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const PackOptions& opt, TempFile& out,
                    std::vector<PackedMember>& done, std::string& err);
 
-// The number of compression threads for `requested` (0 = automatic).
+// The number of threads asked for: `requested`, else QUORIN_THREADS, else
+// the number of cores. The compression takes as many as its memory budget
+// allows.
+unsigned wanted_threads(unsigned requested);
+// The same, at most 24: for the extraction and the installer's check.
 unsigned thread_count(unsigned requested);
 
 }  // namespace lha

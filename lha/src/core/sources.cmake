@@ -11,10 +11,12 @@ set(LHA_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/member_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/folder_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/segment_pool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/archive_index.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rename_in_place.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_read.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_sfx.cpp)
