@@ -10,6 +10,7 @@ namespace lha::enc {
 // would otherwise cost more than the search.
 void MatchFinder::reset(unsigned window_bits, unsigned depth, unsigned tree_len, size_t input_size)
 {
+    window_bits = std::min(window_bits, kMaxWindowBits);
     window_ = 1u << window_bits;
     depth_ = depth;
     tree_len_ = std::clamp(tree_len, 4u, kMaxMatch);
@@ -54,6 +55,20 @@ static inline uint32_t extend(const uint8_t* q, const uint8_t* p, uint32_t len, 
     return len;
 }
 
+// A node's link to a child as the distance back from the node: the child is
+// always older, and one farther than the window is as good as none.
+static inline uint16_t link_to(uint32_t owner, uint32_t child, uint32_t window)
+{
+    const uint32_t d = owner - child;
+    return static_cast<uint16_t>(d < window ? d : 0);
+}
+
+// `owner` takes over the child that `rel` links to from node `from`.
+static inline uint16_t relink(uint32_t owner, uint32_t from, uint16_t rel, uint32_t window)
+{
+    return rel == 0 ? 0 : link_to(owner, from - rel, window);
+}
+
 template <bool Report>
 unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out)
 {
@@ -61,8 +76,8 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
     const uint32_t max_len = static_cast<uint32_t>(std::min<size_t>(kMaxMatch, end - pos));
     const uint32_t rep_max = Report ? static_cast<uint32_t>(std::min<size_t>(max_len, stop - pos)) : 0;
     const uint32_t cyc = static_cast<uint32_t>(pos) & mask_;
-    uint32_t* ptr0 = &son_[2 * size_t{cyc} + 1];
-    uint32_t* ptr1 = &son_[2 * size_t{cyc}];
+    uint16_t* ptr0 = &son_[2 * size_t{cyc} + 1];
+    uint16_t* ptr1 = &son_[2 * size_t{cyc}];
     if (max_len < kMinMatch) {
         *ptr0 = *ptr1 = 0;
         return 0;
@@ -108,6 +123,8 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
     head_[h] = biased;
     const uint32_t limit = std::min(max_len, tree_len_);
     uint32_t len0 = 0, len1 = 0;
+    // The nodes that ptr0 and ptr1 belong to (links are relative to them).
+    uint32_t own0 = biased, own1 = biased;
     for (unsigned d = depth_;; --d) {
         const uint32_t delta = biased - cur;
         if (cur == 0 || delta >= window_ || d == 0) {
@@ -115,7 +132,7 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
             break;
         }
         const uint8_t* const q = p - delta;
-        uint32_t* const pair = &son_[2 * size_t{(cur - window_) & mask_}];
+        uint16_t* const pair = &son_[2 * size_t{(cur - window_) & mask_}];
         uint32_t len = std::min(len0, len1);
         if (q[len] == p[len]) {
             len = extend(q, p, len + 1, limit);
@@ -124,8 +141,8 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
                 out[n++] = Match{static_cast<uint16_t>(best), static_cast<uint16_t>(delta - 1)};
             }
             if (len == limit) {
-                *ptr1 = pair[0];
-                *ptr0 = pair[1];
+                *ptr1 = relink(own1, cur, pair[0], window_);
+                *ptr0 = relink(own0, cur, pair[1], window_);
                 // The tree's order ends here; the match itself may go on.
                 // It extends its own entry, or (when a nearer match of the
                 // same length was reported first) gets one of its own.
@@ -142,17 +159,23 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
                 break;
             }
         }
+        // cur is nearer than the window, and its owner newer still (at most
+        // pos), so the link fits.
+        uint16_t rel;
         if (q[len] < p[len]) {
-            *ptr1 = cur;
+            *ptr1 = static_cast<uint16_t>(own1 - cur);
             ptr1 = pair + 1;
-            cur = *ptr1;
+            own1 = cur;
             len1 = len;
+            rel = *ptr1;
         } else {
-            *ptr0 = cur;
+            *ptr0 = static_cast<uint16_t>(own0 - cur);
             ptr0 = pair;
-            cur = *ptr0;
+            own0 = cur;
             len0 = len;
+            rel = *ptr0;
         }
+        cur = rel == 0 ? 0 : cur - rel;
     }
     return n;
 }

@@ -60,11 +60,13 @@ private:
     template <bool Report>
     unsigned walk(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out);
 
+    // Tree links are 16-bit distances back from their node.
+    static constexpr unsigned kMaxWindowBits = 16;
     static constexpr unsigned kHashBits = 16;
     std::vector<uint32_t> head_;     // tree roots by 4-byte hash
     std::vector<uint32_t> head3_;    // newest position by 3-byte hash
     unsigned hash_bits_ = kHashBits;
-    std::vector<uint32_t> son_;
+    std::vector<uint16_t> son_;      // per node: its smaller and greater child
     uint32_t mask_ = 0;
     uint32_t window_ = 0;
     unsigned depth_ = 0;
