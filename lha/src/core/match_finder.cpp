@@ -69,6 +69,17 @@ static inline uint16_t relink(uint32_t owner, uint32_t from, uint16_t rel, uint3
     return rel == 0 ? 0 : link_to(owner, from - rel, window);
 }
 
+// The distance back from pos to the newest earlier position whose low 16
+// bits a bucket holds. A bucket's real entry may be older than that (by
+// 64 Ki or more) or the bucket empty, but then the position this points to
+// is newer than the entry and so not in the bucket: its bytes give it away
+// (they differ from pos's, or hash elsewhere), as every earlier position was
+// inserted. 0 means none.
+static inline uint32_t back_to(size_t pos, uint16_t entry)
+{
+    return static_cast<uint16_t>(static_cast<uint16_t>(pos) - entry);
+}
+
 template <bool Report>
 unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out)
 {
@@ -90,10 +101,12 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
         // the first tree node of the next position.
         __builtin_prefetch(&head3_[hash3(p + 2, hash_bits_)]);
         __builtin_prefetch(&head_[hash4(p + 2, hash_bits_)]);
-        const uint32_t next = head_[hash4(p + 1, hash_bits_)];
-        if (next != 0 && biased + 1 - next < window_) {
-            __builtin_prefetch(&son_[2 * size_t{(next - window_) & mask_}]);
-            __builtin_prefetch(p + 1 - (biased + 1 - next));
+        // (Not checked as the walk checks it: a wrong guess only costs
+        // a useless prefetch.)
+        const uint32_t next = back_to(pos + 1, head_[hash4(p + 1, hash_bits_)]);
+        if (next != 0 && next < window_ && next <= pos + 1) {
+            __builtin_prefetch(&son_[2 * size_t{(pos + 1 - next) & mask_}]);
+            __builtin_prefetch(p + 1 - next);
         }
     }
     // Longest length reported so far; a match is reported only when it
@@ -104,10 +117,10 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
     // the same three bytes: the nearest for every length it reaches.
     {
         const uint32_t h = hash3(p, hash_bits_);
-        const uint32_t cand = head3_[h];
-        head3_[h] = biased;
-        const uint32_t delta = biased - cand;
-        if (Report && rep_max >= kMinMatch && cand != 0 && delta < window_ && load24(p - delta) == load24(p)) {
+        const uint32_t delta = back_to(pos, head3_[h]);
+        head3_[h] = static_cast<uint16_t>(pos);
+        if (Report && rep_max >= kMinMatch && delta != 0 && delta < window_ && delta <= pos &&
+            load24(p - delta) == load24(p)) {
             best = extend(p - delta, p, 3, rep_max);
             out[n++] = Match{static_cast<uint16_t>(best), static_cast<uint16_t>(delta - 1)};
         }
@@ -119,8 +132,13 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
 
     // Longer matches from the binary tree of positions sharing 4 bytes' hash.
     const uint32_t h = hash4(p, hash_bits_);
-    uint32_t cur = head_[h];
-    head_[h] = biased;
+    uint32_t cur = 0;
+    {
+        const uint32_t delta = back_to(pos, head_[h]);
+        head_[h] = static_cast<uint16_t>(pos);
+        if (delta != 0 && delta < window_ && delta <= pos && hash4(p - delta, hash_bits_) == h)
+            cur = biased - delta;
+    }
     const uint32_t limit = std::min(max_len, tree_len_);
     uint32_t len0 = 0, len1 = 0;
     // The nodes that ptr0 and ptr1 belong to (links are relative to them).
@@ -175,7 +193,7 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
             len0 = len;
             rel = *ptr0;
         }
-        cur = rel == 0 ? 0 : cur - rel;
+        cur = (cur - rel) & (0u - (rel != 0));
     }
     return n;
 }

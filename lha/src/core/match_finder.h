@@ -51,7 +51,8 @@ public:
     // `end` for every position) and writes the matches it finds, by
     // increasing length and none reaching past `stop` (<= end), to `out`;
     // returns their count (at most kMaxMatch - kMinMatch + 1).
-    // Positions must be inserted in order, each exactly once.
+    // Positions must be inserted in order from 0, each exactly once (the
+    // 16-bit buckets rely on every earlier position being in its bucket).
     unsigned find(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out);
     // Inserts without reporting (history, and positions a match covers).
     void skip(const uint8_t* buf, size_t pos, size_t end);
@@ -63,8 +64,9 @@ private:
     // Tree links are 16-bit distances back from their node.
     static constexpr unsigned kMaxWindowBits = 16;
     static constexpr unsigned kHashBits = 16;
-    std::vector<uint32_t> head_;     // tree roots by 4-byte hash
-    std::vector<uint32_t> head3_;    // newest position by 3-byte hash
+    // Buckets hold the low 16 bits of a position (see back_to).
+    std::vector<uint16_t> head_;     // tree roots by 4-byte hash
+    std::vector<uint16_t> head3_;    // newest position by 3-byte hash
     unsigned hash_bits_ = kHashBits;
     std::vector<uint16_t> son_;      // per node: its smaller and greater child
     uint32_t mask_ = 0;
