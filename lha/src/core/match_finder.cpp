@@ -5,9 +5,8 @@
 
 namespace lha::enc {
 
-// Positions are stored with a bias of `window_` so that 0 means "no node"
-// and is always out of range. Small inputs get small tables: clearing them
-// would otherwise cost more than the search.
+// Small inputs get small tables: clearing them would otherwise cost more
+// than the search.
 void MatchFinder::reset(unsigned window_bits, unsigned depth, unsigned tree_len, size_t input_size)
 {
     window_bits = std::min(window_bits, kMaxWindowBits);
@@ -29,7 +28,16 @@ static inline uint32_t load24(const uint8_t* p)
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16);
 }
 
-static inline uint32_t hash3(const uint8_t* p, unsigned bits) { return (load24(p) * 2654435761u) >> (32 - bits); }
+// The first three bytes at p through a 4-byte load: the caller knows the
+// fourth is still in the buffer.
+static inline uint32_t load24_wide(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v & 0xFFFFFFu;
+}
+
+static inline uint32_t hash3_of(uint32_t v24, unsigned bits) { return (v24 * 2654435761u) >> (32 - bits); }
 
 static inline uint32_t hash4(const uint8_t* p, unsigned bits)
 {
@@ -55,18 +63,14 @@ static inline uint32_t extend(const uint8_t* q, const uint8_t* p, uint32_t len, 
     return len;
 }
 
-// A node's link to a child as the distance back from the node: the child is
-// always older, and one farther than the window is as good as none.
-static inline uint16_t link_to(uint32_t owner, uint32_t child, uint32_t window)
-{
-    const uint32_t d = owner - child;
-    return static_cast<uint16_t>(d < window ? d : 0);
-}
-
-// `owner` takes over the child that `rel` links to from node `from`.
+// A node's link to a child, both named by their distance back from pos:
+// the child is always older, and one farther than the window is as good
+// as none. `owner` takes over the child that `rel` links to from node
+// `from`.
 static inline uint16_t relink(uint32_t owner, uint32_t from, uint16_t rel, uint32_t window)
 {
-    return rel == 0 ? 0 : link_to(owner, from - rel, window);
+    const uint32_t d = from + rel - owner;
+    return static_cast<uint16_t>(rel != 0 && d < window ? d : 0);
 }
 
 // The distance back from pos to the newest earlier position whose low 16
@@ -94,12 +98,11 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
         return 0;
     }
     const uint8_t* const p = buf + pos;
-    const uint32_t biased = static_cast<uint32_t>(pos) + window_;
     unsigned n = 0;
     if (max_len >= 8) {
         // Loads that miss the cache: the buckets two positions ahead, and
         // the first tree node of the next position.
-        __builtin_prefetch(&head3_[hash3(p + 2, hash_bits_)]);
+        __builtin_prefetch(&head3_[hash3_of(load24_wide(p + 2), hash_bits_)]);
         __builtin_prefetch(&head_[hash4(p + 2, hash_bits_)]);
         // (Not checked as the walk checks it: a wrong guess only costs
         // a useless prefetch.)
@@ -116,11 +119,12 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
     // Length 3 (and whatever it extends to) from the newest position with
     // the same three bytes: the nearest for every length it reaches.
     {
-        const uint32_t h = hash3(p, hash_bits_);
+        const uint32_t here = max_len >= 4 ? load24_wide(p) : load24(p);
+        const uint32_t h = hash3_of(here, hash_bits_);
         const uint32_t delta = back_to(pos, head3_[h]);
         head3_[h] = static_cast<uint16_t>(pos);
         if (Report && rep_max >= kMinMatch && delta != 0 && delta < window_ && delta <= pos &&
-            load24(p - delta) == load24(p)) {
+            load24_wide(p - delta) == here) {
             best = extend(p - delta, p, 3, rep_max);
             out[n++] = Match{static_cast<uint16_t>(best), static_cast<uint16_t>(delta - 1)};
         }
@@ -131,26 +135,27 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
     }
 
     // Longer matches from the binary tree of positions sharing 4 bytes' hash.
+    // Nodes are named by their distance back from pos; window_ (or more)
+    // means none.
     const uint32_t h = hash4(p, hash_bits_);
-    uint32_t cur = 0;
+    uint32_t delta = window_;
     {
-        const uint32_t delta = back_to(pos, head_[h]);
+        const uint32_t root = back_to(pos, head_[h]);
         head_[h] = static_cast<uint16_t>(pos);
-        if (delta != 0 && delta < window_ && delta <= pos && hash4(p - delta, hash_bits_) == h)
-            cur = biased - delta;
+        if (root != 0 && root < window_ && root <= pos && hash4(p - root, hash_bits_) == h)
+            delta = root;
     }
     const uint32_t limit = std::min(max_len, tree_len_);
     uint32_t len0 = 0, len1 = 0;
-    // The nodes that ptr0 and ptr1 belong to (links are relative to them).
-    uint32_t own0 = biased, own1 = biased;
+    // The nodes that ptr0 and ptr1 belong to (0: the new node at pos).
+    uint32_t own0 = 0, own1 = 0;
     for (unsigned d = depth_;; --d) {
-        const uint32_t delta = biased - cur;
-        if (cur == 0 || delta >= window_ || d == 0) {
+        if (delta >= window_ || d == 0) {
             *ptr0 = *ptr1 = 0;
             break;
         }
         const uint8_t* const q = p - delta;
-        uint16_t* const pair = &son_[2 * size_t{(cur - window_) & mask_}];
+        uint16_t* const pair = &son_[2 * size_t{(static_cast<uint32_t>(pos) - delta) & mask_}];
         uint32_t len = std::min(len0, len1);
         if (q[len] == p[len]) {
             len = extend(q, p, len + 1, limit);
@@ -159,8 +164,8 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
                 out[n++] = Match{static_cast<uint16_t>(best), static_cast<uint16_t>(delta - 1)};
             }
             if (len == limit) {
-                *ptr1 = relink(own1, cur, pair[0], window_);
-                *ptr0 = relink(own0, cur, pair[1], window_);
+                *ptr1 = relink(own1, delta, pair[0], window_);
+                *ptr0 = relink(own0, delta, pair[1], window_);
                 // The tree's order ends here; the match itself may go on.
                 // It extends its own entry, or (when a nearer match of the
                 // same length was reported first) gets one of its own.
@@ -177,23 +182,23 @@ unsigned MatchFinder::walk(const uint8_t* buf, size_t pos, size_t end, size_t st
                 break;
             }
         }
-        // cur is nearer than the window, and its owner newer still (at most
-        // pos), so the link fits.
+        // The node is nearer than the window, and its owner newer still, so
+        // the link fits.
         uint16_t rel;
         if (q[len] < p[len]) {
-            *ptr1 = static_cast<uint16_t>(own1 - cur);
+            *ptr1 = static_cast<uint16_t>(delta - own1);
             ptr1 = pair + 1;
-            own1 = cur;
+            own1 = delta;
             len1 = len;
             rel = *ptr1;
         } else {
-            *ptr0 = static_cast<uint16_t>(own0 - cur);
+            *ptr0 = static_cast<uint16_t>(delta - own0);
             ptr0 = pair;
-            own0 = cur;
+            own0 = delta;
             len0 = len;
             rel = *ptr0;
         }
-        cur = (cur - rel) & (0u - (rel != 0));
+        delta += rel != 0 ? rel : window_;
     }
     return n;
 }
