@@ -16,6 +16,13 @@
 // then extended directly. Matches longer than `tree_len` are therefore the
 // nearest that reach `tree_len`, not always the nearest of their length.
 //
+// The tables are sized for the cache: a node holds two 16-bit links (the
+// distance back from the node to each child, which is always older; 0 for
+// none or one beyond the window), and a bucket holds the low 16 bits of a
+// position, told from a stale or empty one by the bytes it points to. For
+// -lh7- that is 256 KiB of nodes and 2 x 128 KiB of buckets, half the
+// 32-bit layout, and the same matches.
+//
 // The tree is only ordered as far as its strings were compared: a position
 // within `tree_len` of `end` is compared by the bytes left, and on a tie it
 // adopts the other node's subtrees as if the strings were equal. That is
