@@ -150,4 +150,68 @@ TEST_P(FinderMatches, AgreeWithTheBytesAcrossPartsAndSegments)
 INSTANTIATE_TEST_SUITE_P(MethodByInput, FinderMatches, ::testing::ValuesIn(cases()),
     [](const auto& param_info) { return std::string(param_info.param.method.name) + "_" + param_info.param.input.name; });
 
+// A string seen once before at a given distance, in filler that never
+// contains its bytes: found exactly while the distance is inside the
+// window. The buckets keep 16 bits of a position, so distances around and
+// beyond 64 Ki (a bucket entry that far back reads as a near one) are where
+// a stale entry would be taken for a live one, or a live one dropped.
+struct Far {
+    Params method;
+    size_t dist;
+};
+
+std::vector<Far> far_cases()
+{
+    std::vector<Far> v;
+    for (const Params& m : kMethods) {
+        const size_t window = size_t{1} << m.window_bits;
+        std::vector<size_t> dists{12,    window - 1,   window,        window + 1,         65535,
+                                  65536, 65537, 65536 + 12, 131072 + 12, 131072 + window - 1};
+        std::sort(dists.begin(), dists.end());
+        dists.erase(std::unique(dists.begin(), dists.end()), dists.end());
+        for (size_t dist : dists)
+            v.push_back(Far{m, dist});
+    }
+    return v;
+}
+
+class FinderDistance : public ::testing::TestWithParam<Far> {};
+
+TEST_P(FinderDistance, FindsARepeatOnlyInsideTheWindow)
+{
+    const Far& c = GetParam();
+    const size_t window = size_t{1} << c.method.window_bits;
+    static const char kMark[] = "Q0R1N2#7X";
+    constexpr size_t kMarkLen = sizeof kMark - 1, kFirst = 100;
+    std::mt19937 rng(7);
+    std::string data(kFirst + c.dist + 64, 'a');
+    for (char& ch : data)
+        ch = static_cast<char>('a' + rng() % 26);
+    data.replace(kFirst, kMarkLen, kMark);
+    const size_t at = kFirst + c.dist;
+    data.replace(at, kMarkLen, kMark);
+    const auto* buf = reinterpret_cast<const uint8_t*>(data.data());
+    const size_t end = data.size();
+
+    MatchFinder mf;
+    mf.reset(c.method.window_bits, c.method.depth, c.method.tree, end);
+    for (size_t i = 0; i < at; ++i)
+        mf.skip(buf, i, end);
+    std::vector<Match> out(kMaxMatch);
+    const unsigned k = mf.find(buf, at, end, end, out.data());
+    bool found = false;
+    for (unsigned j = 0; j < k; ++j) {
+        const size_t back = size_t{out[j].dist} + 1;
+        ASSERT_LT(back, window) << "match " << j << " is outside the window";
+        ASSERT_EQ(std::memcmp(buf + at - back, buf + at, out[j].len), 0) << "match " << j << ": bytes differ";
+        found |= back == c.dist && out[j].len >= kMarkLen;
+    }
+    EXPECT_EQ(found, c.dist < window) << k << " matches";
+}
+
+INSTANTIATE_TEST_SUITE_P(MethodByDistance, FinderDistance, ::testing::ValuesIn(far_cases()),
+    [](const auto& param_info) {
+        return std::string(param_info.param.method.name) + "_" + std::to_string(param_info.param.dist);
+    });
+
 }  // namespace

@@ -16,6 +16,13 @@
 // then extended directly. Matches longer than `tree_len` are therefore the
 // nearest that reach `tree_len`, not always the nearest of their length.
 //
+// The tables are sized for the cache: a node holds two 16-bit links (the
+// distance back from the node to each child, which is always older; 0 for
+// none or one beyond the window), and a bucket holds the low 16 bits of a
+// position, told from a stale or empty one by the bytes it points to. For
+// -lh7- that is 256 KiB of nodes and 2 x 128 KiB of buckets, half the
+// 32-bit layout, and the same matches.
+//
 // The tree is only ordered as far as its strings were compared: a position
 // within `tree_len` of `end` is compared by the bytes left, and on a tie it
 // adopts the other node's subtrees as if the strings were equal. That is
@@ -51,7 +58,8 @@ public:
     // `end` for every position) and writes the matches it finds, by
     // increasing length and none reaching past `stop` (<= end), to `out`;
     // returns their count (at most kMaxMatch - kMinMatch + 1).
-    // Positions must be inserted in order, each exactly once.
+    // Positions must be inserted in order from 0, each exactly once (the
+    // 16-bit buckets rely on every earlier position being in its bucket).
     unsigned find(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out);
     // Inserts without reporting (history, and positions a match covers).
     void skip(const uint8_t* buf, size_t pos, size_t end);
@@ -60,11 +68,14 @@ private:
     template <bool Report>
     unsigned walk(const uint8_t* buf, size_t pos, size_t end, size_t stop, Match* out);
 
+    // Tree links are 16-bit distances back from their node.
+    static constexpr unsigned kMaxWindowBits = 16;
     static constexpr unsigned kHashBits = 16;
-    std::vector<uint32_t> head_;     // tree roots by 4-byte hash
-    std::vector<uint32_t> head3_;    // newest position by 3-byte hash
+    // Buckets hold the low 16 bits of a position (see back_to).
+    std::vector<uint16_t> head_;     // tree roots by 4-byte hash
+    std::vector<uint16_t> head3_;    // newest position by 3-byte hash
     unsigned hash_bits_ = kHashBits;
-    std::vector<uint32_t> son_;
+    std::vector<uint16_t> son_;      // per node: its smaller and greater child
     uint32_t mask_ = 0;
     uint32_t window_ = 0;
     unsigned depth_ = 0;
