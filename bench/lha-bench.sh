@@ -61,6 +61,7 @@ add "jlha co7 one core"       jlha   "$a/j7s.lzh" "taskset -c 0 jlha co7 '$a/j7s
 add "quorin -lh5- all cores"  "$lha" "$a/q5.lzh"  "'$lha' a -jm5 '$a/q5.lzh' bin include"
 add "quorin -lh5- one core"   "$lha" "$a/q5s.lzh" "QUORIN_THREADS=1 taskset -c 0 '$lha' a -jm5 '$a/q5s.lzh' bin include"
 add "jlha co5"                jlha   "$a/j5.lzh"  "jlha co5 '$a/j5.lzh' bin include"
+add "jlha co5 one core"       jlha   "$a/j5s.lzh" "taskset -c 0 jlha co5 '$a/j5s.lzh' bin include"
 add "quorin -lh7- no check"   "$lha" "$a/n7.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm7 '$a/n7.lzh' bin include"
 add "quorin -lh5- no check"   "$lha" "$a/n5.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm5 '$a/n5.lzh' bin include"
 add "quorin -lh7- one member" "$lha" "$a/m7.lzh"  "'$lha' a -jm7 -jp1 '$a/m7.lzh' '$work/one.bin'"
@@ -102,7 +103,8 @@ while IFS='|' read -r name tool out cmd; do
     "quorin -lh7- one core")  vs="$(shown "$(ratio "$name" "jlha co7 one core" 1 invert)")x faster than jlha co7 on one core" ;;
     "quorin -lh7- tar one core") vs="$(shown "$(ratio "$name" "gzip -9 tar one core" 1 invert)")x the bytes per second of gzip -9 (>= 1.5)" ;;
     "quorin -lh5- all cores") vs="size $(awk -v s="$size" -v j="$j5" 'BEGIN { if (j) printf "%.4f", s / j }') x jlha co5 (<= 0.96), check $(shown "$(ratio "$name" "quorin -lh5- no check" 1)")x" ;;
-    "quorin -lh5- one core")  vs="$(shown "$(ratio "$name" "jlha co5" 1 invert)")x the speed of jlha co5 (>= 1)" ;;
+    # The JVM compiles and collects on other cores: unpinned it is not a one-core run.
+    "quorin -lh5- one core")  vs="$(shown "$(ratio "$name" "jlha co5" 1 invert)")x the speed of jlha co5 (>= 1), $(shown "$(ratio "$name" "jlha co5 one core" 1 invert)")x jlha co5 on one core" ;;
     "quorin -lh7- one member") vs="check $(shown "$(ratio "$name" "quorin -lh7- one member no check" 1)")x the time without it (CPU $(shown "$(ratio "$name" "quorin -lh7- one member no check" 3)")x)" ;;
     "extract quorin x")       vs="$(shown "$(ratio "$name" "extract bsdtar -xf" 1 invert)")x faster than bsdtar -xf (>= 1.5)" ;;
   esac
