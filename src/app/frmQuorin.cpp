@@ -96,7 +96,8 @@ void frmQuorin::SelectPage(const QString& key)
 
 QList<QWidget*> frmQuorin::TextBoxes() const
 {
-    return {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand, txtTelop};
+    return {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand, txtVersion, txtPublisher,
+            txtTelop};
 }
 
 bool frmQuorin::DataChanged(QWidget* box) const { return dataChanged_.value(box, false); }
@@ -199,7 +200,8 @@ void frmQuorin::CreateControls()
     CreateMenus();
 
     // Change tracking: every change of a text marks the box edited.
-    for (QLineEdit* box : {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand})
+    for (QLineEdit* box : {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand, txtVersion,
+                           txtPublisher})
         connect(box, &QLineEdit::textChanged, this, [this, box] { dataChanged_[box] = true; });
     connect(txtTelop, &QPlainTextEdit::textChanged, this, [this] { dataChanged_[txtTelop] = true; });
     txtTelop->installEventFilter(this);
@@ -232,7 +234,8 @@ void frmQuorin::CreateControls()
     QList<QWidget*> order{tbsQuorin->Bar(), lsvFile, txtWindowTitle, txtInstallTitle, txtInstallDir};
     for (QCheckBox* c : chkFlag)
         order << c;
-    order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand << lsvGroup << lsvClass << txtTelop;
+    order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand << txtVersion << txtPublisher << lsvGroup << lsvClass
+          << txtTelop;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 
@@ -244,8 +247,8 @@ void frmQuorin::CreateControls()
     lsvFile->header()->setSectionsClickable(true);
     connect(lsvFile->header(), &QHeaderView::sectionClicked, this, [this](int column) { lsvFile_ColumnClick(column); });
 
-    // The designed client area.
-    resize(TwipsToPixels(this, 11445), TwipsToPixelsY(this, 10695) + menuBar()->sizeHint().height());
+    // The designed client area; tall enough for the Set page without scrolling.
+    resize(TwipsToPixels(this, 11445), TwipsToPixelsY(this, 11445) + menuBar()->sizeHint().height());
 }
 
 QWidget* frmQuorin::CreateSetPage()
@@ -265,7 +268,8 @@ QWidget* frmQuorin::CreateSetPage()
         {"lblWindowTitle", u"ウィンドウタイトル", 75}, {"lblInstallTitle", u"インストールタイトル", 450},
         {"lblInstallDir", u"インストールディレクトリ", 825}, {"lblFlag", u"動作フラグ", 1200},
         {"lblClassTitle", u"関連付けタイトル", 3075}, {"lblGroupTitle", u"グループタイトル", 3750},
-        {"lblCommand", u"展開後実行コマンド", 4125},
+        {"lblCommand", u"展開後実行コマンド", 4125}, {"lblVersion", u"バージョン", 4500},
+        {"lblPublisher", u"発行元", 4875},
     };
     // The label column is 1890 twips as designed; a font whose captions are
     // wider widens the column and moves everything right of it along, so no
@@ -330,15 +334,17 @@ QWidget* frmQuorin::CreateSetPage()
     chkAskRegist = check(QStringLiteral("chkAskRegist"), QStringLiteral("関連付け確認"), 3450, 1590);
     txtGroupTitle = box(QStringLiteral("txtGroupTitle"), "lblGroupTitle", 3750);
     txtCommand = box(QStringLiteral("txtCommand"), "lblCommand", 4125);
+    txtVersion = box(QStringLiteral("txtVersion"), "lblVersion", 4500);
+    txtPublisher = box(QStringLiteral("txtPublisher"), "lblPublisher", 4875);
 
     // Keyboard focus runs from top to bottom.
     QList<QWidget*> order{txtWindowTitle, txtInstallTitle, txtInstallDir};
     for (QCheckBox* c : chkFlag)
         order << c;
-    order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand;
+    order << txtClassTitle << chkAskRegist << txtGroupTitle << txtCommand << txtVersion << txtPublisher;
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-    page->setFixedSize(TwipsToPixels(this, 9015) + shift, TwipsToPixelsY(this, 4590));
+    page->setFixedSize(TwipsToPixels(this, 9015) + shift, TwipsToPixelsY(this, 5340));
     area->setWidget(page);
     return area;
 }
@@ -460,8 +466,9 @@ void frmQuorin::FormLoad()
     for (int i = 6; i <= 10; ++i)
         recent_->AddMenuSlot(mnuF[size_t(i)]);
 
-    QLineEdit* assisted[6] = {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand};
-    for (size_t i = 0; i < 6; ++i) {
+    QLineEdit* assisted[8] = {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle,
+                              txtGroupTitle,  txtCommand,      txtVersion,    txtPublisher};
+    for (size_t i = 0; i < 8; ++i) {
         assists_[i] = std::make_unique<TextBoxAssist>();
         assists_[i]->Attach(assisted[i]);
     }

@@ -90,6 +90,8 @@ public:
     QLineEdit* txtClassTitle = nullptr;
     QLineEdit* txtGroupTitle = nullptr;
     QLineEdit* txtCommand = nullptr;
+    QLineEdit* txtVersion = nullptr;
+    QLineEdit* txtPublisher = nullptr;
     std::array<QCheckBox*, 8> chkFlag{};
     QCheckBox* chkAskRegist = nullptr;
     FileIconList* imlIcon = nullptr;
@@ -178,7 +180,7 @@ private:
     std::unique_ptr<UnlhaLibrary> ownArchiver_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<RecentFileList> recent_;
-    std::array<std::unique_ptr<TextBoxAssist>, 6> assists_;
+    std::array<std::unique_ptr<TextBoxAssist>, 8> assists_;
     QHash<QWidget*, bool> dataChanged_;
     bool unloaded_ = false;
     bool placed_ = false;

@@ -82,6 +82,8 @@ PackList DocumentOf(const frmQuorin& w, const QString& listFolder)
     doc.AskRegist = w.chkAskRegist->checkState() != Qt::Unchecked;
     doc.GroupTitle = w.txtGroupTitle->text();
     doc.Command = w.txtCommand->text();
+    doc.Version = w.txtVersion->text();
+    doc.Publisher = w.txtPublisher->text();
     for (int i = 0; i < w.lsvClass->topLevelItemCount(); ++i) {
         const QStringList t = RowTexts(w.lsvClass->topLevelItem(i));
         doc.Classes.append({t[0], t[1], t[2], t[3]});
@@ -215,7 +217,8 @@ void frmQuorin::LoadPackList(const QString& given)
     FileRows::Clear(lsvFile);
     lsvClass->clear();
     lsvGroup->clear();
-    for (QLineEdit* box : {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand})
+    for (QLineEdit* box : {txtWindowTitle, txtInstallTitle, txtInstallDir, txtClassTitle, txtGroupTitle, txtCommand, txtVersion,
+                           txtPublisher})
         box->clear();
     txtTelop->clear();
     for (QCheckBox* box : chkFlag)
@@ -255,6 +258,8 @@ void frmQuorin::LoadPackList(const QString& given)
         chkAskRegist->setChecked(true);
     txtGroupTitle->setText(doc.GroupTitle);
     txtCommand->setText(doc.Command);
+    txtVersion->setText(doc.Version);
+    txtPublisher->setText(doc.Publisher);
     for (const ClassEntry& e : doc.Classes)
         AddEntryRow(lsvClass, {e.Extension, e.Title, e.File, e.RegKey});
     for (const GroupEntry& e : doc.Groups)

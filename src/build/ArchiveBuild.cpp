@@ -8,6 +8,7 @@
 #include "KeptArchive.h"
 #include "LhaPath.h"
 #include "OutputLock.h"
+#include "SignStep.h"
 #include "SystemReason.h"
 
 #include "outside/ProfileFile.h"
@@ -185,7 +186,7 @@ Findings PreCheck(const Job& job)
     const ControlFileSet control = ComposeControlFiles(job.Settings ? *job.Settings : profile);
     found.refused = RowProblems(job.Rows);
     if (control.hasSetup)
-        found.refused += SetupProblems(QString::fromLocal8Bit(control.setup).toUtf8());
+        found.refused += SetupProblems(control.setup);
     return found;
 }
 
@@ -337,12 +338,23 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
             keep();
         return Stopped(outcome, Stop::Cancelled, QStringLiteral("作成を中止しました"));
     }
+    // 5a. Before the pack list is written, so a cancel here leaves it too.
+    QString signProblem;
+    if (outcome.result == 0 && !job.SignCommand.isEmpty() && QFileInfo(builtExe).isFile()) {
+        if (SignInstaller(builtExe, job.SignCommand, job.Cancel, &signProblem) == SignResult::Cancelled) {
+            if (reused)
+                keep();
+            return Stopped(outcome, Stop::Cancelled, QStringLiteral("作成を中止しました"));
+        }
+    }
     recordPack();
 
     // 6. Exactly the file the archiver wrote, to exactly the chosen path.
     QString placeProblem;
     if (outcome.result == 0) {
-        if (!QFileInfo(builtExe).isFile()) {
+        if (!signProblem.isEmpty()) {
+            placeProblem = signProblem;
+        } else if (!QFileInfo(builtExe).isFile()) {
             placeProblem = QStringLiteral("書庫ライブラリが実行ファイルを書き出しませんでした。");
         } else if (std::rename(QFile::encodeName(builtExe).constData(), QFile::encodeName(places.exe).constData()) != 0) {
             placeProblem = QStringLiteral("%1 に置けませんでした: %2").arg(places.exe, SystemReason(errno));

@@ -18,6 +18,8 @@
 //      and no cancel was asked;
 //   5. write PACK/NAME and PACK/PATH to the pack list (unless told not to or
 //      cancelled; also when step 3 or 4 stopped the build);
+//   5a. with Job::SignCommand, sign the uninstaller part and the installer
+//      (build/SignStep.h), before anything is placed;
 //   6. rename the executable the archiver wrote to the chosen path; move the
 //      LHA file beside it when kept; remove the private folder - always;
 //   7. the report: the answers in order, LF -> CR LF, then the keep notice.
@@ -72,6 +74,10 @@ struct Job {
     // Called on the archiver's threads, only when the library reports it.
     std::function<void(qint64 done, qint64 total, const QString& member)> Progress;
     const std::atomic<bool>* Cancel = nullptr;  // set from any thread to stop
+    // The signing hook's words (SignCommand.h); empty: nothing is signed.
+    // Runs after the self-extractor command on the stub part and then on the
+    // installer (SignStep.h); a failure places nothing.
+    QStringList SignCommand;
 };
 
 enum class Stop {

@@ -30,7 +30,7 @@ void AppendLines(QByteArray& out, const QString& section, QChar from)
         if (at < 0 || !piece.contains(QLatin1Char('=')))
             continue;
         const QString line = from == QLatin1Char('=') ? piece.mid(at + 1) : piece.mid(at);
-        out += line.toLocal8Bit();
+        out += line.toUtf8();
         out += "\r\n";
     }
 }

@@ -2,9 +2,9 @@
 //   "!"  the notice text: the text after the first "=" of every TELOP entry;
 //   "$"  the set-up: the text from the first "$" of every SET, CLASS and
 //        GROUP entry, in that order of sections.
-// Lines end with CR LF, in the locale's character set (what the installer
-// reads); nothing is trimmed, quoted or escaped. A file is made only when its
-// sections are not all empty, and then even if no entry qualifies.
+// Lines are UTF-8 and end with CR LF, as the installer reads them; nothing is
+// trimmed, quoted or escaped (docs/control-files.md). A file is made only when
+// its sections are not all empty, and then even if no entry qualifies.
 #pragma once
 
 #include <QByteArray>

@@ -6,6 +6,7 @@
 
 #include "build/ArchiveBuild.h"
 #include "build/ControlFiles.h"
+#include "build/SignCommand.h"
 #include "build/SourceDate.h"
 #include "document/FileKeys.h"
 #include "document/PackList.h"
@@ -24,7 +25,7 @@ namespace {
 const char kHelp[] =
     "使い方: quorin-build PACKLIST [-o OUTPUT.exe] [--keep-lha] [-q | -v] [--allow-missing]\n"
     "                    [--set KEY=VALUE]... [--dry-run] [--json] [--warnings-as-errors]\n"
-    "                    [--map 元=先]...\n"
+    "                    [--map 元=先]... [--sign 'コマンド {}']\n"
     "\n"
     "保存済みのパックリスト(.qrnl)から、プログラムの「自己解凍書庫作成」と同じ\n"
     "手順で自己解凍書庫を作成します。ダイアログは出しません。パックリストは読む\n"
@@ -52,6 +53,13 @@ const char kHelp[] =
     "                   区別しない)を、このマシンのフォルダ「先」と読み替える。\n"
     "                   例: --map 'C:\\Work=/home/me/work'。「元」より下の \\ は /\n"
     "                   と読む。何度でも指定できる\n"
+    "  --sign 'コマンド {}'  作成した自己解凍書庫に署名するコマンド。まずスタブ\n"
+    "                   (アンインストーラーになる部分)に、次にそれから作った\n"
+    "                   自己解凍書庫に、それぞれ一度ずつ実行する。{} は署名する\n"
+    "                   ファイルのパス(一つの引数として渡す)に置き換わる。コマンドは\n"
+    "                   シェルを通さず、空白で区切り、'…' と \"…\" でまとめる。\n"
+    "                   ファイルをその場で署名し、0 で終わること。失敗すると\n"
+    "                   何も置かず終了コード 1 で終わる\n"
     "  --help           この説明を表示する\n"
     "  --version        版を表示する\n"
     "\n"
@@ -74,7 +82,7 @@ const char kHelp[] =
     "                        インストーラのスタブ\n"
     "  QUORIN_THREADS        圧縮のスレッド数(既定: すべてのコア)\n"
     "\n"
-    "終了コード: 0 作成した; 1 書庫ライブラリが失敗を報告した; 2 コマンドラインの\n"
+    "終了コード: 0 作成した; 1 書庫ライブラリか署名コマンドが失敗した; 2 コマンドラインの\n"
     "誤り; 3 パックリストがない、または読めない; 4 使える出力先がない; 5 ファイルが\n"
     "見つからない; 6 制御ファイルを作成できない; 7 書庫ライブラリを読み込めない;\n"
     "8 インストーラが受け付けない名前や設定がある(何も書き込んでいない);\n"
@@ -96,6 +104,7 @@ struct Options {
     bool warningsAsErrors = false;
     QList<Setting> settings;
     FileKeys::Mappings maps;
+    QStringList sign;  // the hook's words; empty: no signing
 };
 
 void Print(std::FILE* stream, const QString& text)
@@ -140,6 +149,13 @@ bool Parse(const QStringList& args, Options& o, QString* reason)
             if (!ParseSetting(args[++i], &setting, reason))
                 return false;
             o.settings.append(setting);
+        } else if (a == QLatin1String("--sign")) {
+            if (i + 1 >= args.size()) {
+                *reason = QStringLiteral("--sign には署名するコマンドが必要です(例: --sign 'sign-tool {}')");
+                return false;
+            }
+            if (!Build::ParseSignCommand(args[++i], &o.sign, reason))
+                return false;
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (i + 1 >= args.size()) {
                 *reason = QStringLiteral("%1 にはファイル名が必要です").arg(a);
@@ -358,6 +374,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     job.WritePack = false;
     job.KeepLha = o.keepLha;
     job.WaitForLock = true;
+    job.SignCommand = o.sign;
     const QString previous = OutputPath(Options{}, doc, packList);
     job.PreviousExePath = previous;
     QStringList missing, packed;
@@ -429,7 +446,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
                        .arg(outcome.leftOut.size())
                        .arg(outcome.leftOut.join(QStringLiteral(", "))));
     if (!outcome.succeeded())
-        return Finish(o, result, out, err, ArchiverFailed, outcome.verdict);
+        return Finish(o, result, out, err, ArchiverFailed, QString(outcome.verdict).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
 
     result.verdict = QStringLiteral("built");
     result.message = outcome.verdict;

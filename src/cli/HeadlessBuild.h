@@ -2,7 +2,7 @@
 // same engine as the window's build command, and say how it went.
 //
 // Exit codes (documented in --help):
-//   0 built;  1 the archiver reported a failure;  2 bad command line;
+//   0 built;  1 the archiver or the signing hook failed;  2 bad command line;
 //   3 pack list missing or unreadable;  4 no usable output path;
 //   5 source files missing;  6 a control file could not be made;
 //   7 the archiver library could not be loaded;  8 rows or set-up entries
@@ -19,7 +19,7 @@ namespace Headless {
 
 enum Exit {
     Built = 0,
-    ArchiverFailed = 1,
+    ArchiverFailed = 1,  // also a failing --sign hook: the build step failed, nothing placed
     Usage = 2,
     PackListUnreadable = 3,
     NoOutput = 4,

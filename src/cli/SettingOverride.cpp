@@ -12,7 +12,8 @@ namespace {
 QStringList SetKeys()
 {
     using namespace PackListFormat;
-    return {kWindowTitle, kInstallTitle, kInstallDir, kFlag, kClassTitle, kAskRegist, kCommand, kGroupTitle};
+    return {kWindowTitle, kInstallTitle, kInstallDir, kFlag, kClassTitle, kAskRegist, kCommand, kGroupTitle,
+            kVersion, kPublisher};
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ struct PackList {
     bool AskRegist = false;
     QString GroupTitle;
     QString Command;
+    QString Version;        // shown in the uninstall entry; optional
+    QString Publisher;      // likewise
     QList<ClassEntry> Classes;
     QList<GroupEntry> Groups;
     QString Telop;          // lines separated by CR LF

@@ -71,6 +71,10 @@ void ReadSet(const ProfileFile& file, PackList& doc)
             doc.GroupTitle = p.value;
         } else if (p.key == kCommand) {
             doc.Command = p.value;
+        } else if (p.key == kVersion) {
+            doc.Version = p.value;
+        } else if (p.key == kPublisher) {
+            doc.Publisher = p.value;
         }
     }
 }

@@ -66,6 +66,8 @@ void Write(const PackList& doc, ProfileFile& file)
     if (doc.AskRegist)
         file.WriteValue(kSet, kAskRegist, qint64(1));
     WriteUnlessBlank(file, kCommand, doc.Command);
+    WriteUnlessBlank(file, kVersion, doc.Version);
+    WriteUnlessBlank(file, kPublisher, doc.Publisher);
 
     for (qsizetype i = 0; i < doc.Classes.size(); ++i)
         file.WriteValue(kClass, QString::number(i + 1) + kClassKey, Joined(doc.Classes[i]));

@@ -1,6 +1,7 @@
 #include "cmdline.h"
 
 #include "text.h"
+#include "ui_texts.h"
 
 namespace qsfx {
 
@@ -24,21 +25,7 @@ std::vector<std::string> split_command_line(std::string_view line, std::vector<s
     return out;
 }
 
-const char* usage_text() {
-    return "オプション (「/」か「-」で始め、大文字小文字は問いません):\r\n"
-           "  /S, /VERYSILENT   ウィンドウを出さずにインストールします\r\n"
-           "  /SILENT           進み具合だけを表示します\r\n"
-           "  /D=フォルダ       インストール先 (最後に置けば引用符なしで空白を含められます)\r\n"
-           "  /DIR=\"フォルダ\"   インストール先\r\n"
-           "  /LOG=\"ファイル\"   すべての処理をログに書きます\r\n"
-           "  /NORUN            インストール後にプログラムを起動しません\r\n"
-           "  /VERIFY           書庫を検査して終わります\r\n"
-           "  /LIST             ファイルとインストール先を一覧して終わります\r\n"
-           "  /UNINSTALL        インストールしたものを削除します (アンインストーラーが使います)\r\n"
-           "  /?                この説明\r\n"
-           "終了コード: 0 成功、1 取り消し、2 失敗、3 コマンドラインの誤り、\r\n"
-           "            4 インストールしたがプログラムを起動できなかった\r\n";
-}
+const char* usage_text() { return ui_text(Text::Usage, Lang::Japanese); }
 
 static bool value_of(std::string_view tok, std::string_view name, std::string& out) {
     if (!istarts_with(tok, name)) return false;
@@ -83,6 +70,15 @@ CmdLine parse_command_line(std::string_view line) {
         else if (iequals(o, "LIST")) c.list = true;
         else if (iequals(o, "NORUN")) c.norun = true;
         else if (iequals(o, "UNINSTALL")) c.uninstall = true;
+        else if (iequals(o, "ALLUSERS") || iequals(o, "CURRENTUSER")) {
+            const ScopeChoice s = iequals(o, "ALLUSERS") ? ScopeChoice::AllUsers : ScopeChoice::CurrentUser;
+            if (c.scope != ScopeChoice::Default && c.scope != s) {
+                c.ok = false;
+                c.error = "/ALLUSERS and /CURRENTUSER exclude each other";
+                return c;
+            }
+            c.scope = s;
+        } else if (iequals(o, "ELEVATED")) c.elevated = true;
         else if (value_of(o, "HANDOFF=", v)) c.handoff = v;
         else if (o == "?" || iequals(o, "H") || iequals(o, "HELP")) c.help = true;
         else {

@@ -1,6 +1,8 @@
 // The stub's command line, in the spellings users know from other
 // installers: "/" or "-", any case.
 #pragma once
+#include "elevation.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,10 @@ struct CmdLine {
     std::string dir;
     std::string log;
     bool verify = false, list = false, help = false, norun = false, uninstall = false;
+    ScopeChoice scope = ScopeChoice::Default;   // /ALLUSERS, /CURRENTUSER
+    // Internal: this process is the elevated copy that a per-machine
+    // install started, so it must not start another (elevation.h).
+    bool elevated = false;
     // Internal: the uninstaller's copy in the temporary folder gets the
     // handles through which it reports to the original (see main.cpp).
     std::string handoff;
@@ -31,6 +37,7 @@ std::vector<std::string> split_command_line(std::string_view line, std::vector<s
 // `line` is the whole command line including the program name.
 CmdLine parse_command_line(std::string_view line);
 
+// The /? text in Japanese (ui_texts.h has it in both languages).
 const char* usage_text();
 
 }  // namespace qsfx

@@ -41,16 +41,17 @@ static size_t fields(std::string_view v, std::string* const* out, size_t n) {
 Control parse_control(std::string_view text) {
     Control c;
     // Plain string settings, looked up in one table.
-    static const char* const names[] = {"$WindowTitle", "$InstallTitle", "$InstallDir",
-                                        "$ClassTitle",  "$Command",      "$GroupTitle"};
-    std::string* const slots[] = {&c.window_title, &c.install_title, &c.install_dir,
-                                  &c.class_title,  &c.command,       &c.group_title};
+    static const char* const names[] = {"$WindowTitle", "$InstallTitle", "$InstallDir", "$ClassTitle",
+                                        "$Command",     "$GroupTitle",   "$Version",    "$Publisher"};
+    std::string* const slots[] = {&c.window_title, &c.install_title, &c.install_dir, &c.class_title,
+                                  &c.command,      &c.group_title,   &c.version,     &c.publisher};
+    static_assert(sizeof names / sizeof names[0] == sizeof slots / sizeof slots[0]);
     for (std::string_view line : text_lines(text)) {
         size_t eq = line.find('=');
         std::string_view key = line.substr(0, eq);
         std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
         bool known = false;
-        for (size_t i = 0; i < 6; ++i)
+        for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
             if (key == names[i]) {
                 *slots[i] = std::string(value);
                 known = true;

@@ -24,6 +24,9 @@ struct GroupEntry {      // $Group=Menu,Title,File[,IconFile]
 
 struct Control {
     std::string window_title, install_title, install_dir, class_title, command, group_title;
+    // For the uninstall entry (DisplayVersion, Publisher); empty when absent,
+    // as in installers made before they existed.
+    std::string version, publisher;
     uint16_t flag = 0;
     bool has_flag = false;
     bool ask_regist = false;

@@ -9,6 +9,9 @@ set(QSFX_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pathsafe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmdline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/elevation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_texts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pe_certificate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log.cpp

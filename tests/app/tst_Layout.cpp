@@ -110,10 +110,17 @@ private slots:
         QTest::keyClick(w->txtGroupTitle, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w->txtCommand);
         QVERIFY(seen(w->txtCommand));
+        // The uninstall entry's two boxes come last, labelled.
+        QTest::keyClick(w->txtCommand, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->txtVersion);
+        QTest::keyClick(w->txtVersion, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->txtPublisher);
+        QCOMPARE(w->txtVersion->accessibleName(), QStringLiteral("バージョン"));
+        QCOMPARE(w->txtPublisher->accessibleName(), QStringLiteral("発行元"));
         // Back at the designed size, everything shows without scrolling.
-        w->resize(TwipsToPixels(w.get(), 11445), TwipsToPixelsY(w.get(), 10695) + w->menuBar()->height());
+        w->resize(TwipsToPixels(w.get(), 11445), TwipsToPixelsY(w.get(), 11445) + w->menuBar()->height());
         QTest::qWait(0);
-        for (QWidget* c : {static_cast<QWidget*>(w->txtWindowTitle), static_cast<QWidget*>(w->txtCommand)})
+        for (QWidget* c : {static_cast<QWidget*>(w->txtWindowTitle), static_cast<QWidget*>(w->txtPublisher)})
             QVERIFY(seen(c));
     }
 

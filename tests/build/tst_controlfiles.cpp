@@ -50,6 +50,7 @@ class tst_ControlFiles : public QObject {
 private slots:
     void lines_data();
     void lines();
+    void goldenFixture();
     void neverSavedDocumentWritesNothing();
     void stampsBothFiles();
     void failureLeavesNothingBehind();
@@ -112,7 +113,7 @@ void tst_ControlFiles::lines_data()
     QTest::newRow("section order SET, CLASS, GROUP whatever the file order")
         << Entries{{G, "1$Group", "g"}, {C, "1$Class", "c"}, {S, "$Command", "s"}} << Absent()
         << QByteArray("$Command=s\r\n$Class=c\r\n$Group=g\r\n");
-    QTest::newRow("Japanese text in the locale's character set (UTF-8)")
+    QTest::newRow("Japanese text in UTF-8")
         << Entries{{S, "$WindowTitle", QStringLiteral("ビューア")}, {T, "0", QStringLiteral("ようこそ")}}
         << QStringLiteral("ようこそ\r\n").toUtf8() << QStringLiteral("$WindowTitle=ビューア\r\n").toUtf8();
     QTest::newRow("only FILE and PACK: neither file")
@@ -141,6 +142,23 @@ void tst_ControlFiles::lines()
     QCOMPARE(gotNotice, notice);
     QCOMPARE(gotSetup.isNull(), setup.isNull());
     QCOMPARE(gotSetup, setup);
+}
+
+// The door to the installer: the stub core's test parses the same two files.
+void tst_ControlFiles::goldenFixture()
+{
+    const QString data = QStringLiteral(QUORIN_DATA_DIR);
+    ProfileFile profile;
+    profile.setFileName(data + QStringLiteral("/control-files.qrnl"));
+    QVERIFY(profile.Readable());
+    const Build::ControlFileSet set = Build::ComposeControlFiles(profile);
+    QVERIFY(set.hasSetup);
+    QVERIFY(set.hasNotice);
+    const QByteArray setup = ReadIfThere(data + QStringLiteral("/control-files.setup"));
+    const QByteArray notice = ReadIfThere(data + QStringLiteral("/control-files.notice"));
+    QVERIFY(!setup.isEmpty() && !notice.isEmpty());
+    QCOMPARE(set.setup, setup);
+    QCOMPARE(set.notice, notice);
 }
 
 void tst_ControlFiles::neverSavedDocumentWritesNothing()

@@ -201,6 +201,10 @@ void tst_CiOptions::setLeavesThePackListAlone()
     const auto setupSize = [](const Run& r) { return Json(r)["planned"].toArray().at(0).toObject()["size"].toInt(); };
     QCOMPARE(Json(changed)["planned"].toArray().at(0).toObject()["path"].toString(), QStringLiteral("$"));
     QCOMPARE(setupSize(changed) - setupSize(plain), int(QByteArray(" 1.2 = new").size()));
+    // Keys the pack list does not hold yet become lines of their own.
+    const Run versioned = run({packList, "--dry-run", "--json", "--set", "$Version=2.0", "--set", "$Publisher=-Acme"});
+    QCOMPARE(versioned.exit, 0);
+    QCOMPARE(setupSize(versioned) - setupSize(plain), int(QByteArray("$Version=2.0\r\n$Publisher=-Acme\r\n").size()));
 
     const Run built = run({packList, "--set", "$InstallTitle=Viewer 1.2", "--set", "$InstallDir=C:\\Viewer"});
     QCOMPARE(built.exit, 0);

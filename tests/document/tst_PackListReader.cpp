@@ -14,7 +14,7 @@ char* toString(const PackList& doc)
     for (const PackFile& f : doc.Files)
         out << "file " + f.SourcePath + " | " + f.Name + " | " + f.ExtractPath;
     out << "set " + QStringList{doc.WindowTitle, doc.InstallTitle, doc.InstallDir, doc.ClassTitle, doc.GroupTitle,
-                                doc.Command}.join(" | ");
+                                doc.Command, doc.Version, doc.Publisher}.join(" | ");
     out << QStringLiteral("flag 0x%1 ask %2").arg(doc.Flag, 4, 16, QChar(u'0')).arg(doc.AskRegist);
     for (const ClassEntry& c : doc.Classes)
         out << "class " + QStringList{c.Extension, c.Title, c.File, c.RegKey}.join(" | ");
@@ -97,10 +97,14 @@ void tst_PackListReader::sections_data()
     set.ClassTitle = "a=b";
     set.GroupTitle = QStringLiteral("グループ");
     set.Command = "run.exe";
+    set.Version = "1.2.0-beta=2";
+    set.Publisher = QStringLiteral("\"株式会社\" & Co.");
     QTest::newRow("SET: exact keys, later wins, other case ignored")
         << QStringLiteral("[SET]\n$WindowTitle=first\n$windowtitle=ignored\n$WindowTitle=second\n"
                           "$InstallTitle= spaced \n$InstallDir=%ProgramFiles%\\x\n$ClassTitle=a=b\n"
-                          "$GroupTitle=グループ\n$Command=run.exe\n$Unknown=1\nWindowTitle=no dollar\n")
+                          "$GroupTitle=グループ\n$Command=run.exe\n$Unknown=1\nWindowTitle=no dollar\n"
+                          "$Version=0.9\n$version=ignored\n$Version=1.2.0-beta=2\n"
+                          "$Publisher=\"株式会社\" & Co.\n")
         << set;
 
     PackList entries = doc;
@@ -151,6 +155,8 @@ void tst_PackListReader::roundTrip()
     doc.AskRegist = true;
     doc.GroupTitle = QStringLiteral("ビューア");
     doc.Command = "viewer.exe /s";
+    doc.Version = QStringLiteral(" 2.0 (ベータ) ");
+    doc.Publisher = QStringLiteral("-Acme, \"Inc.\"...");
     doc.Classes = {{"vwd", QStringLiteral("文書"), "viewer.exe", "Viewer.Document"}, {"x", "", "", ""}};
     doc.Groups = {{"m", "t", "f", ""}, {"m", "t", "f", "icon.ico"}};
     doc.Telop = QStringLiteral("一行目\r\n\r\n\r\n最後 = last\r\n");

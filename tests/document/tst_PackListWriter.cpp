@@ -99,6 +99,13 @@ void tst_PackListWriter::rules_data()
     doc.Telop = "\r\n\r\nb";
     QTest::newRow("telop: leading empty lines kept") << doc << Crlf("[TELOP]\n0=\n1=\n2=b\n") + kPackOnly;
 
+    doc = {};
+    doc.Publisher = "Acme";
+    doc.Version = QStringLiteral("\u3000");
+    doc.Command = "run.exe";
+    QTest::newRow("version and publisher after the command, a blank one left out")
+        << doc << Crlf("[SET]\n$Command=run.exe\n$Publisher=Acme\n") + kPackOnly;
+
     // With no Set field before it, "SET" is created by "$GroupTitle" and
     // so stands after the associations it is written after.
     doc = {};

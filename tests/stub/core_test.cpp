@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "cmdline.h"
@@ -72,6 +74,56 @@ TEST(Control, EmptyFileAndNoticeLines) {
     EXPECT_EQ(lines[1], "two");
     EXPECT_EQ(lines[2], "");
     EXPECT_EQ(lines[3], "four");
+}
+
+static std::string read_fixture(const char* name) {
+    std::ifstream in(std::string(QUORIN_DATA_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files the builder's control-file test must produce byte for byte.
+TEST(Control, ReadsWhatTheBuilderWrites) {
+    const std::string setup = read_fixture("control-files.setup");
+    const std::string notice = read_fixture("control-files.notice");
+    ASSERT_FALSE(setup.empty());
+    ASSERT_FALSE(notice.empty());
+    Control c = parse_control(setup);
+    EXPECT_EQ(c.window_title, "ビューア セットアップ 😀");
+    EXPECT_EQ(c.install_title, "Viewer 2.1");
+    EXPECT_EQ(c.install_dir, "%ProgramFiles%\\Viewer");
+    EXPECT_TRUE(c.has_flag);
+    EXPECT_EQ(c.flag, 2561);
+    EXPECT_EQ(c.class_title, "関連付けますか?");
+    EXPECT_TRUE(c.ask_regist);
+    EXPECT_EQ(c.command, "viewer.exe /first \"a b\"");
+    EXPECT_EQ(c.version, "2.1.0");
+    EXPECT_EQ(c.publisher, "株式会社 \"ビューア\" & Co.");   // trimmed
+    EXPECT_EQ(c.group_title, "ビューア");
+    ASSERT_EQ(c.classes.size(), 1u);
+    EXPECT_EQ(c.classes[0].extension, ".vwd");
+    EXPECT_EQ(c.classes[0].title, "Viewer 文書");
+    EXPECT_EQ(c.classes[0].regkey, "Viewer.Document");
+    ASSERT_EQ(c.groups.size(), 2u);
+    EXPECT_EQ(c.groups[1].menu, "Tools");
+    EXPECT_EQ(c.groups[1].file, "doc\\readme.txt");
+    EXPECT_EQ(c.groups[1].icon, "viewer.exe");
+    EXPECT_TRUE(c.warnings.empty());     // the unknown $Future is no warning
+    EXPECT_TRUE(c.bad_entries.empty());
+    const auto lines = text_lines(notice);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "ご利用ありがとうございます。");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "Café = 😀 OK");
+}
+
+TEST(Control, VersionAndPublisherOptionalLaterWins) {
+    Control old = parse_control("$InstallTitle=T\r\n");
+    EXPECT_EQ(old.version, "");
+    EXPECT_EQ(old.publisher, "");
+    Control c = parse_control("$Version=1\n$Version= 2.0 \n$version=3\n$Publisher\n$Publisher=-x=y\n");
+    EXPECT_EQ(c.version, "2.0");
+    EXPECT_EQ(c.publisher, "-x=y");
+    EXPECT_TRUE(c.warnings.empty());
 }
 
 // -------------------------------------------------------------- flags --

@@ -185,6 +185,18 @@ if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
   check "signed file verifies" quiet osslsigncode verify -CAfile "$WORK/cert.pem" -in "$WORK/signed.exe"
   run signed /S /D=C:\\Signed
   check "signed installer installs" [ "$RC" = 0 ] && grep -qx "hello world" "$C/Signed/doc/readme.txt"
+  # quorin-build --sign: the stub part signed, then the installer made from it.
+  if [ -x "$BIN/quorin-build" ]; then
+    printf '#!/bin/sh\nosslsigncode sign -certs "%s" -key "%s" -in "$1" -out "$1.s" >/dev/null && mv "$1.s" "$1"\n' \
+      "$WORK/cert.pem" "$WORK/key.pem" > "$WORK/sign.sh"
+    echo "signed twice" > "$WORK/twice.txt"
+    printf '[FILE]\n%s=doc\\twice.txt\n[SET]\n$InstallTitle=Twice\n$Version=1.0\n' "$WORK/twice.txt" > "$WORK/twice.qrnl"
+    QUORIN_SFX_STUB="$STUB" "$BIN/quorin-build" "$WORK/twice.qrnl" -o "$WORK/twice.exe" -q --sign "sh $WORK/sign.sh {}"
+    check "quorin-build --sign: the installer verifies" quiet osslsigncode verify -CAfile "$WORK/cert.pem" -in "$WORK/twice.exe"
+    run twice /S /D=C:\\Twice
+    check "quorin-build --sign: the installer installs" [ "$RC" = 0 ]
+    check "quorin-build --sign: its file is in place" grep -qx "signed twice" "$C/Twice/doc/twice.txt"
+  fi
 else
   echo "SKIP - signing: osslsigncode or openssl missing"
 fi

@@ -126,6 +126,8 @@ void tst_DocumentWindow::roundTripGivesTheSameBytes()
         w.chkAskRegist->setChecked(true);
         w.txtGroupTitle->setText(QStringLiteral("グループ"));
         w.txtCommand->setText("viewer.exe /s");
+        w.txtVersion->setText(QStringLiteral("2.0 β"));
+        w.txtPublisher->setText(QStringLiteral("\"株式会社\" -x"));
         win.addRow(w.lsvClass, {"vwd", QStringLiteral("文書"), "viewer.exe", "Viewer.Document"});
         win.addRow(w.lsvClass, {"x", "", "", ""});
         win.addRow(w.lsvGroup, {"m", "t", "f", ""});
@@ -148,6 +150,8 @@ void tst_DocumentWindow::roundTripGivesTheSameBytes()
                                         "$ClassTitle=関連付け\n"
                                         "$AskRegist=1\n"
                                         "$Command=viewer.exe /s\n"
+                                        "$Version=2.0 β\n"
+                                        "$Publisher=\"株式会社\" -x\n"
                                         "$GroupTitle=グループ\n"
                                         "[CLASS]\n"
                                         "1$Class=vwd,文書,viewer.exe,Viewer.Document\n"
@@ -170,6 +174,8 @@ void tst_DocumentWindow::roundTripGivesTheSameBytes()
     QCOMPARE(win.w->txtWindowTitle->text(), QStringLiteral(" セットアップ "));
     QCOMPARE(win.checkedFlags(), 0x11);
     QVERIFY(win.w->chkAskRegist->isChecked());
+    QCOMPARE(win.w->txtVersion->text(), QStringLiteral("2.0 β"));
+    QCOMPARE(win.w->txtPublisher->text(), QStringLiteral("\"株式会社\" -x"));
     QVERIFY(win.save(second));
     QCOMPARE(ReadAll(second), bytes);
 }
