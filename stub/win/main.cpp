@@ -437,7 +437,7 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
         }
         if (yes) ok = register_classes(ctl, dir, m, app.log);
     }
-    if (ok) ok = write_install_record(ctl, dir, pe_overlay_start(src), m, app.log);
+    if (ok) ok = write_install_record(ctl, dir, s.payload.archive_offset, s.payload.total_bytes, m, app.log);
     if (!ok) {
         roll_back(res, m, dir, uninst_existed, record_existed, app.log);
         return app.fail("インストールを最後まで終えられなかったため、元に戻しました。", app.log.last_error);
