@@ -249,8 +249,8 @@ ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep,
         return kExitFailed;
     }
     if (!silent) {
-        std::string q = cat({m.title, " をアンインストールしますか?"});
-        if (!ask_yes_no(nullptr, q, "アンインストール")) return kExitCancelled;
+        if (!ask_yes_no(nullptr, fill_text(tr(Text::AskUninstall), m.title), tr(Text::UninstallCaption)))
+            return kExitCancelled;
     }
     m.install_dir = dir;   // the folder we were started for, not a stored claim
     done = plan_removal(m, known_folder(CSIDL_PROGRAMS));

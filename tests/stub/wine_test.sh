@@ -110,6 +110,33 @@ check "/? prints usage" [ "$RC" = 0 ] && grep -q 'VERYSILENT' "$WORK/basic.out"
 run basic /S /NOSUCH
 check "unknown option exit 3 (got $RC)" [ "$RC" = 3 ]
 
+echo "== the UI language follows LANG =="
+# Wine takes the Windows UI language from the Unix locale, which must
+# exist: both are made here, in a folder of the test's own.
+LOC=$WORK/locales
+if command -v localedef >/dev/null && localedef -i ja_JP -f UTF-8 "$LOC/ja_JP.UTF-8" >/dev/null 2>&1 &&
+   localedef -i en_US -f UTF-8 "$LOC/en_US.UTF-8" >/dev/null 2>&1; then
+  # in_lang LANG ARGS...: runs basic.exe with that locale, output in lang.out
+  in_lang() { local lang=$1; shift
+    (cd "$WORK" && env -u LC_ALL -u LC_MESSAGES LOCPATH="$LOC" LANG="$lang" timeout 120 wine "$WORK/basic.exe" "$@" \
+      >"$WORK/lang.out" 2>/dev/null); RC=$?; settle; }
+  in_lang ja_JP.UTF-8 /?
+  check "ja_JP: /? exit 0 (got $RC)" [ "$RC" = 0 ]
+  check "ja_JP: /? in Japanese" grep -q 'オプション (「/」か「-」で始め' "$WORK/lang.out"
+  check "ja_JP: /? has no English" absent grep -q 'Options' "$WORK/lang.out"
+  check "ja_JP: /? names /ALLUSERS too" grep -q '/ALLUSERS .*すべてのユーザー' "$WORK/lang.out"
+  in_lang en_US.UTF-8 /?
+  check "en_US: /? exit 0 (got $RC)" [ "$RC" = 0 ]
+  check "en_US: /? in English" grep -q '^Options (start with "/" or "-", any case):' "$WORK/lang.out"
+  check "en_US: /? has no Japanese" absent grep -q 'オプション' "$WORK/lang.out"
+  in_lang ja_JP.UTF-8 /S /NOSUCH
+  check "ja_JP: a bad option exits 3 (got $RC)" [ "$RC" = 3 ]
+  check "ja_JP: a bad option prints the Japanese usage" grep -q '/D=フォルダ *インストール先' "$WORK/lang.out"
+  check "ja_JP: the bad option is named" grep -q 'unknown option: /NOSUCH' "$WORK/lang.out"
+else
+  echo "SKIP - UI language: the ja_JP and en_US locales cannot be made (localedef or the locales package missing)"
+fi
+
 echo "== an installer in a folder past MAX_PATH reads itself =="
 # Over 600 characters: a fixed buffer for the program's own path cut it,
 # and the installer could not find its archive or write its uninstaller.
