@@ -186,8 +186,7 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
          set_string_value(unk, L"UninstallString", cmd) &&
          set_string_value(unk, L"QuietUninstallString", cat({cmd, " /S"})) &&
          set_string_value(unk, L"InstallLocation", dir) && set_string_value(unk, L"DisplayIcon", cat({uninst, ",0"})) &&
-         (c.version.empty() || set_string_value(unk, L"DisplayVersion", c.version)) &&
-         (c.publisher.empty() || set_string_value(unk, L"Publisher", c.publisher)) &&
+         set_optional_value(unk, L"DisplayVersion", c.version) && set_optional_value(unk, L"Publisher", c.publisher) &&
          set_dword_value(unk, L"EstimatedSize", kib > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned long>(kib)) &&
          set_string_value(unk, L"InstallDate", date) && set_dword_value(unk, L"NoModify", 1) &&
          set_dword_value(unk, L"NoRepair", 1);

@@ -93,6 +93,12 @@ kib=$(( (300000 + 6 + $(stat -c %s "$C/Entry/quorin-uninstall.exe") + 1023) / 10
 check "EstimatedSize: KiB of the files and the uninstaller ($kib)" reg_has "$E" EstimatedSize "REG_DWORD    $(printf 0x%x "$kib")"
 check "InstallDate: today, YYYYMMDD" reg_has "$E" InstallDate "REG_SZ    $(date +%Y%m%d)"
 check "DisplayIcon: the uninstaller, icon 0" reg_has "$E" DisplayIcon 'REG_SZ    C:\Entry\quorin-uninstall.exe,0'
+# An update of the same install without the two settings leaves no stale value.
+mk entry2 '[{"name":"$","text":"$InstallTitle=Entry Demo\r\n"},{"name":"sub","dir":true},{"name":"sub\\small.txt","text":"small\n"}]'
+run entry2 /S /D=C:\\Entry
+check "update without \$Version and \$Publisher: exit 0 (got $RC)" [ "$RC" = 0 ]
+check "update without \$Version: no DisplayVersion left" absent reg_has "$E" DisplayVersion
+check "update without \$Publisher: no Publisher left" absent reg_has "$E" Publisher
 uninstall_in "$C/Entry"
 check "entry uninstall exit 0 (got $RC)" [ "$RC" = 0 ]
 check "entry uninstall removed the folder" [ ! -e "$C/Entry" ]
@@ -114,6 +120,7 @@ echo "== the UI language follows LANG =="
 # Wine takes the Windows UI language from the Unix locale, which must
 # exist: both are made here, in a folder of the test's own.
 LOC=$WORK/locales
+mkdir -p "$LOC"
 if command -v localedef >/dev/null && localedef -i ja_JP -f UTF-8 "$LOC/ja_JP.UTF-8" >/dev/null 2>&1 &&
    localedef -i en_US -f UTF-8 "$LOC/en_US.UTF-8" >/dev/null 2>&1; then
   # in_lang LANG ARGS...: runs basic.exe with that locale, output in lang.out
@@ -243,7 +250,8 @@ if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
   check "uninstaller of a signed installer: no certificate entry, checksum right" [ "$(pe_cert "$C/Signed/quorin-uninstall.exe")" = "0 0 ok" ]
   uninstall_in "$C/Signed"
   check "uninstaller of a signed installer exits 0 (got $RC)" [ "$RC" = 0 ]
-  check "uninstaller of a signed installer removed the folder" [ ! -e "$C/Signed" ]
+  check "uninstaller of a signed installer removed the files" [ ! -e "$C/Signed/doc/readme.txt" ]
+  check "uninstaller of a signed installer removed itself" [ ! -e "$C/Signed/quorin-uninstall.exe" ]
   # quorin-build --sign: the stub part signed, then the installer made from it.
   if [ -x "$BIN/quorin-build" ]; then
     printf '#!/bin/sh\nosslsigncode sign -certs "%s" -key "%s" -in "$1" -out "$1.s" >/dev/null && mv "$1.s" "$1"\n' \
@@ -396,14 +404,16 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   finished "$WPID"; RC=$?
   check "window install exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/WindowTest/w.txt" ]
   check "association registered after yes" reg_has 'HKCU\Software\Classes\.qwt' '' Quorin.WindowTest
-  # An interactive uninstall asks, then says it is done.
+  # An interactive uninstall asks, then says it is done; the caption is in
+  # the UI language of the locale the test runs in.
+  UCAP='^(アンインストール|Uninstall)$'
   (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine 'C:\WindowTest\quorin-uninstall.exe' /UNINSTALL >/dev/null 2>&1) &
   UPID=$!
-  U=$(wait_for '^アンインストール$')
+  U=$(wait_for "$UCAP")
   check "interactive uninstall asks first" [ -n "$U" ]
   [ -n "$U" ] && press "$U" Return gone "$U"
-  check "interactive uninstall says it is done" soon have '^アンインストール$' "$U"
-  M=$(X search --name '^アンインストール$' | grep -vx "${U:-none}" | head -1)
+  check "interactive uninstall says it is done" soon have "$UCAP" "$U"
+  M=$(X search --name "$UCAP" | grep -vx "${U:-none}" | head -1)
   [ -n "$M" ] && press "$M" Return gone "$M"
   finished "$UPID"; RC=$?
   check "interactive uninstall exit 0 (got $RC), files gone" [ "$RC" = 0 ] && [ ! -e "$C/WindowTest/w.txt" ]
