@@ -71,7 +71,7 @@ struct App {
     Log log;
     InstallerWindow win;
     bool window = false;
-    const char* reason = "ファイルを書き込めませんでした。";   // for the user; the log has the details
+    const char* reason = tr(Text::WriteFailed);   // for the user; the log has the details
 
     ExitCode finish(ExitCode code) {
         if (code == kExitFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
@@ -223,7 +223,7 @@ bool hand_over_uninstall(App& app, const std::string& self, const std::string& d
 
 ExitCode start_uninstall(App& app) {
     std::string self = module_path();
-    app.reason = "アンインストールできませんでした。";
+    app.reason = tr(Text::UninstallFailed);
     if (!app.cl.has_dir) {
         ExitCode code;
         if (hand_over_uninstall(app, self, std::string(parent_path(self)), code)) return code;   // the copy wrote the log
@@ -251,7 +251,7 @@ ExitCode start_uninstall(App& app) {
     Removal removal;
     ExitCode code = uninstall(dir, app.cl.ui != UiMode::Full, in_place ? self : original_exe, removal, app.log);
     if (code == kExitOk && app.cl.ui == UiMode::Full)
-        show_info(nullptr, "アンインストールが完了しました。", "アンインストール");
+        show_info(nullptr, tr(Text::UninstallDone), tr(Text::UninstallCaption));
     code = app.finish(code);
     if (report) {
         unsigned char b = static_cast<unsigned char>(code);
@@ -339,10 +339,10 @@ struct Setup {
 };
 
 ExitCode read_setup(App& app, FileSource& src, const std::string& self, Setup& s) {
-    if (!src.ok()) return app.fail("インストーラーを読み込めません。", cat({"cannot read ", self}));
+    if (!src.ok()) return app.fail(tr(Text::CannotReadSelf), cat({"cannot read ", self}));
     std::string err;
     if (open_payload(src, ansi_name, s.payload, err) != lha::Status::Ok)
-        return app.fail("インストールするデータが見つからないか、壊れているか、途中で切れています。何も書き込んでいません。", err);
+        return app.fail(tr(Text::PayloadMissing), err);
     s.ctl = parse_control(s.payload.dollar);
     for (const std::string& w : s.ctl.warnings) app.log.add("warning: ", w);
     s.opt = resolve_flags(s.ctl.flag);
@@ -374,7 +374,7 @@ ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
                       s.payload.notice, dir};
         app.window = app.win.create(t, cl.ui == UiMode::Full);
         // Progress is a courtesy: without a desktop /SILENT goes on unseen.
-        if (!app.window && cl.ui == UiMode::Full) return app.fail("ウィンドウを作れません。", "cannot create the window");
+        if (!app.window && cl.ui == UiMode::Full) return app.fail(tr(Text::NoWindow), "cannot create the window");
         if (!app.window) app.log.add("note: no window, installing without progress display");
         if (app.window && cl.ui == UiMode::Full) {
             if (!app.win.run_until_ok(dir)) return app.finish(kExitCancelled);
@@ -386,16 +386,16 @@ ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
         }
     }
     if (is_absolute_win(dir)) dir = full_path(dir);   // resolves "..", "." and "/"
-    if (dir.empty() || !is_absolute_win(dir)) return app.fail("インストール先はドライブ名から始まるフルパスで指定してください。",
+    if (dir.empty() || !is_absolute_win(dir)) return app.fail(tr(Text::DirNotAbsolute),
                         cat({"install folder must be a full path: ", dir}));
     s.vars.work = dir;
     app.log.add("install folder: ", dir);
 
-    if (app.window) app.win.set_status("確認中...");
+    if (app.window) app.win.set_status(tr(Text::Checking));
     std::string failed;
     lha::Status vs = verify_payload(src, s.payload, failed, app.window ? window_progress : nullptr, &app.win);
     if (vs == lha::Status::WriteError) return app.finish(kExitCancelled);
-    if (vs != lha::Status::Ok) return app.fail("インストールするデータが壊れています。何も書き込んでいません。",
+    if (vs != lha::Status::Ok) return app.fail(tr(Text::PayloadDamaged),
                         cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
     return kExitOk;
 }
@@ -408,10 +408,10 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
     const std::string& dir = s.dir;
     Plan plan = make_plan(s.payload, dir);
     for (const std::string& r : plan.refused) app.log.add("refused: ", r);
-    if (!plan.refused.empty()) return app.fail("インストール先の外に書き込むか、同じファイルに重なる名前が含まれているため、中止しました。何も書き込んでいません。",
+    if (!plan.refused.empty()) return app.fail(tr(Text::UnsafeMembers),
                         cat({"unsafe path in archive: ", plan.refused.front()}));
 
-    if (app.window) app.win.set_status("インストール中...");
+    if (app.window) app.win.set_status(tr(Text::Installing));
     bool uninst_existed = exists(join_path(dir, kUninstallerName));
     bool record_existed = exists(join_path(dir, kManifestName));
     WinPlatform fs(hooks);
@@ -432,15 +432,15 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
     if (ok && !ctl.classes.empty()) {
         bool yes = true;
         if (ctl.ask_regist && cl.ui == UiMode::Full) {
-            std::string q = ctl.class_title.empty() ? std::string("ファイルの関連付けを登録しますか?") : ctl.class_title;
+            std::string q = ctl.class_title.empty() ? std::string(tr(Text::AskAssociate)) : ctl.class_title;
             yes = ask_yes_no(app.win.hwnd(), q, ctl.install_title);
         }
         if (yes) ok = register_classes(ctl, dir, m, app.log);
     }
-    if (ok) ok = write_install_record(ctl, dir, pe_overlay_start(src), m, app.log);
+    if (ok) ok = write_install_record(ctl, dir, s.payload.archive_offset, s.payload.total_bytes, m, app.log);
     if (!ok) {
         roll_back(res, m, dir, uninst_existed, record_existed, app.log);
-        return app.fail("インストールを最後まで終えられなかったため、元に戻しました。", app.log.last_error);
+        return app.fail(tr(Text::RolledBack), app.log.last_error);
     }
 
     ExitCode code = kExitOk;
@@ -450,12 +450,12 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
         else if (!run_command(expand_vars(ctl.command, s.vars), dir, s.vars, app.log)) code = kExitCommandNotStarted;
     }
     if (app.window && cl.ui == UiMode::Full) {
-        app.win.set_status("完了しました");
+        app.win.set_status(tr(Text::Finished));
         if (code == kExitOk)
-            show_info(app.win.hwnd(), "インストールが完了しました。", ctl.install_title);
+            show_info(app.win.hwnd(), tr(Text::InstallDone), ctl.install_title);
         else
             show_warning(app.win.hwnd(),
-                         cat({"インストールは完了しましたが、プログラムを起動できませんでした。\r\n\r\n", app.log.last_error}),
+                         cat({tr(Text::CommandFailed), "\r\n\r\n", app.log.last_error}),
                          ctl.install_title);
     }
     return app.finish(code);
@@ -465,15 +465,15 @@ ExitCode run(App& app) {
     app.cl = parse_command_line(U(GetCommandLineW()));
     CmdLine& cl = app.cl;
     if (!cl.ok) {
-        std::string text = cat({cl.error, "\r\n", usage_text()});
+        std::string text = cat({cl.error, "\r\n", tr(Text::Usage)});
         console_write(text);
-        if (cl.ui == UiMode::Full) show_error(nullptr, cat({"コマンドラインが正しくありません。\r\n\r\n", text}));
+        if (cl.ui == UiMode::Full) show_error(nullptr, cat({tr(Text::BadCommandLine), "\r\n\r\n", text}));
         return kExitBadCommandLine;
     }
     if (cl.help) {
-        console_write(usage_text());
+        console_write(tr(Text::Usage));
         if (cl.ui == UiMode::Full && (!g_out || g_out == INVALID_HANDLE_VALUE))
-            show_info(nullptr, usage_text(), "使い方");
+            show_info(nullptr, tr(Text::Usage), tr(Text::UsageCaption));
         return kExitOk;
     }
     if (cl.uninstall) return start_uninstall(app);
@@ -485,7 +485,7 @@ ExitCode run(App& app) {
     if (cl.verify) return verify_only(app, src, s.payload, s.ctl, s.dir);
     if (cl.list) return list_only(app, s.payload, s.dir);
     if (!s.bad_name.empty())
-        return app.fail("インストーラーの設定に安全でない名前が含まれているため、中止しました。何も書き込んでいません。",
+        return app.fail(tr(Text::UnsafeSettings),
                         cat({"unsafe name in the settings: ", s.bad_name}));
     UiHooks hooks;
     if (ExitCode code = confirm(app, src, s, hooks); code != kExitOk) return code;

@@ -101,6 +101,15 @@ bool set_string_value(const std::string& subkey, const wchar_t* name, const std:
     return ok;
 }
 
+bool set_optional_value(const std::string& subkey, const wchar_t* name, const std::string& data) {
+    if (!data.empty()) return set_string_value(subkey, name, data);
+    HKEY k = open_key(subkey, KEY_SET_VALUE);
+    if (!k) return false;
+    const LONG r = RegDeleteValueW(k, name);
+    RegCloseKey(k);
+    return r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND;
+}
+
 bool set_dword_value(const std::string& subkey, const wchar_t* name, unsigned long v) {
     HKEY k = open_key(subkey, KEY_WRITE);
     if (!k) return false;

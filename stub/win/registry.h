@@ -20,6 +20,9 @@ bool set_recorded_default(const std::string& subkey, const std::string& data, Ma
 // whether it was new.
 bool make_own_key(const std::string& subkey, bool& created);
 bool set_string_value(const std::string& subkey, const wchar_t* name, const std::string& data);
+// Sets `name` to `data`, or deletes it when `data` is empty (an update
+// without the setting leaves no earlier value behind).
+bool set_optional_value(const std::string& subkey, const wchar_t* name, const std::string& data);
 bool set_dword_value(const std::string& subkey, const wchar_t* name, unsigned long v);
 
 // Undoing, in the order plan_removal() gives: a value still holding what

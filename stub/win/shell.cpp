@@ -7,6 +7,7 @@
 
 #include "exit_codes.h"
 #include "grow.h"
+#include "pe_certificate.h"
 #include "registry.h"
 #include "text.h"
 #include "ui.h"
@@ -150,11 +151,16 @@ static bool self_prefix(uint64_t n, std::string& data) {
     return src.read_at(0, data.data(), data.size()) == int64_t(n);
 }
 
-bool write_install_record(const Control& c, const std::string& dir, uint64_t image_size, Manifest& m, Log& log) {
+bool write_install_record(const Control& c, const std::string& dir, uint64_t image_size, uint64_t installed_bytes,
+                          Manifest& m, Log& log) {
     std::string uninst = join_path(dir, kUninstallerName);
-    // Only the program part: the uninstaller needs no payload.
+    // Only the program part: the uninstaller needs no payload. Its header
+    // still names the installer's signature past its end; point it at the
+    // stub's own signature, or at none.
     std::string image;
-    if (!self_prefix(image_size, image) || !write_file_safely(uninst, image))
+    bool ok = self_prefix(image_size, image);
+    if (ok) settle_certificate_entry(reinterpret_cast<uint8_t*>(image.data()), image.size());
+    if (!ok || !write_file_safely(uninst, image))
         return failed(log, cat({"cannot write the uninstaller ", uninst}));
     log.add("uninstaller: ", uninst);
     m.files.push_back(kUninstallerName);
@@ -169,11 +175,21 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
     if (!make_own_key(unk, created)) return failed(log, cat({"cannot write HKCU\\", unk}));
     if (created) m.keys.push_back(unk);
     std::string cmd = cat({"\"", uninst, "\" /UNINSTALL"});
-    bool ok = set_string_value(rec, L"InstallDir", dir) && set_string_value(unk, L"DisplayName", title) &&
-              set_string_value(unk, L"UninstallString", cmd) &&
-              set_string_value(unk, L"QuietUninstallString", cat({cmd, " /S"})) &&
-              set_string_value(unk, L"InstallLocation", dir) && set_string_value(unk, L"DisplayIcon", uninst) &&
-              set_dword_value(unk, L"NoModify", 1) && set_dword_value(unk, L"NoRepair", 1);
+    // The uninstall key is ours alone and goes whole on uninstall, so its
+    // values need no record of their own.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char date[16];
+    wsprintfA(date, "%04u%02u%02u", unsigned(now.wYear), unsigned(now.wMonth), unsigned(now.wDay));
+    const uint64_t kib = (installed_bytes + image_size + 1023) / 1024;
+    ok = set_string_value(rec, L"InstallDir", dir) && set_string_value(unk, L"DisplayName", title) &&
+         set_string_value(unk, L"UninstallString", cmd) &&
+         set_string_value(unk, L"QuietUninstallString", cat({cmd, " /S"})) &&
+         set_string_value(unk, L"InstallLocation", dir) && set_string_value(unk, L"DisplayIcon", cat({uninst, ",0"})) &&
+         set_optional_value(unk, L"DisplayVersion", c.version) && set_optional_value(unk, L"Publisher", c.publisher) &&
+         set_dword_value(unk, L"EstimatedSize", kib > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned long>(kib)) &&
+         set_string_value(unk, L"InstallDate", date) && set_dword_value(unk, L"NoModify", 1) &&
+         set_dword_value(unk, L"NoRepair", 1);
     if (!ok) return failed(log, cat({"cannot write the uninstall entry HKCU\\", unk}));
     log.add("install record: HKCU\\", unk);
 
@@ -232,8 +248,8 @@ ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep,
         return kExitFailed;
     }
     if (!silent) {
-        std::string q = cat({m.title, " をアンインストールしますか?"});
-        if (!ask_yes_no(nullptr, q, "アンインストール")) return kExitCancelled;
+        if (!ask_yes_no(nullptr, fill_text(tr(Text::AskUninstall), m.title), tr(Text::UninstallCaption)))
+            return kExitCancelled;
     }
     m.install_dir = dir;   // the folder we were started for, not a stored claim
     done = plan_removal(m, known_folder(CSIDL_PROGRAMS));

@@ -21,10 +21,13 @@ std::string resolve_in(const std::string& dir, const std::string& path);
 // first failure. The names were checked before (check_control_names).
 bool make_shortcuts(const Control& c, const std::string& dir, Manifest& m, Log& log);
 bool register_classes(const Control& c, const std::string& dir, Manifest& m, Log& log);
-// Writes the uninstaller (`image_size` bytes of the running stub), the
-// install record and the uninstall entry, then the manifest (`m` merged
-// with an earlier one in the folder). Records what it made in `m`.
-bool write_install_record(const Control& c, const std::string& dir, uint64_t image_size, Manifest& m, Log& log);
+// Writes the uninstaller (the running installer up to its archive: the
+// stub and its own signature, if any; `image_size` bytes), the
+// install record and the uninstall entry (its size: `installed_bytes` and
+// the uninstaller), then the manifest (`m` merged with an earlier one in
+// the folder). Records what it made in `m`.
+bool write_install_record(const Control& c, const std::string& dir, uint64_t image_size, uint64_t installed_bytes,
+                          Manifest& m, Log& log);
 
 // Carries out a removal: files (except `keep`, the running uninstaller),
 // folders, shortcuts, registry values and keys. False when a file or folder

@@ -109,10 +109,13 @@ LRESULT CALLBACK telop_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(h, msg, wp, lp);
 }
 
+WStr trw(Text id) { return W(tr(id)); }
+
 void browse() {
     BROWSEINFOW bi = {};
     bi.hwndOwner = g.wnd;
-    bi.lpszTitle = L"インストール先のフォルダを選んでください";
+    WStr title = trw(Text::ChooseFolder);
+    bi.lpszTitle = title.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     // The new-style dialog needs COM on this thread.
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -216,7 +219,7 @@ bool InstallerWindow::create(const WindowTexts& t, bool ask) {
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT rc = {0, 0, scale(496), scale(ask ? 356 : 120)};
     AdjustWindowRectEx(&rc, style, FALSE, 0);
-    WStr caption = W(t.caption.empty() ? std::string("インストール") : t.caption);
+    WStr caption = W(t.caption.empty() ? std::string(tr(Text::InstallCaption)) : t.caption);
     g.wnd = CreateWindowExW(0, L"QuorinSfxWindow", caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                             rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, inst, nullptr);
     if (!g.wnd) return false;
@@ -228,21 +231,21 @@ bool InstallerWindow::create(const WindowTexts& t, bool ask) {
         g.telop = child(L"QuorinSfxTelop", L"", 0, 16, y, 464, 160, kIdTelop, WS_EX_CLIENTEDGE);
         SetTimer(g.telop, kTelopTimer, kTelopMs, nullptr);
         y += 172;
-        child(L"STATIC", L"インストール先:", SS_LEFT, 16, y, 464, 20, kIdLabel);
+        child(L"STATIC", trw(Text::FolderLabel).c_str(), SS_LEFT, 16, y, 464, 20, kIdLabel);
         y += 22;
         g.folder = child(L"EDIT", W(t.folder).c_str(), WS_TABSTOP | ES_AUTOHSCROLL, 16, y, 372, 26, kIdFolder,
                          WS_EX_CLIENTEDGE);
-        child(L"BUTTON", L"参照...", WS_TABSTOP | BS_PUSHBUTTON, 396, y - 1, 84, 28, kIdBrowse);
+        child(L"BUTTON", trw(Text::Browse).c_str(), WS_TABSTOP | BS_PUSHBUTTON, 396, y - 1, 84, 28, kIdBrowse);
         y += 38;
     }
     g.progress = child(PROGRESS_CLASSW, L"", 0, 16, y, 464, 18, kIdProgress);
     SendMessageW(g.progress, PBM_SETRANGE32, 0, 1000);
     y += 24;
-    g.status = child(L"STATIC", ask ? L"OK を押すとインストールを始めます。" : L"", SS_LEFT | SS_NOPREFIX,
+    g.status = child(L"STATIC", ask ? trw(Text::PressOk).c_str() : L"", SS_LEFT | SS_NOPREFIX,
                      16, y, 280, 22, kIdStatus);
     if (ask) {
         child(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 304, y - 2, 84, 30, IDOK);
-        child(L"BUTTON", L"キャンセル", WS_TABSTOP | BS_PUSHBUTTON, 396, y - 2, 84, 30, IDCANCEL);
+        child(L"BUTTON", trw(Text::Cancel).c_str(), WS_TABSTOP | BS_PUSHBUTTON, 396, y - 2, 84, 30, IDCANCEL);
     }
     ShowWindow(g.wnd, SW_SHOWNORMAL);
     UpdateWindow(g.wnd);
@@ -323,7 +326,7 @@ int message_box(void* owner, const std::string& text, const std::string& caption
 }  // namespace
 
 Answer InstallerWindow::ask_overwrite(const std::string& path) {
-    switch (message_box(g.wnd, cat({path, "\r\nは既にあります。上書きしますか?"}), "上書きの確認",
+    switch (message_box(g.wnd, fill_text(tr(Text::AskOverwrite), path), tr(Text::OverwriteCaption),
                         MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return Answer::Yes;
     case IDNO: return Answer::No;
@@ -337,8 +340,10 @@ void InstallerWindow::close() {
     g.wnd = nullptr;
 }
 
+const char* tr(Text id) { return ui_text(id, lang_for(GetUserDefaultUILanguage())); }
+
 void show_error(void* owner, const std::string& text) {
-    message_box(owner, text, "インストールできませんでした", MB_OK | MB_ICONERROR);
+    message_box(owner, text, tr(Text::FailedCaption), MB_OK | MB_ICONERROR);
 }
 
 void show_warning(void* owner, const std::string& text, const std::string& caption) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "install.h"
+#include "ui_texts.h"
 
 namespace qsfx {
 
@@ -27,7 +28,11 @@ private:
     void* hwnd_ = nullptr;
 };
 
-// Message boxes with the stub's Japanese captions, centred on their owner
+// A text of the table in the Windows UI language: Japanese on a Japanese
+// Windows, English everywhere else.
+const char* tr(Text id);
+
+// Message boxes, centred on their owner
 // (the installer window) when there is one.
 void show_error(void* owner, const std::string& text);
 void show_warning(void* owner, const std::string& text, const std::string& caption);

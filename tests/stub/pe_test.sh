@@ -56,6 +56,13 @@ has_resources() {
   types=$("$OBJDUMP" -p "$1" | sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0000\([0-9a-f]*\),.*/\1/p' | tr '\n' ' ')
   grep -qw 18 <<<"$types" && grep -qw 10 <<<"$types" || { echo "  resource types: $types"; return 1; }
 }
+# The uninstall entry's DisplayIcon names icon 0 of the uninstaller: an
+# icon (type 3) and its group (type 14).
+has_icon() {
+  local types
+  types=$("$OBJDUMP" -p "$1" | sed -n 's/^[0-9a-f]\{3\}   Entry: ID: 0x0000\([0-9a-f]*\),.*/\1/p' | tr '\n' ' ')
+  grep -qw 03 <<<"$types" && grep -qw 0e <<<"$types" || { echo "  resource types: $types"; return 1; }
+}
 manifest_says() {
   local m
   m=$(tr -d '\0' <"$1")
@@ -69,6 +76,7 @@ check "GUI subsystem" grep -q 'Subsystem.*(Windows GUI)' <("$OBJDUMP" -p "$STUB"
 check "stub imports only system DLLs" only_system_dlls "$STUB"
 check "stub has no writable and executable section" no_writable_code "$STUB"
 check "stub carries a manifest and a version block" has_resources "$STUB"
+check "stub carries an icon" has_icon "$STUB"
 check "manifest: asInvoker, per-monitor DPI, common controls 6, supportedOS" manifest_says "$STUB"
 # While a loader carries the program, these look at the program; without
 # one (no PROGRAM file) at the stub itself.

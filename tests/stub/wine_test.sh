@@ -44,6 +44,11 @@ run() {
 reg_has() { local out; out=$(wine reg query "$1" ${2:+/v "$2"} 2>/dev/null) || return 1
   tr -d '\r' <<<"$out" | grep -qF -- "${3:-}"; }
 mtime() { stat -c %Y "$1" 2>/dev/null; }
+# pe_cert FILE: "OFFSET SIZE ok|bad", its certificate entry and header checksum
+pe_cert() { python3 "$HERE/pe_cert.py" "$1" 2>/dev/null; }
+# uninstall_in DIR: runs DIR's uninstaller silently, sets RC
+uninstall_in() { (cd "$WORK" && timeout 120 wine "$1/quorin-uninstall.exe" /UNINSTALL /S >/dev/null 2>&1); RC=$?; settle; }
+UNINST="HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 perm() { stat -c %A "$1" 2>/dev/null; }
 
 cp "$MARKER" "$WORK/marker.exe"
@@ -70,6 +75,34 @@ check "association: extension" reg_has 'HKCU\Software\Classes\.qdm' '' Quorin.Do
 check "association: open command" reg_has 'HKCU\Software\Classes\Quorin.Document\shell\open\command' '' 'marker.exe" "%1"'
 check "uninstall entry" reg_has 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorin.Quorin Demo' UninstallString '/UNINSTALL'
 check "uninstaller written without payload" [ -f "$D/quorin-uninstall.exe" ] && [ "$(stat -c %s "$D/quorin-uninstall.exe")" -lt "$(stat -c %s "$WORK/basic.exe")" ]
+check "uninstaller of an unsigned installer: no certificate entry, checksum right" [ "$(pe_cert "$D/quorin-uninstall.exe")" = "0 0 ok" ]
+check "uninstall entry: no DisplayVersion without \$Version" absent reg_has "$UNINST\Quorin.Quorin Demo" DisplayVersion
+check "uninstall entry: no Publisher without \$Publisher" absent reg_has "$UNINST\Quorin.Quorin Demo" Publisher
+
+echo "== uninstall entry: version, publisher, size, date, icon =="
+head -c 300000 /dev/zero | tr '\0' 'q' >"$WORK/big.txt"
+mk entry '[{"name":"$","text":"$InstallTitle=Entry Demo\r\n$Version=2.5.1 beta\r\n$Publisher=Quorin \"テスト\" 社\r\n"},{"name":"big.txt","file":"'"$WORK/big.txt"'"},{"name":"sub","dir":true},{"name":"sub\\small.txt","text":"small\n"}]'
+run entry /S /D=C:\\Entry
+E="$UNINST\Quorin.Entry Demo"
+check "entry install exit 0 (got $RC)" [ "$RC" = 0 ]
+check "DisplayVersion from \$Version" reg_has "$E" DisplayVersion "REG_SZ    2.5.1 beta"
+# reg query prints in the console's code page; an export keeps the Japanese.
+wine reg export "$E" "$WORK/entry.reg" /y >/dev/null 2>&1
+check "Publisher from \$Publisher" grep -qF '"Publisher"="Quorin \"テスト\" 社"' <(iconv -f UTF-16 -t UTF-8 "$WORK/entry.reg" | tr -d '\r')
+kib=$(( (300000 + 6 + $(stat -c %s "$C/Entry/quorin-uninstall.exe") + 1023) / 1024 ))
+check "EstimatedSize: KiB of the files and the uninstaller ($kib)" reg_has "$E" EstimatedSize "REG_DWORD    $(printf 0x%x "$kib")"
+check "InstallDate: today, YYYYMMDD" reg_has "$E" InstallDate "REG_SZ    $(date +%Y%m%d)"
+check "DisplayIcon: the uninstaller, icon 0" reg_has "$E" DisplayIcon 'REG_SZ    C:\Entry\quorin-uninstall.exe,0'
+# An update of the same install without the two settings leaves no stale value.
+mk entry2 '[{"name":"$","text":"$InstallTitle=Entry Demo\r\n"},{"name":"sub","dir":true},{"name":"sub\\small.txt","text":"small\n"}]'
+run entry2 /S /D=C:\\Entry
+check "update without \$Version and \$Publisher: exit 0 (got $RC)" [ "$RC" = 0 ]
+check "update without \$Version: no DisplayVersion left" absent reg_has "$E" DisplayVersion
+check "update without \$Publisher: no Publisher left" absent reg_has "$E" Publisher
+uninstall_in "$C/Entry"
+check "entry uninstall exit 0 (got $RC)" [ "$RC" = 0 ]
+check "entry uninstall removed the folder" [ ! -e "$C/Entry" ]
+check "entry values gone with the entry" absent reg_has "$E"
 
 echo "== /LIST, /VERIFY, /? and bad options =="
 run basic /LIST /DIR="C:\\Somewhere"
@@ -82,6 +115,34 @@ run basic /?
 check "/? prints usage" [ "$RC" = 0 ] && grep -q 'VERYSILENT' "$WORK/basic.out"
 run basic /S /NOSUCH
 check "unknown option exit 3 (got $RC)" [ "$RC" = 3 ]
+
+echo "== the UI language follows LANG =="
+# Wine takes the Windows UI language from the Unix locale, which must
+# exist: both are made here, in a folder of the test's own.
+LOC=$WORK/locales
+mkdir -p "$LOC"
+if command -v localedef >/dev/null && localedef -i ja_JP -f UTF-8 "$LOC/ja_JP.UTF-8" >/dev/null 2>&1 &&
+   localedef -i en_US -f UTF-8 "$LOC/en_US.UTF-8" >/dev/null 2>&1; then
+  # in_lang LANG ARGS...: runs basic.exe with that locale, output in lang.out
+  in_lang() { local lang=$1; shift
+    (cd "$WORK" && env -u LC_ALL -u LC_MESSAGES LOCPATH="$LOC" LANG="$lang" timeout 120 wine "$WORK/basic.exe" "$@" \
+      >"$WORK/lang.out" 2>/dev/null); RC=$?; settle; }
+  in_lang ja_JP.UTF-8 /?
+  check "ja_JP: /? exit 0 (got $RC)" [ "$RC" = 0 ]
+  check "ja_JP: /? in Japanese" grep -q 'オプション (「/」か「-」で始め' "$WORK/lang.out"
+  check "ja_JP: /? has no English" absent grep -q 'Options' "$WORK/lang.out"
+  check "ja_JP: /? names /ALLUSERS too" grep -q '/ALLUSERS .*すべてのユーザー' "$WORK/lang.out"
+  in_lang en_US.UTF-8 /?
+  check "en_US: /? exit 0 (got $RC)" [ "$RC" = 0 ]
+  check "en_US: /? in English" grep -q '^Options (start with "/" or "-", any case):' "$WORK/lang.out"
+  check "en_US: /? has no Japanese" absent grep -q 'オプション' "$WORK/lang.out"
+  in_lang ja_JP.UTF-8 /S /NOSUCH
+  check "ja_JP: a bad option exits 3 (got $RC)" [ "$RC" = 3 ]
+  check "ja_JP: a bad option prints the Japanese usage" grep -q '/D=フォルダ *インストール先' "$WORK/lang.out"
+  check "ja_JP: the bad option is named" grep -q 'unknown option: /NOSUCH' "$WORK/lang.out"
+else
+  echo "SKIP - UI language: the ja_JP and en_US locales cannot be made (localedef or the locales package missing)"
+fi
 
 echo "== an installer in a folder past MAX_PATH reads itself =="
 # Over 600 characters: a fixed buffer for the program's own path cut it,
@@ -185,6 +246,12 @@ if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
   check "signed file verifies" quiet osslsigncode verify -CAfile "$WORK/cert.pem" -in "$WORK/signed.exe"
   run signed /S /D=C:\\Signed
   check "signed installer installs" [ "$RC" = 0 ] && grep -qx "hello world" "$C/Signed/doc/readme.txt"
+  # Its header names the installer's signature, past the uninstaller's end.
+  check "uninstaller of a signed installer: no certificate entry, checksum right" [ "$(pe_cert "$C/Signed/quorin-uninstall.exe")" = "0 0 ok" ]
+  uninstall_in "$C/Signed"
+  check "uninstaller of a signed installer exits 0 (got $RC)" [ "$RC" = 0 ]
+  check "uninstaller of a signed installer removed the files" [ ! -e "$C/Signed/doc/readme.txt" ]
+  check "uninstaller of a signed installer removed itself" [ ! -e "$C/Signed/quorin-uninstall.exe" ]
   # quorin-build --sign: the stub part signed, then the installer made from it.
   if [ -x "$BIN/quorin-build" ]; then
     printf '#!/bin/sh\nosslsigncode sign -certs "%s" -key "%s" -in "$1" -out "$1.s" >/dev/null && mv "$1.s" "$1"\n' \
@@ -196,6 +263,13 @@ if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
     run twice /S /D=C:\\Twice
     check "quorin-build --sign: the installer installs" [ "$RC" = 0 ]
     check "quorin-build --sign: its file is in place" grep -qx "signed twice" "$C/Twice/doc/twice.txt"
+    check "quorin-build --sign: the installed uninstaller verifies" \
+      quiet osslsigncode verify -CAfile "$WORK/cert.pem" -in "$C/Twice/quorin-uninstall.exe"
+    check "quorin-build --sign: the uninstaller's entry names its own signature, checksum right" \
+      grep -Eq '^[1-9][0-9]* [1-9][0-9]* ok$' <<<"$(pe_cert "$C/Twice/quorin-uninstall.exe")"
+    uninstall_in "$C/Twice"
+    check "quorin-build --sign: the signed uninstaller exits 0 (got $RC)" [ "$RC" = 0 ]
+    check "quorin-build --sign: the signed uninstaller removed the folder" [ ! -e "$C/Twice" ]
   fi
 else
   echo "SKIP - signing: osslsigncode or openssl missing"
@@ -330,14 +404,16 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   finished "$WPID"; RC=$?
   check "window install exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/WindowTest/w.txt" ]
   check "association registered after yes" reg_has 'HKCU\Software\Classes\.qwt' '' Quorin.WindowTest
-  # An interactive uninstall asks, then says it is done.
+  # An interactive uninstall asks, then says it is done; the caption is in
+  # the UI language of the locale the test runs in.
+  UCAP='^(アンインストール|Uninstall)$'
   (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine 'C:\WindowTest\quorin-uninstall.exe' /UNINSTALL >/dev/null 2>&1) &
   UPID=$!
-  U=$(wait_for '^アンインストール$')
+  U=$(wait_for "$UCAP")
   check "interactive uninstall asks first" [ -n "$U" ]
   [ -n "$U" ] && press "$U" Return gone "$U"
-  check "interactive uninstall says it is done" soon have '^アンインストール$' "$U"
-  M=$(X search --name '^アンインストール$' | grep -vx "${U:-none}" | head -1)
+  check "interactive uninstall says it is done" soon have "$UCAP" "$U"
+  M=$(X search --name "$UCAP" | grep -vx "${U:-none}" | head -1)
   [ -n "$M" ] && press "$M" Return gone "$M"
   finished "$UPID"; RC=$?
   check "interactive uninstall exit 0 (got $RC), files gone" [ "$RC" = 0 ] && [ ! -e "$C/WindowTest/w.txt" ]

@@ -3,7 +3,9 @@
 // Reflected polynomial 0xA001, initial value 0, no final xor. Computed eight
 // bytes at a time ("slicing by 8"): table k holds the CRC of a byte followed
 // by k zero bytes, so eight independent lookups replace eight dependent ones.
-// The tables are built at compile time (4 KiB of constant data).
+// The library builds the tables at compile time (4 KiB of constant data);
+// the installer stub, where every byte of the file counts and 4 KiB of table
+// do not compress, fills a zeroed table at its first use instead.
 #include "lha/decode.h"
 
 namespace lha {
@@ -13,9 +15,8 @@ struct CrcTables {
     uint16_t t[8][256];
 };
 
-constexpr CrcTables make_tables()
+constexpr void fill_tables(CrcTables& tb)
 {
-    CrcTables tb{};
     for (unsigned i = 0; i < 256; ++i) {
         unsigned c = i;
         for (int k = 0; k < 8; ++k)
@@ -27,16 +28,32 @@ constexpr CrcTables make_tables()
             const unsigned prev = tb.t[k - 1][i];
             tb.t[k][i] = static_cast<uint16_t>((prev >> 8) ^ tb.t[0][prev & 0xFF]);
         }
+}
+
+constexpr CrcTables make_tables()
+{
+    CrcTables tb{};
+    fill_tables(tb);
     return tb;
 }
 
-constexpr CrcTables kTables = make_tables();
-static_assert(kTables.t[0][1] == 0xC0C1 && kTables.t[0][128] == 0xA001 && kTables.t[0][255] == 0x4040);
+constexpr CrcTables kBuilt = make_tables();
+static_assert(kBuilt.t[0][1] == 0xC0C1 && kBuilt.t[0][128] == 0xA001 && kBuilt.t[0][255] == 0x4040);
+
+#ifdef LHA_CRC16_RUNTIME_TABLES
+// Single-threaded use only (the stub): t[0][1] is nonzero once filled.
+CrcTables kTables;
+#else
+constexpr const CrcTables& kTables = kBuilt;
+#endif
 
 }  // namespace
 
 uint16_t crc16_update(uint16_t crc, const void* data, size_t n)
 {
+#ifdef LHA_CRC16_RUNTIME_TABLES
+    if (!kTables.t[0][1]) fill_tables(kTables);
+#endif
     const uint8_t* p = static_cast<const uint8_t*>(data);
     unsigned c = crc;
     while (n >= 8) {
