@@ -27,6 +27,9 @@ namespace {
 
 constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
 
+// The match finder's lengths are the stream's.
+static_assert(kMinMatch == kMinMatchLength && kMaxMatch == kMaxMatchLength);
+
 // Encoder effort per method. The small windows of -lh4/5- make their
 // matches cheap, so they get more passes and finer block choices for the
 // same time; -lh7- (the default) balances size against the time of
@@ -85,7 +88,7 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
     uint32_t len_cost[kMaxMatch + 1];
     auto load_block = [&](const Prices& pr) {
         for (unsigned l = kMinMatch; l <= kMaxMatch; ++l)
-            len_cost[l] = (pr.c[256 + l - 3] << kLenBits) + l;
+            len_cost[l] = (pr.c[length_code(l)] << kLenBits) + l;
     };
     size_t b = 0;
     load_block(block_prices[0]);
