@@ -6,7 +6,7 @@
 //    sequence under the current prices: from each position, a literal or
 //    any length 3..L of each match. Long matches (>= nice) are taken as they
 //    are, and the positions they cover are not expanded, which bounds the
-//    work on runs.
+//    work on runs. The forward half is lzh_parse.cpp; the walk back is here.
 // 3. The tokens are cut into blocks by exact cost (small pieces merged
 //    while merging is cheaper) and each block's Huffman lengths become the
 //    prices of the next pass over that block's positions.

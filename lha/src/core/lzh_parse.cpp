@@ -5,12 +5,15 @@
 // 2^(32 - kNodeLenBits) bits; should it ever wrap, the lengths are still real
 // tokens and only the choice suffers.
 //
-// Speed: the lengths a match covers are relaxed eight at a time (a group
-// reaching past the match's last length adds ~0 there, which the min leaves
-// alone). The groups are plain vector code; GCC on x86-64 compiles the pass
-// twice, for SSE2 and for AVX2, and the loader picks by the CPU. The result
-// is the same min of the same sums either way, so the output does not
-// depend on the machine.
+// Speed: lengths are relaxed eight at a time (a group reaching past a
+// match's last length offers all ones there, which the min leaves alone).
+// When every short length is dense (the last -lh7- pass, -lh5-), lengths
+// 3..18 of all the position's matches go in one sweep of two groups; a min
+// per match would reload what the previous one just stored, which the CPU
+// cannot forward. The groups are plain vector code; GCC on x86-64 compiles
+// the pass twice, for SSE2 and for AVX2, and the loader picks by the CPU.
+// The result is the same min of the same sums either way, so the output
+// does not depend on the machine.
 #include "lzh_parse.h"
 
 #include "lzh_block.h"
@@ -51,7 +54,7 @@ constexpr unsigned kHeadTop = kMinMatch + 2 * kGroup - 1;
 [[gnu::always_inline]] inline void relax_head(uint32_t* at, const uint32_t* cost, const BlockPrices& pr,
                                               const Match* m, const Match* end, uint32_t base)
 {
-    const U32x8 len0{3, 4, 5, 6, 7, 8, 9, 10};
+    const U32x8 len0 = U32x8{0, 1, 2, 3, 4, 5, 6, 7} + kMinMatch;
     const U32x8 len1 = len0 + kGroup;
     U32x8 k0, k1;
     std::memcpy(&k0, cost + kMinMatch, sizeof k0);
@@ -123,10 +126,7 @@ void parse_forward(const ParseInput& in, uint32_t* node)
             continue;
         }
         uint32_t* const at = node + i;
-        // With every short length dense, lengths up to kHeadTop go in one
-        // sweep: each lane takes the dbase of the first match reaching it,
-        // then one min per group. A min per match would reload what the
-        // previous one just stored, which the CPU cannot forward.
+        // Every short length dense: one sweep over them (see the top).
         unsigned done = kMinMatch - 1;   // lengths relaxed already
         if (dense_to >= kHeadTop) {
             relax_head(at, len_cost, pr, matches + m0, matches + m1, base);
