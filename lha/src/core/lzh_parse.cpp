@@ -126,33 +126,46 @@ void parse_forward(const ParseInput& in, uint32_t* node)
             continue;
         }
         uint32_t* const at = node + i;
-        // Every short length dense: one sweep over them (see the top).
-        unsigned done = kMinMatch - 1;   // lengths relaxed already
-        if (dense_to >= kHeadTop) {
-            relax_head(at, len_cost, pr, matches + m0, matches + m1, base);
-            done = kHeadTop;
+        if (dense_to < kHeadTop) {
+            // Few dense lengths (the passes that only gather prices): one
+            // or two per match, cheapest one at a time.
+            unsigned l = kMinMatch;
+            for (uint32_t m = m0; m < m1; ++m) {
+                const Match& mt = matches[m];
+                const uint32_t dbase = base + (pr.p[pos_slot(mt.dist)] << kNodeLenBits);
+                // Every length up to `dense`, then only the match's own
+                // length: the long lengths' codes cost about the same.
+                const unsigned dense = std::min<unsigned>(mt.len, std::max<unsigned>(l, dense_to));
+                for (; l <= dense; ++l)
+                    at[l] = std::min(at[l], dbase + len_cost[l]);
+                if (l <= mt.len) {
+                    relax(i + mt.len, dbase + len_cost[mt.len]);
+                    l = mt.len + 1u;
+                }
+            }
+            continue;
         }
+        // Every short length dense: one sweep over them (see the top), then
+        // the longer lengths as above, in groups.
+        relax_head(at, len_cost, pr, matches + m0, matches + m1, base);
         unsigned l = kMinMatch;
         for (uint32_t m = m0; m < m1; ++m) {
             const Match& mt = matches[m];
-            if (mt.len <= done) {
+            if (mt.len <= kHeadTop) {
                 l = mt.len + 1u;
                 continue;
             }
             const uint32_t dbase = base + (pr.p[pos_slot(mt.dist)] << kNodeLenBits);
-            // Every length up to `dense`, then only the match's own length:
-            // the long lengths' codes cost about the same.
             const unsigned dense = std::min<unsigned>(mt.len, std::max<unsigned>(l, dense_to));
-            const unsigned lo = std::max(l, done + 1);
+            const unsigned lo = std::max(l, kHeadTop + 1);
             if (lo == dense)
                 relax(i + lo, dbase + len_cost[lo]);
             else if (lo < dense)
                 relax_lengths(at, len_cost, dbase, lo, dense);
             l = std::max(l, dense + 1);
             if (l <= mt.len) {
-                const unsigned ml = mt.len;
-                relax(i + ml, dbase + len_cost[ml]);
-                l = ml + 1;
+                relax(i + mt.len, dbase + len_cost[mt.len]);
+                l = mt.len + 1u;
             }
         }
     }
