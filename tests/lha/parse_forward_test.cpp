@@ -1,5 +1,5 @@
 // The parse's forward pass relaxes lengths in vector groups and all short
-// lengths of a position in one sweep. Checked node for node against the
+// lengths of a position in one sweep (on CPUs with AVX2; else one at a time). Checked node for node against the
 // plain form (one length, one min at a time), on match lists the finder
 // could report: lengths strictly increasing, nearer matches first, none
 // past the part's end. A lane given the wrong match, a group reaching one
@@ -120,14 +120,18 @@ TEST_P(ParseForward, EqualsTheOneLengthAtATimeForm)
         const ParseInput in{.data = data.data(), .n = c.n, .matches = matches.data(), .match_at = match_at.data(),
                             .prices = prices.data(), .block_end = block_end.data(), .blocks = block_end.size(),
                             .nice = c.nice, .dense = c.dense};
-        std::vector<uint32_t> node(c.n + 1 + kNodeSlack);
-        lha::enc::parse_forward(in, node.data());
         const std::vector<uint32_t> want = plain_forward(in);
-        size_t reached = 0;
-        for (size_t j = 0; j <= c.n; ++j) {
-            ASSERT_EQ(node[j], want[j]) << "seed " << seed << ", position " << j << " of " << c.n;
-            reached += want[j] != kNodeNone;
+        // What this CPU runs, and the loop for CPUs without AVX2.
+        for (auto* pass : {&lha::enc::parse_forward, &lha::enc::parse_forward_plain}) {
+            std::vector<uint32_t> node(c.n + 1 + kNodeSlack);
+            pass(in, node.data());
+            for (size_t j = 0; j <= c.n; ++j)
+                ASSERT_EQ(node[j], want[j]) << "seed " << seed << ", position " << j << " of " << c.n
+                                            << (pass == &lha::enc::parse_forward ? "" : ", plain loop");
         }
+        size_t reached = 0;
+        for (size_t j = 0; j <= c.n; ++j)
+            reached += want[j] != kNodeNone;
         EXPECT_GT(reached, c.n / 4) << "seed " << seed << ": too few positions reached to test much";
     }
 }

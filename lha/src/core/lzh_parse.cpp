@@ -10,10 +10,11 @@
 // When every short length is dense (the last -lh7- pass, -lh5-), lengths
 // 3..18 of all the position's matches go in one sweep of two groups; a min
 // per match would reload what the previous one just stored, which the CPU
-// cannot forward. The groups are plain vector code; GCC on x86-64 compiles
-// the pass twice, for SSE2 and for AVX2, and the loader picks by the CPU.
-// The result is the same min of the same sums either way, so the output
-// does not depend on the machine.
+// cannot forward. The groups are plain vector code, built for AVX2 and
+// chosen when the CPU has it; without it (SSE2 alone has no unsigned min)
+// the groups were three times slower than the plain loop, which is used
+// there. The result is the same min of the same sums either way, so the
+// output does not depend on the machine.
 #include "lzh_parse.h"
 
 #include "lzh_block.h"
@@ -75,12 +76,10 @@ constexpr unsigned kHeadTop = kMinMatch + 2 * kGroup - 1;
     std::memcpy(at + kMinMatch + kGroup, &a1, sizeof a1);
 }
 
-}  // namespace
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-[[gnu::target_clones("avx2", "default")]]
-#endif
-void parse_forward(const ParseInput& in, uint32_t* node)
+// The pass; with Groups, the dense lengths in vector groups, else one at a
+// time (the same mins, in another order).
+template <bool Groups>
+[[gnu::always_inline]] inline void forward(const ParseInput& in, uint32_t* node)
 {
     // Locals: the node stores could alias the input's 32-bit fields.
     const size_t n = in.n;
@@ -126,7 +125,7 @@ void parse_forward(const ParseInput& in, uint32_t* node)
             continue;
         }
         uint32_t* const at = node + i;
-        if (dense_to < kHeadTop) {
+        if (!Groups || dense_to < kHeadTop) {
             // Few dense lengths (the passes that only gather prices): one
             // or two per match, cheapest one at a time.
             unsigned l = kMinMatch;
@@ -170,5 +169,24 @@ void parse_forward(const ParseInput& in, uint32_t* node)
         }
     }
 }
+
+}  // namespace
+
+void parse_forward_plain(const ParseInput& in, uint32_t* node) { forward<false>(in, node); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void parse_forward_avx2(const ParseInput& in, uint32_t* node) { forward<true>(in, node); }
+
+void parse_forward(const ParseInput& in, uint32_t* node)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        parse_forward_avx2(in, node);
+    else
+        parse_forward_plain(in, node);
+}
+#else
+void parse_forward(const ParseInput& in, uint32_t* node) { forward<false>(in, node); }
+#endif
 
 }  // namespace lha::enc

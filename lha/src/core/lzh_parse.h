@@ -48,4 +48,12 @@ struct ParseInput {
 // Equal costs keep the shorter token.
 void parse_forward(const ParseInput& in, uint32_t* node);
 
+// The same, one length at a time: what parse_forward() runs on CPUs without
+// AVX2, and its reference in the tests.
+void parse_forward_plain(const ParseInput& in, uint32_t* node);
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with vector groups; only where the CPU has AVX2.
+void parse_forward_avx2(const ParseInput& in, uint32_t* node);
+#endif
+
 }  // namespace lha::enc
