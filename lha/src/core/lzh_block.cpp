@@ -194,7 +194,7 @@ void write_block(const BlockPlan& plan, unsigned np, unsigned pbit, const Token*
             bw.put(c_code[t.val], plan.c_len[t.val]);
             continue;
         }
-        const unsigned c = 256 + t.len - 3;
+        const unsigned c = length_code(t.len);
         bw.put(c_code[c], plan.c_len[c]);
         const unsigned s = pos_slot(t.val);
         if (p_bits)

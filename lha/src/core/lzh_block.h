@@ -1,16 +1,13 @@
 // One block of the -lh5/6/7- stream: its code tables and its exact cost.
 #pragma once
 
+#include "decode/decode.h"
 #include "lha/decode.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace lha::enc {
-
-constexpr unsigned kNC = 510;     // literals 0-255, lengths 3-256
-constexpr unsigned kNT = 19;
-constexpr unsigned kMaxNP = 17;
 
 struct Token {
     uint16_t len;    // 0: literal
@@ -30,7 +27,7 @@ struct BlockFreq {
         if (t.len == 0) {
             c[t.val]++;
         } else {
-            c[256 + t.len - 3]++;
+            c[length_code(t.len)]++;
             p[pos_slot(t.val)]++;
         }
     }

@@ -6,7 +6,7 @@
 //    sequence under the current prices: from each position, a literal or
 //    any length 3..L of each match. Long matches (>= nice) are taken as they
 //    are, and the positions they cover are not expanded, which bounds the
-//    work on runs.
+//    work on runs. The forward half is lzh_parse.cpp; the walk back is here.
 // 3. The tokens are cut into blocks by exact cost (small pieces merged
 //    while merging is cheaper) and each block's Huffman lengths become the
 //    prices of the next pass over that block's positions.
@@ -18,6 +18,7 @@
 
 #include "bit_writer.h"
 #include "huffman.h"
+#include "lzh_parse.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +27,9 @@ namespace lha::enc {
 namespace {
 
 constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
+
+// The match finder's lengths are the stream's.
+static_assert(kMinMatch == kMinMatchLength && kMaxMatch == kMaxMatchLength);
 
 // Encoder effort per method. The small windows of -lh4/5- make their
 // matches cheap, so they get more passes and finer block choices for the
@@ -65,77 +69,16 @@ const EncoderLevel& level_for(Method m)
 void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                            unsigned dense_lengths)
 {
-    // node_[j] = cost << kLenBits | length of the token that arrives at j
-    // (0: a literal), so a relaxation is one 32-bit min and equal costs keep
-    // the shorter token. The distance is not stored: from a position, each
-    // length is relaxed by one match only, the first (nearest) that reaches
-    // it, so the walk back finds it again. A part's cost stays far below
-    // 2^(32 - kLenBits) bits; should it ever wrap, the lengths are still
-    // real tokens and only the choice suffers.
-    constexpr unsigned kLenBits = 9;
-    constexpr uint32_t kLenMask = (1u << kLenBits) - 1;
-    constexpr uint32_t kNone = ~uint32_t{0};
-    static_assert(kMaxMatch <= kLenMask);
-    node_.assign(n + 1, kNone);
-    node_[0] = 0;
-    uint32_t* const node = node_.data();
-    auto relax = [node](size_t j, uint32_t v) { node[j] = std::min(node[j], v); };
-    // The price and length bits of each length in the current block, so
-    // that relaxing a length is one add and one min.
-    uint32_t len_cost[kMaxMatch + 1];
-    auto load_block = [&](const Prices& pr) {
-        for (unsigned l = kMinMatch; l <= kMaxMatch; ++l)
-            len_cost[l] = (pr.c[256 + l - 3] << kLenBits) + l;
-    };
-    size_t b = 0;
-    load_block(block_prices[0]);
-    for (size_t i = 0; i < n; ++i) {
-        if (node[i] == kNone)
-            continue;
-        const uint32_t base = node[i] & ~kLenMask;
-        if (b + 1 < block_end.size() && i >= block_end[b]) {
-            while (b + 1 < block_end.size() && i >= block_end[b])
-                ++b;
-            load_block(block_prices[b]);
-        }
-        const Prices& pr = block_prices[b];
-        relax(i + 1, base + (pr.c[data_[i]] << kLenBits));
-        const uint32_t m0 = match_at_[i], m1 = match_at_[i + 1];
-        if (m0 == m1)
-            continue;
-        const Match& longest = matches_[m1 - 1];
-        if (longest.len >= nice) {
-            const uint32_t v = base + (pr.p[pos_slot(longest.dist)] << kLenBits) + len_cost[longest.len];
-            const size_t j = i + longest.len;
-            relax(j, v);
-            // Positions inside the long match are not expanded.
-            for (size_t k = i + 1; k < j; ++k)
-                if (node[k] > v)
-                    node[k] = kNone;
-            continue;
-        }
-        unsigned l = kMinMatch;
-        uint32_t* const at = node + i;
-        for (uint32_t m = m0; m < m1; ++m) {
-            const Match& mt = matches_[m];
-            const uint32_t dbase = base + (pr.p[pos_slot(mt.dist)] << kLenBits);
-            // Every length up to dense_lengths, then only the match's own
-            // length: the long lengths' codes cost about the same.
-            const unsigned dense = std::min<unsigned>(mt.len, std::max<unsigned>(l, dense_lengths));
-            for (; l <= dense; ++l)
-                at[l] = std::min(at[l], dbase + len_cost[l]);
-            if (l <= mt.len) {
-                const unsigned ml = mt.len;
-                relax(i + ml, dbase + len_cost[ml]);
-                l = ml + 1;
-            }
-        }
-    }
+    node_.resize(n + 1 + kNodeSlack);
+    parse_forward(ParseInput{.data = data_, .n = n, .matches = matches_.data(), .match_at = match_at_.data(),
+                             .prices = block_prices, .block_end = block_end.data(), .blocks = block_end.size(),
+                             .nice = nice, .dense = dense_lengths},
+                  node_.data());
     // Walk back from the end.
     tokens_.clear();
     token_pos_.clear();
     for (size_t j = n; j > 0;) {
-        const unsigned len = node_[j] & kLenMask;
+        const unsigned len = node_[j] & kNodeLenMask;
         if (len == 0) {
             --j;
             tokens_.push_back(Token{0, data_[j]});

@@ -12,6 +12,7 @@
 
 #include "lha/decode.h"
 #include "lzh_block.h"
+#include "lzh_parse.h"
 #include "match_finder.h"
 
 #include <cstddef>
@@ -55,10 +56,7 @@ public:
                 EncodedSegment& out, size_t part_bytes = kPartBytes);
 
 private:
-    struct Prices {
-        uint32_t c[kNC];
-        uint32_t p[kMaxNP];   // including the extra bits
-    };
+    using Prices = BlockPrices;
     // Encodes buf[start, stop) of a segment whose data ends at `end`.
     void encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start, size_t stop,
                      size_t end, BitWriter& bw);
@@ -72,7 +70,7 @@ private:
     MatchFinder mf_;
     std::vector<Match> matches_;        // the part's matches (its size is only a capacity)
     std::vector<uint32_t> match_at_;    // index into matches_ per position (n + 1 entries)
-    std::vector<uint32_t> node_;        // cost << 9 | length of the arriving token (0: literal)
+    std::vector<uint32_t> node_;        // the forward pass's nodes (see lzh_parse.h)
     std::vector<Token> tokens_;
     std::vector<uint32_t> token_pos_;   // segment position of each token
     std::vector<uint32_t> blocks_;      // end token index of each block

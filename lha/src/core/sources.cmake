@@ -2,6 +2,7 @@ set(LHA_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/huffman.cpp
   ${CMAKE_CURRENT_LIST_DIR}/match_finder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lzh_block.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lzh_parse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lzh_encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/header_write.cpp

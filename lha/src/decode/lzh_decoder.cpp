@@ -18,6 +18,8 @@
 // the work is bounded by the input size.
 #include "lha/decode.h"
 
+#include "decode.h"
+
 #include <string.h>
 
 namespace lha {
@@ -26,7 +28,6 @@ namespace {
 constexpr size_t kWindow = size_t{1} << 16;      // the largest window (-lh7-)
 constexpr size_t kOutBuf = kWindow + (size_t{1} << 17);
 constexpr size_t kInBuf = size_t{1} << 15;
-constexpr unsigned kNC = 510, kNT = 19, kMaxNP = 17;
 constexpr unsigned kCBits = 12, kPTBits = 8;
 constexpr uint16_t kHole = 0xFFFF;
 constexpr unsigned kLong = 31;   // length field meaning "longer than the table"
@@ -332,12 +333,12 @@ Status LzhDecoder::decode(Method method, ByteSource& src, uint64_t offset, uint6
                 if (c < 0)
                     return Status::BadData;
             }
-            if (c < 256) {
+            if (c < static_cast<int>(kFirstLengthCode)) {
                 out[pos++] = static_cast<uint8_t>(c);
                 --remaining;
                 continue;
             }
-            unsigned len = static_cast<unsigned>(c) - 253;
+            unsigned len = match_length(static_cast<unsigned>(c));
             const int slot = decode_sym(b, s.p_fast, kPTBits, s.p_sorted, s.p_h);
             if (slot < 0)
                 return Status::BadData;
