@@ -98,7 +98,7 @@ for name in cut0 cut1 cut2 cut3 padzero padtext joined; do
   case $name in cut*) reason="書庫の終わりの印がありません" ;; *) reason="書庫の後ろに余分なデータがあります" ;; esac
   check "$name: log says '$reason'" grep -qF "$reason" "$LOGS/$name.log"
   run "$name" /VERIFY
-  check "$name: /VERIFY fails too (got $RC)" [ "$RC" = 2 ] && ! grep -q '^OK' "$WORK/$name.out"
+  check "$name: /VERIFY fails too (got $RC)" all [ "$RC" = 2 ] -- absent grep -q '^OK' "$WORK/$name.out"
 done
 snap "$WORK/cut.after"
 check "cut payloads: drive and registry unchanged" same "$WORK/cut.before" "$WORK/cut.after"
@@ -149,10 +149,10 @@ echo "== \\\\?\\ install folder and a quoted /D= switch =="
 snap "$WORK/long.before"
 mkset longpfx '$InstallTitle=Long Prefix'
 run longpfx /S /LOG="$(winlog longpfx)" '/D=\\?\C:\LongPrefix\App'
-check "\\\\?\\ folder: exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/LongPrefix/App/a.txt" ]
+check "\\\\?\\ folder: exit 0 (got $RC)" all [ "$RC" = 0 ] -- [ -f "$C/LongPrefix/App/a.txt" ]
 mkset quoted '$InstallTitle=Quoted'
 run quoted /S "/D=C:\\Program Files\\Quoted App"
-check "quoted /D= switch: exit 0 (got $RC), folder with its blank" [ "$RC" = 0 ] && [ -f "$C/Program Files/Quoted App/a.txt" ]
+check "quoted /D= switch: exit 0 (got $RC), folder with its blank" all [ "$RC" = 0 ] -- [ -f "$C/Program Files/Quoted App/a.txt" ]
 for d in 'C:\LongPrefix\App' 'C:\Program Files\Quoted App'; do
   (cd "$WORK" && timeout 120 wine "$d\\quorin-uninstall.exe" /UNINSTALL /S >/dev/null 2>&1)
 done
@@ -176,8 +176,8 @@ while IFS='|' read -r name command expect; do
 \$Command=$command"
   (cd "$C" && timeout 120 wine "$WORK/$name.exe" /S /LOG="$(winlog "$name")" /D=C:\\Cmd\\$name >/dev/null 2>&1); RC=$?
   settle
-  check "$name: exit 4, installed but not started (got $RC)" [ "$RC" = 4 ] && [ -f "$C/Cmd/$name/a.txt" ]
-  check "$name: planted program not run" [ ! -e "$C/marker.txt" ] && [ ! -e "$C/Cmd/$name/marker.txt" ]
+  check "$name: exit 4, installed but not started (got $RC)" all [ "$RC" = 4 ] -- [ -f "$C/Cmd/$name/a.txt" ]
+  check "$name: planted program not run" all [ ! -e "$C/marker.txt" ] -- [ ! -e "$C/Cmd/$name/marker.txt" ]
   check "$name: log says '$expect'" grep -qF "$expect" "$LOGS/$name.log"
 done <<'CASES'
 dotslash|.\app.exe|error: program not found

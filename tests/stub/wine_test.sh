@@ -28,6 +28,15 @@ fail() { FAILS=$((FAILS + 1)); echo "FAIL - $*"; }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 quiet() { "$@" >/dev/null 2>&1; }
 absent() { ! "$@"; }
+# all CMD -- CMD ...: true when every command is, so that check counts each
+all() {
+  local cmd=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = "--" ]; then "${cmd[@]}" || return 1; cmd=(); else cmd+=("$1"); fi
+    shift
+  done
+  "${cmd[@]}"
+}
 
 # mk NAME JSON: an installer $WORK/NAME.exe
 mk() { python3 "$HERE/mklzh.py" "$STUB" "$WORK/$1.exe" "$2"; }
@@ -64,7 +73,7 @@ check "file at its extraction path" grep -qx "hello world" "$D/doc/readme.txt"
 check "Japanese file name" grep -qx "日本語" "$D/doc/日本語.txt"
 check "timestamp kept" [ "$(mtime "$D/doc/readme.txt")" = 1600000000 ]
 check "second timestamp kept" [ "$(mtime "$D/doc/日本語.txt")" = 1500000000 ]
-check "control files not installed" [ ! -e "$D/\$" ] && [ ! -e "$D/!" ]
+check "control files not installed" all [ ! -e "$D/\$" ] -- [ ! -e "$D/!" ]
 check "no temporary files left" [ -z "$(find "$D" -name '*.~qsfx*')" ]
 check "read-only attribute restored by default" [ "$(perm "$D/ro.txt" | cut -c3)" = - ]
 check "command ran in install folder with expanded args" grep -q "hello C:\\\\Inst\\\\My Demo" "$D/marker.txt"
@@ -74,7 +83,7 @@ check "shortcut in sub menu" [ -f "$PROGRAMS/Quorin Demo/Docs/Read me.lnk" ]
 check "association: extension" reg_has 'HKCU\Software\Classes\.qdm' '' Quorin.Document
 check "association: open command" reg_has 'HKCU\Software\Classes\Quorin.Document\shell\open\command' '' 'marker.exe" "%1"'
 check "uninstall entry" reg_has 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorin.Quorin Demo' UninstallString '/UNINSTALL'
-check "uninstaller written without payload" [ -f "$D/quorin-uninstall.exe" ] && [ "$(stat -c %s "$D/quorin-uninstall.exe")" -lt "$(stat -c %s "$WORK/basic.exe")" ]
+check "uninstaller written without payload" all [ -f "$D/quorin-uninstall.exe" ] -- [ "$(stat -c %s "$D/quorin-uninstall.exe")" -lt "$(stat -c %s "$WORK/basic.exe")" ]
 check "uninstaller of an unsigned installer: no certificate entry, checksum right" [ "$(pe_cert "$D/quorin-uninstall.exe")" = "0 0 ok" ]
 check "uninstall entry: no DisplayVersion without \$Version" absent reg_has "$UNINST\Quorin.Quorin Demo" DisplayVersion
 check "uninstall entry: no Publisher without \$Publisher" absent reg_has "$UNINST\Quorin.Quorin Demo" Publisher
@@ -110,9 +119,9 @@ check "/LIST exit 0" [ "$RC" = 0 ]
 check "/LIST names member and target" grep -q 'doc/readme.txt.*C:\\Somewhere\\doc\\readme.txt' "$WORK/basic.out"
 check "/LIST installs nothing" [ ! -e "$C/Somewhere" ]
 run basic /VERIFY
-check "/VERIFY exit 0 and says OK" [ "$RC" = 0 ] && grep -q '^OK' "$WORK/basic.out"
+check "/VERIFY exit 0 and says OK" all [ "$RC" = 0 ] -- grep -q '^OK' "$WORK/basic.out"
 run basic /?
-check "/? prints usage" [ "$RC" = 0 ] && grep -q 'VERYSILENT' "$WORK/basic.out"
+check "/? prints usage" all [ "$RC" = 0 ] -- grep -q 'VERYSILENT' "$WORK/basic.out"
 run basic /S /NOSUCH
 check "unknown option exit 3 (got $RC)" [ "$RC" = 3 ]
 
@@ -154,18 +163,18 @@ python3 "$HERE/mklzh.py" "$STUB" "$LONGDIR/setup.exe" '[{"name":"$","text":"$Ins
 (cd "$WORK" && timeout 120 wine "$LONGDIR/setup.exe" /VERIFY >"$WORK/deep.out" 2>/dev/null)
 RC=$?
 settle
-check "/VERIFY from a long folder exit 0 (got $RC)" [ "$RC" = 0 ] && grep -q '^OK' "$WORK/deep.out"
+check "/VERIFY from a long folder exit 0 (got $RC)" all [ "$RC" = 0 ] -- grep -q '^OK' "$WORK/deep.out"
 (cd "$WORK" && timeout 120 wine "$LONGDIR/setup.exe" /S /D=C:\\FromLongFolder >/dev/null 2>&1)
 RC=$?
 settle
-check "install from a long folder exit 0 (got $RC)" [ "$RC" = 0 ] && grep -qx deep "$C/FromLongFolder/d.txt"
+check "install from a long folder exit 0 (got $RC)" all [ "$RC" = 0 ] -- grep -qx deep "$C/FromLongFolder/d.txt"
 check "its uninstaller is the stub" cmp -s "$C/FromLongFolder/quorin-uninstall.exe" "$STUB"
 rm -rf "$WORK/$part"
 
 echo "== %Search% finds the earlier install =="
 mk search "[{\"name\":\"\$\",\"text\":\"\$InstallTitle=Quorin Demo\\r\\n\$InstallDir=%Search%\\r\\n\"},{\"name\":\"update.txt\",\"text\":\"v2\\n\"}]"
 run search /S
-check "update went to the recorded folder" [ "$RC" = 0 ] && grep -qx v2 "$D/update.txt"
+check "update went to the recorded folder" all [ "$RC" = 0 ] -- grep -qx v2 "$D/update.txt"
 
 echo "== flags =="
 # Existing newer file; default keeps it, 0x0008 (ignore times) + 0x0002 (no question) replaces it.
@@ -196,8 +205,8 @@ echo "== long paths and a folder given with .. =="
 DEEP=$(printf 'a-rather-long-folder-name-%02d\\' $(seq 1 12))deep.txt
 mk deep "[{\"name\":\"\$\",\"text\":\"\$InstallTitle=Deep\\r\\n\"},{\"name\":\"${DEEP//\\/\\\\}\",\"text\":\"deep\"}]"
 run deep /S /LOG="C:\\deep.log" /D=C:\\Deep\\..\\Normalised
-check "member path over 260 characters installs (exit $RC)" [ "$RC" = 0 ] && grep -qx deep "$C/Normalised/${DEEP//\\//}"
-check "'..' in the given folder is resolved" [ ! -e "$C/Deep" ] && grep -q 'install folder: C:\\Normalised' "$C/deep.log"
+check "member path over 260 characters installs (exit $RC)" all [ "$RC" = 0 ] -- grep -qx deep "$C/Normalised/${DEEP//\\//}"
+check "'..' in the given folder is resolved" all [ ! -e "$C/Deep" ] -- grep -q 'install folder: C:\\Normalised' "$C/deep.log"
 
 echo "== \$Command: system programs yes, a program planted beside the installer no =="
 mk syscmd '[{"name":"$","text":"$InstallTitle=Syscmd\r\n$Command=cmd /c echo ran>cmd-marker.txt\r\n"},{"name":"a.txt","text":"a"}]'
@@ -206,7 +215,7 @@ check "cmd /c ran in the install folder" grep -q ran "$C/Syscmd/cmd-marker.txt"
 cp "$MARKER" "$WORK/planted.exe"
 mk planted '[{"name":"$","text":"$InstallTitle=Planted\r\n$Command=planted.exe\r\n"},{"name":"a.txt","text":"a"}]'
 run planted /S /LOG="C:\\planted.log" /D=C:\\Planted
-check "planted program not started" [ ! -e "$C/Planted/marker.txt" ] && [ ! -e "$WORK/marker.txt" ]
+check "planted program not started" all [ ! -e "$C/Planted/marker.txt" ] -- [ ! -e "$WORK/marker.txt" ]
 check "missing program logged" grep -q "program not found: planted.exe" "$C/planted.log"
 
 echo "== damage and attacks install nothing =="
@@ -221,15 +230,15 @@ check "corrupt payload exit 2 (got $RC)" [ "$RC" = 2 ]
 check "corrupt payload wrote nothing" [ ! -e "$C/Bad/Corrupt" ]
 check "corrupt payload reason logged" grep -qi "crc" "$C/corrupt.log"
 run corrupt /VERIFY
-check "/VERIFY finds the damage (exit $RC)" [ "$RC" = 2 ] && grep -q '^FAILED: doc/readme.txt' "$WORK/corrupt.out"
+check "/VERIFY finds the damage (exit $RC)" all [ "$RC" = 2 ] -- grep -q '^FAILED: doc/readme.txt' "$WORK/corrupt.out"
 mk truncated "[$BASE]"
 truncate -s -2000 "$WORK/truncated.exe"
 run truncated /S /D=C:\\Bad\\Truncated
-check "truncated payload exit 2 and nothing written" [ "$RC" = 2 ] && [ ! -e "$C/Bad/Truncated" ]
+check "truncated payload exit 2 and nothing written" all [ "$RC" = 2 ] -- [ ! -e "$C/Bad/Truncated" ]
 mk climb '[{"name":"good.txt","text":"g"},{"name":"..\\..\\escaped.txt","text":"evil"}]'
 run climb /S /LOG="C:\\climb.log" /D=C:\\Bad\\Climb
 check "'..' member exit 2" [ "$RC" = 2 ]
-check "'..' member: nothing written" [ ! -e "$C/Bad/Climb" ] && [ ! -e "$C/escaped.txt" ] && [ ! -e "$C/Bad/escaped.txt" ]
+check "'..' member: nothing written" all [ ! -e "$C/Bad/Climb" ] -- [ ! -e "$C/escaped.txt" ] -- [ ! -e "$C/Bad/escaped.txt" ]
 check "'..' member: reason logged" grep -q "unsafe" "$C/climb.log"
 mk nopayload '[]'
 cp "$STUB" "$WORK/nopayload.exe"
@@ -245,7 +254,7 @@ if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
     -in "$WORK/tosign.exe" -out "$WORK/signed.exe" >/dev/null 2>&1
   check "signed file verifies" quiet osslsigncode verify -CAfile "$WORK/cert.pem" -in "$WORK/signed.exe"
   run signed /S /D=C:\\Signed
-  check "signed installer installs" [ "$RC" = 0 ] && grep -qx "hello world" "$C/Signed/doc/readme.txt"
+  check "signed installer installs" all [ "$RC" = 0 ] -- grep -qx "hello world" "$C/Signed/doc/readme.txt"
   # Its header names the installer's signature, past the uninstaller's end.
   check "uninstaller of a signed installer: no certificate entry, checksum right" [ "$(pe_cert "$C/Signed/quorin-uninstall.exe")" = "0 0 ok" ]
   uninstall_in "$C/Signed"
@@ -324,7 +333,7 @@ if command -v jlha >/dev/null; then
   (cd "$J" && jlha a1o5 "$WORK/jl.lzh" '$' d/j.txt >/dev/null 2>&1)
   cat "$STUB" "$WORK/jl.lzh" >"$WORK/jl.exe"
   run jl /S /D=C:\\FromJlha
-  check "jlha archive installs (exit $RC)" [ "$RC" = 0 ] && cmp -s "$J/d/j.txt" "$C/FromJlha/d/j.txt"
+  check "jlha archive installs (exit $RC)" all [ "$RC" = 0 ] -- cmp -s "$J/d/j.txt" "$C/FromJlha/d/j.txt"
   check "DOS local time converted back" [ "$(mtime "$C/FromJlha/d/j.txt")" = 1600000000 ]
 else
   echo "SKIP - jlha not installed"
@@ -355,7 +364,7 @@ fi
 echo "== /SILENT without a desktop still installs =="
 mk silent '[{"name":"$","text":"$InstallTitle=Silent\r\n"},{"name":"s.txt","text":"s"}]'
 run silent /SILENT /D=C:\\SilentNoDesktop
-check "/SILENT exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/SilentNoDesktop/s.txt" ]
+check "/SILENT exit 0 (got $RC)" all [ "$RC" = 0 ] -- [ -f "$C/SilentNoDesktop/s.txt" ]
 
 echo "== the window: OK installs, the completion message closes =="
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
@@ -402,7 +411,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     near "$(centre "$M")" "$(centre "$W")"
   [ -n "$M" ] && press "$M" Return gone "$M"
   finished "$WPID"; RC=$?
-  check "window install exit 0 (got $RC)" [ "$RC" = 0 ] && [ -f "$C/WindowTest/w.txt" ]
+  check "window install exit 0 (got $RC)" all [ "$RC" = 0 ] -- [ -f "$C/WindowTest/w.txt" ]
   check "association registered after yes" reg_has 'HKCU\Software\Classes\.qwt' '' Quorin.WindowTest
   # An interactive uninstall asks, then says it is done; the caption is in
   # the UI language of the locale the test runs in.
@@ -416,14 +425,14 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   M=$(X search --name "$UCAP" | grep -vx "${U:-none}" | head -1)
   [ -n "$M" ] && press "$M" Return gone "$M"
   finished "$UPID"; RC=$?
-  check "interactive uninstall exit 0 (got $RC), files gone" [ "$RC" = 0 ] && [ ! -e "$C/WindowTest/w.txt" ]
+  check "interactive uninstall exit 0 (got $RC), files gone" all [ "$RC" = 0 ] -- [ ! -e "$C/WindowTest/w.txt" ]
   mk cancel '[{"name":"$","text":"$WindowTitle=Quorin cancel test\r\n$InstallDir=C:\\CancelTest\r\n"},{"name":"c.txt","text":"c"}]'
   (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine "$WORK/cancel.exe" >/dev/null 2>&1) &
   WPID=$!
   W=$(wait_for 'Quorin cancel test')
   [ -n "$W" ] && press "$W" Escape gone "$W"
   finished "$WPID"; RC=$?
-  check "Cancel in the window: exit 1, nothing installed (got $RC)" [ "$RC" = 1 ] && [ ! -e "$C/CancelTest" ]
+  check "Cancel in the window: exit 1, nothing installed (got $RC)" all [ "$RC" = 1 ] -- [ ! -e "$C/CancelTest" ]
   kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null
 else
   echo "SKIP - window test: Xvfb or xdotool missing"
@@ -435,7 +444,7 @@ echo "== uninstall =="
 run_uninst() { (cd "$WORK" && timeout 120 wine "$D/quorin-uninstall.exe" /UNINSTALL /S >/dev/null 2>&1); RC=$?; settle; }
 run_uninst
 check "uninstaller exit 0" [ "$RC" = 0 ]
-check "installed files removed" [ ! -e "$D/doc/readme.txt" ] && [ ! -e "$D/bin/marker.exe" ]
+check "installed files removed" all [ ! -e "$D/doc/readme.txt" ] -- [ ! -e "$D/bin/marker.exe" ]
 check "uninstaller and folder removed" [ ! -e "$D/quorin-uninstall.exe" ]
 check "shortcuts removed" [ ! -e "$PROGRAMS/Quorin Demo/Demo.lnk" ]
 check "association removed" absent reg_has 'HKCU\Software\Classes\.qdm'
