@@ -6,6 +6,12 @@ function(quorin_warnings target)
       -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
       -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
   endif()
+  # GCC 12 at -O2 warns of an overlap inside libstdc++ for every
+  # "text" + std::string temporary (GCC bug 105329), where there is none.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A subsystem library from the .cpp files of its folder; an interface library
