@@ -268,7 +268,8 @@ ExitCode start_uninstall(App& app) {
     ExitCode code;
     if (app.cl.handoff.empty() && read_whole_file(LW(join_path(dir, kManifestName)), text) &&
         text.find(kMachineScopeLine) != std::string::npos &&
-        !settle_scope(app, self, app.cl.has_dir ? std::string_view(dir) : std::string_view(), ScopeChoice::AllUsers, true, code))
+        !settle_scope(app, self, app.cl.has_dir ? std::string_view(dir) : std::string_view(), ScopeChoice::AllUsers,
+                      true, code))
         return code;
     if (!app.cl.has_dir) {
         if (hand_over_uninstall(app, self, dir, code)) return code;   // the copy wrote the log
