@@ -80,6 +80,7 @@ std::string write_manifest(const Manifest& m) {
     auto line = [&](char tag, std::string_view v) { out += cat({std::string_view(&tag, 1), "\t", v, "\r\n"}); };
     line('T', m.title);
     line('I', m.install_dir);
+    if (m.per_machine) out += kMachineScopeLine + 2;
     for (auto& v : m.files) line('F', v);
     for (auto& v : m.dirs) line('D', v);
     for (auto& v : m.parents) line('P', v);
@@ -121,6 +122,7 @@ bool read_manifest(std::string_view text, Manifest& m) {
         switch (l[0]) {
         case 'T': m.title = v; break;
         case 'I': m.install_dir = v; break;
+        case 'S': m.per_machine = v == "machine"; break;
         case 'F': m.files.push_back(v); break;
         case 'D': m.dirs.push_back(v); break;
         case 'P': m.parents.push_back(v); break;

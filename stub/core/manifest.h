@@ -11,8 +11,10 @@ namespace qsfx {
 
 constexpr const char* kManifestName = "quorin-uninstall.dat";
 constexpr const char* kUninstallerName = "quorin-uninstall.exe";
+// The line of a per-machine record (a per-user one has none).
+constexpr const char* kMachineScopeLine = "\r\nS\tmachine\r\n";
 
-// A registry value the install set below HKCU, and what was there before.
+// A registry value the install set below HKCU (HKLM when per-machine), and what was there before.
 struct RegValue {
     std::string key;            // subkey of HKCU
     std::string name;           // "" for the default value
@@ -25,6 +27,7 @@ struct RegValue {
 struct Manifest {
     std::string title;                  // $InstallTitle
     std::string install_dir;
+    bool per_machine = false;           // HKLM and the all-users Start menu; records without the line are per-user
     std::vector<std::string> files;     // relative to install_dir
     std::vector<std::string> dirs;      // relative, parents first
     std::vector<std::string> parents;   // absolute folders made above install_dir, outermost first

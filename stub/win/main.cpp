@@ -16,6 +16,8 @@
 
 #include "cmdline.h"
 #include "control.h"
+#include "elevate.h"
+#include "elevation.h"
 #include "exit_codes.h"
 #include "grow.h"
 #include "install.h"
@@ -24,6 +26,7 @@
 #include "pathsafe.h"
 #include "pathvars.h"
 #include "payload.h"
+#include "registry.h"
 #include "shell.h"
 #include "text.h"
 #include "ui.h"
@@ -71,6 +74,7 @@ struct App {
     Log log;
     InstallerWindow win;
     bool window = false;
+    bool handed_over = false;   // an elevated copy did the work; its exit code is ours
     const char* reason = tr(Text::WriteFailed);   // for the user; the log has the details
 
     ExitCode finish(ExitCode code) {
@@ -168,6 +172,38 @@ bool silent_progress(void*, uint64_t, uint64_t) { return true; }
 Answer window_ask(void* ctx, const std::string& p) { return static_cast<InstallerWindow*>(ctx)->ask_overwrite(p); }
 bool window_progress(void* ctx, uint64_t d, uint64_t t) { return static_cast<InstallerWindow*>(ctx)->progress(d, t); }
 
+// Per-user or per-machine. A per-machine run without administrator rights
+// hands over to an elevated copy of this program (UAC asks the user) and
+// waits for it. False when this process must stop with `code`: the copy's
+// exit code (the copy wrote the log), or a failure before anything was
+// written.
+bool settle_scope(App& app, const std::string& self, std::string_view dir, ScopeChoice choice, bool writable,
+                  ExitCode& code) {
+    const bool elevated = process_elevated(app.cl.elevated);
+    const ScopeDecision d = decide_scope({choice, writable, elevated, app.cl.elevated});
+    if (d.step == ScopeStep::Install) {
+        set_machine_scope(d.scope == InstallScope::PerMachine);
+        return true;
+    }
+    const char* why = "still not elevated";
+    if (d.step == ScopeStep::RelaunchElevated) {
+        const std::string params = join_arguments(relaunch_arguments(app.cl, dir));
+        app.log.add("elevating: ", params);
+        if (app.window) {
+            app.win.close();
+            app.window = false;
+        }
+        unsigned long err = 0;
+        if (run_elevated(self, params, code, err)) {
+            app.handed_over = true;
+            return false;
+        }
+        why = err == ERROR_CANCELLED ? "elevation refused" : "elevation failed";
+    }
+    code = app.fail(tr(Text::ElevationFailed), why);
+    return false;
+}
+
 // An uninstaller cannot delete itself while it runs, so it hands over to a
 // copy in the temporary folder and waits for it. The copy removes
 // everything but the original, reports its exit code through an inherited
@@ -224,12 +260,21 @@ bool hand_over_uninstall(App& app, const std::string& self, const std::string& d
 ExitCode start_uninstall(App& app) {
     std::string self = module_path();
     app.reason = tr(Text::UninstallFailed);
+    const std::string dir = app.cl.has_dir ? app.cl.dir : std::string(parent_path(self));
+    // A per-machine install is taken back elevated too; the copy in the
+    // temporary folder was started by an elevated original already. The
+    // record's scope line is enough here: uninstall() reads it whole.
+    std::string text;
+    ExitCode code;
+    if (app.cl.handoff.empty() && read_whole_file(LW(join_path(dir, kManifestName)), text) &&
+        text.find(kMachineScopeLine) != std::string::npos &&
+        !settle_scope(app, self, app.cl.has_dir ? std::string_view(dir) : std::string_view(), ScopeChoice::AllUsers,
+                      true, code))
+        return code;
     if (!app.cl.has_dir) {
-        ExitCode code;
-        if (hand_over_uninstall(app, self, std::string(parent_path(self)), code)) return code;   // the copy wrote the log
+        if (hand_over_uninstall(app, self, dir, code)) return code;   // the copy wrote the log
         app.log.add("note: uninstalling in place");
     }
-    std::string dir = app.cl.has_dir ? app.cl.dir : std::string(parent_path(self));
     HANDLE report = nullptr, original = nullptr;
     if (!app.cl.handoff.empty()) {
         auto parts = split(app.cl.handoff, ',');
@@ -249,7 +294,7 @@ ExitCode start_uninstall(App& app) {
     // the next restart and does not count as a failure.
     bool in_place = !report && !app.cl.has_dir;
     Removal removal;
-    ExitCode code = uninstall(dir, app.cl.ui != UiMode::Full, in_place ? self : original_exe, removal, app.log);
+    code = uninstall(dir, app.cl.ui != UiMode::Full, in_place ? self : original_exe, removal, app.log);
     if (code == kExitOk && app.cl.ui == UiMode::Full)
         show_info(nullptr, tr(Text::UninstallDone), tr(Text::UninstallCaption));
     code = app.finish(code);
@@ -319,7 +364,7 @@ void roll_back(const InstallResult& res, const Manifest& made, const std::string
     undo.files = res.fresh;
     if (!uninst_existed) undo.files.push_back(kUninstallerName);
     if (!record_existed) undo.files.push_back(kManifestName);
-    Removal r = plan_removal(undo, known_folder(CSIDL_PROGRAMS));
+    Removal r = plan_removal(undo, programs_folder());
     remove_listed(r, std::string(), log);
     if (res.made_root) remove_folders(dir, r);
     log.add("rolled back everything this install made");
@@ -390,6 +435,8 @@ ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
                         cat({"install folder must be a full path: ", dir}));
     s.vars.work = dir;
     app.log.add("install folder: ", dir);
+    ExitCode code;
+    if (!settle_scope(app, module_path(), dir, cl.scope, folder_writable(dir), code)) return code;
 
     if (app.window) app.win.set_status(tr(Text::Checking));
     std::string failed;
@@ -476,6 +523,7 @@ ExitCode run(App& app) {
             show_info(nullptr, tr(Text::Usage), tr(Text::UsageCaption));
         return kExitOk;
     }
+    if (cl.elevated) app.log.add("elevated: ", U(GetCommandLineW()));
     if (cl.uninstall) return start_uninstall(app);
 
     std::string self = module_path();
@@ -488,7 +536,7 @@ ExitCode run(App& app) {
         return app.fail(tr(Text::UnsafeSettings),
                         cat({"unsafe name in the settings: ", s.bad_name}));
     UiHooks hooks;
-    if (ExitCode code = confirm(app, src, s, hooks); code != kExitOk) return code;
+    if (ExitCode code = confirm(app, src, s, hooks); code != kExitOk || app.handed_over) return code;
     return install(app, src, s, hooks);
 }
 

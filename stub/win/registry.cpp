@@ -9,6 +9,9 @@ namespace qsfx {
 
 namespace {
 
+bool g_machine = false;
+HKEY root() { return g_machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+
 // The value as stored: type and raw bytes (UTF-16 with its NUL for REG_SZ).
 bool read_raw(HKEY k, const wchar_t* name, DWORD& type, std::string& data) {
     DWORD size = 0;
@@ -34,19 +37,28 @@ bool write_raw(HKEY k, const wchar_t* name, DWORD type, const std::string& data)
 
 HKEY open_key(const std::string& subkey, REGSAM access) {
     HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, W(subkey).c_str(), 0, access, &k) != ERROR_SUCCESS) return nullptr;
+    if (RegOpenKeyExW(root(), W(subkey).c_str(), 0, access, &k) != ERROR_SUCCESS) return nullptr;
     return k;
 }
 
 HKEY create_key(const std::string& subkey, DWORD* disposition) {
     HKEY k = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, W(subkey).c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &k,
+    if (RegCreateKeyExW(root(), W(subkey).c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &k,
                         disposition) != ERROR_SUCCESS)
         return nullptr;
     return k;
 }
 
 }  // namespace
+
+void set_machine_scope(bool machine) { g_machine = machine; }
+bool machine_scope() { return g_machine; }
+const char* root_name() { return g_machine ? "HKLM\\" : "HKCU\\"; }
+
+// One copy of the line's assembly, not one at every caller.
+__attribute__((noinline)) void log_key(Log& log, const char* what, const std::string& key) {
+    log.add(what, cat({root_name(), key}));
+}
 
 bool make_class_key(const std::string& subkey, Manifest& m) {
     static const char root[] = "Software\\Classes";
@@ -129,11 +141,12 @@ void undo_value(const RegValue& v, Log& log) {
     if (read_raw(k, name, type, now) && type == REG_SZ && now == sz_bytes(v.data)) {
         bool ok = v.existed ? write_raw(k, name, v.old_type, v.old_data)
                             : RegDeleteValueW(k, *name ? name : nullptr) == ERROR_SUCCESS;
-        log.add(v.existed ? (ok ? "restored value: HKCU\\" : "error: cannot restore value HKCU\\")
-                          : (ok ? "removed value: HKCU\\" : "error: cannot remove value HKCU\\"),
+        log_key(log,
+                v.existed ? (ok ? "restored value: " : "error: cannot restore value ")
+                          : (ok ? "removed value: " : "error: cannot remove value "),
                 v.key);
     } else {
-        log.add("left value changed since the install: HKCU\\", v.key);
+        log_key(log, "left value changed since the install: ", v.key);
     }
     RegCloseKey(k);
 }
@@ -146,14 +159,14 @@ void remove_key_if_empty(const std::string& subkey, Log& log) {
                                   nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
                  subkeys == 0 && values == 0;
     RegCloseKey(k);
-    if (empty && RegDeleteKeyW(HKEY_CURRENT_USER, W(subkey).c_str()) == ERROR_SUCCESS)
-        log.add("removed key: HKCU\\", subkey);
+    if (empty && RegDeleteKeyW(root(), W(subkey).c_str()) == ERROR_SUCCESS)
+        log_key(log, "removed key: ", subkey);
 }
 
 void remove_key_tree(const std::string& subkey, Log& log) {
-    if (RegDeleteTreeW(HKEY_CURRENT_USER, W(subkey).c_str()) == ERROR_SUCCESS) {
-        RegDeleteKeyW(HKEY_CURRENT_USER, W(subkey).c_str());
-        log.add("removed key: HKCU\\", subkey);
+    if (RegDeleteTreeW(root(), W(subkey).c_str()) == ERROR_SUCCESS) {
+        RegDeleteKeyW(root(), W(subkey).c_str());
+        log_key(log, "removed key: ", subkey);
     }
 }
 

@@ -10,13 +10,20 @@
 
 namespace qsfx {
 
-// Creates `subkey` of HKCU (below Software\Classes) level by level and
+// Every function below works in HKCU, or in HKLM once a per-machine
+// install or uninstall has chosen it.
+void set_machine_scope(bool machine);
+bool machine_scope();
+const char* root_name();   // "HKCU\\" or "HKLM\\", for the log
+void log_key(Log& log, const char* what, const std::string& key);   // what + root + key
+
+// Creates `subkey` of the root (below Software\Classes) level by level and
 // records each level it made in m.keys.
 bool make_class_key(const std::string& subkey, Manifest& m);
 // Sets the default value of `subkey` (REG_SZ), recording what was there.
 bool set_recorded_default(const std::string& subkey, const std::string& data, Manifest& m);
 
-// Creates an HKCU key that belongs to this install alone; `created` tells
+// Creates a key that belongs to this install alone; `created` tells
 // whether it was new.
 bool make_own_key(const std::string& subkey, bool& created);
 bool set_string_value(const std::string& subkey, const wchar_t* name, const std::string& data);

@@ -27,20 +27,25 @@ std::string known_folder(int csidl) {
     return U(buf);
 }
 
+std::string programs_folder() {
+    return known_folder(machine_scope() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
+}
+
+// A per-machine install's folder is not offered: the record is looked up
+// per-user only.
 std::string previous_install(const std::string& title) {
     if (title.empty()) return {};
     WStr key = W(record_key(title));
-    DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
-        ERROR_SUCCESS)
-        return {};
-    WStr buf(size / sizeof(wchar_t) + 1, L'\0');
-    size = DWORD(buf.size() * sizeof(wchar_t));
-    // Changed in between (it is ours alone): no folder to offer.
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, buf.data(), &size) !=
-        ERROR_SUCCESS)
-        return {};
-    return U(buf.c_str());
+    return filled(
+        [](const void* k, wchar_t* buf, DWORD cap) -> DWORD {
+            DWORD size = cap * sizeof(wchar_t);
+            LSTATUS r = RegGetValueW(HKEY_CURRENT_USER, static_cast<const wchar_t*>(k), L"InstallDir", RRF_RT_REG_SZ,
+                                     nullptr, buf, &size);
+            if (r == ERROR_MORE_DATA) return size / sizeof(wchar_t) + 1;   // a larger buffer
+            if (r != ERROR_SUCCESS || size < sizeof(wchar_t)) return 0;
+            return size / sizeof(wchar_t) - 1;   // without its NUL
+        },
+        key.c_str());
 }
 
 std::string resolve_in(const std::string& dir, const std::string& path) {
@@ -83,7 +88,7 @@ static bool save_link(const std::string& lnk, const std::string& target, const s
 
 bool make_shortcuts(const Control& c, const std::string& dir, Manifest& m, Log& log) {
     if (c.groups.empty()) return true;
-    std::string base = known_folder(CSIDL_PROGRAMS);
+    std::string base = programs_folder();
     if (base.empty()) return failed(log, "the Start menu folder is not known");
     if (!c.group_title.empty()) base = join_path(base, c.group_title);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -122,7 +127,7 @@ bool register_classes(const Control& c, const std::string& dir, Manifest& m, Log
         };
         for (const auto& w : writes)
             if (!make_class_key(w.key, m) || !set_recorded_default(w.key, w.value, m))
-                return failed(log, cat({"cannot register ", e.extension, " (HKCU\\", w.key, ")"}));
+                return failed(log, cat({"cannot register ", e.extension, " (", root_name(), w.key, ")"}));
         log.add("association: ", cat({e.extension, " -> ", e.regkey}));
     }
     if (!c.classes.empty()) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
@@ -168,11 +173,12 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
     std::string title = c.install_title.empty() ? std::string("Quorin installation") : c.install_title;
     m.title = title;
     m.install_dir = dir;
+    m.per_machine = machine_scope();
     std::string rec = record_key(title), unk = uninstall_key(title);
     bool created = false;
-    if (!make_own_key(rec, created)) return failed(log, cat({"cannot write HKCU\\", rec}));
+    if (!make_own_key(rec, created)) return failed(log, cat({"cannot write ", root_name(), rec}));
     if (created) m.keys.push_back(rec);
-    if (!make_own_key(unk, created)) return failed(log, cat({"cannot write HKCU\\", unk}));
+    if (!make_own_key(unk, created)) return failed(log, cat({"cannot write ", root_name(), unk}));
     if (created) m.keys.push_back(unk);
     std::string cmd = cat({"\"", uninst, "\" /UNINSTALL"});
     // The uninstall key is ours alone and goes whole on uninstall, so its
@@ -190,8 +196,8 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
          set_dword_value(unk, L"EstimatedSize", kib > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned long>(kib)) &&
          set_string_value(unk, L"InstallDate", date) && set_dword_value(unk, L"NoModify", 1) &&
          set_dword_value(unk, L"NoRepair", 1);
-    if (!ok) return failed(log, cat({"cannot write the uninstall entry HKCU\\", unk}));
-    log.add("install record: HKCU\\", unk);
+    if (!ok) return failed(log, cat({"cannot write the uninstall entry ", root_name(), unk}));
+    log_key(log, "install record: ", unk);
 
     // The record lists itself; an update into the same folder keeps what
     // the earlier install made.
@@ -199,7 +205,10 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
     all.files.push_back(kManifestName);
     std::string manifest = join_path(dir, kManifestName), old_text;
     Manifest old;
-    if (read_whole_file(LW(manifest), old_text) && read_manifest(old_text, old)) merge_manifest(all, old);
+    // An earlier install of the other scope lives under the other root:
+    // its entries would be taken back in the wrong place.
+    if (read_whole_file(LW(manifest), old_text) && read_manifest(old_text, old) && old.per_machine == all.per_machine)
+        merge_manifest(all, old);
     if (!write_file_safely(manifest, write_manifest(all)))
         return failed(log, cat({"cannot write the install record ", manifest}));
     m.files.push_back(kManifestName);
@@ -252,7 +261,8 @@ ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep,
             return kExitCancelled;
     }
     m.install_dir = dir;   // the folder we were started for, not a stored claim
-    done = plan_removal(m, known_folder(CSIDL_PROGRAMS));
+    set_machine_scope(m.per_machine);
+    done = plan_removal(m, programs_folder());
     if (done.refused)
         log.add("warning: ignored entries of the record that point outside the install: ",
                 decimal(done.refused));

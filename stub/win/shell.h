@@ -1,4 +1,4 @@
-// Per-user integration: Start-menu shortcuts, file associations, the
+// Per-user or per-machine integration: Start-menu shortcuts, file associations, the
 // install record and the uninstall entry, and taking them back.
 #pragma once
 #include <stdint.h>
@@ -12,7 +12,10 @@
 namespace qsfx {
 
 std::string known_folder(int csidl);            // SHGetFolderPathW, UTF-8
-std::string previous_install(const std::string& title);   // "" if none
+// The Start menu's Programs folder of the scope chosen (set_machine_scope).
+std::string programs_folder();
+// The folder a per-user install of `title` recorded; "" if none.
+std::string previous_install(const std::string& title);
 
 // Resolves a field relative to the install folder unless it is absolute.
 std::string resolve_in(const std::string& dir, const std::string& path);

@@ -107,3 +107,27 @@ TEST(UninstallRecord, UndoOrderIsReverseOfMaking) {
     EXPECT_EQ(r.values[0].key, "Software\\Classes\\Quorin.Doc");
     EXPECT_EQ(r.parents, (std::vector<std::string>{"C:\\Apps\\Demo", "C:\\Apps"}));
 }
+
+TEST(UninstallRecord, ScopeRoundTripsAndOldRecordsArePerUser) {
+    Manifest m = base();
+    Manifest back;
+    ASSERT_TRUE(read_manifest(write_manifest(m), back));
+    EXPECT_FALSE(back.per_machine);
+    EXPECT_EQ(write_manifest(m).find(kMachineScopeLine), std::string::npos);
+    m.per_machine = true;
+    const std::string text = write_manifest(m);
+    ASSERT_TRUE(read_manifest(text, back));
+    EXPECT_TRUE(back.per_machine);
+    // The uninstaller finds the line in the raw text before it elevates.
+    EXPECT_NE(text.find(kMachineScopeLine), std::string::npos);
+    // A record from before the scope line, or with a value we do not know,
+    // is per-user: its keys are below HKCU.
+    const struct { const char* extra; bool machine; } cases[] = {
+        {"", false}, {"S\tuser\r\n", false}, {"S\tMACHINE \r\n", false}, {"S\tmachine\r\n", true},
+    };
+    const std::string old = write_manifest(base());
+    for (const auto& c : cases) {
+        ASSERT_TRUE(read_manifest(old + c.extra, back)) << c.extra;
+        EXPECT_EQ(back.per_machine, c.machine) << c.extra;
+    }
+}
