@@ -17,13 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 count=${1:-1000000}
 
-lha=${QUORIN_LHA:-}
-if [ -z "$lha" ]; then
-  cmake -S "$repo" -B "$repo/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_GUI=OFF \
-        -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_STUB=OFF >/dev/null
-  cmake --build "$repo/build/bench" --target quorin-lha >/dev/null
-  lha=$repo/build/bench/bin/quorin-lha
-fi
+. "$here/release_lha.sh"
 [ -x "$lha" ] || { echo "lha-members-bench: $lha is not a program" >&2; exit 1; }
 command -v lhasa >/dev/null || { echo "lha-members-bench: lhasa is not installed" >&2; exit 1; }
 

@@ -22,13 +22,7 @@ repo=$(dirname "$here")
 sizes=${SIZES:-1 100 1000 4000}
 budgets=${BUDGETS:-256 64}
 
-lha=${QUORIN_LHA:-}
-if [ -z "$lha" ]; then
-  cmake -S "$repo" -B "$repo/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_GUI=OFF \
-        -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_STUB=OFF >/dev/null
-  cmake --build "$repo/build/bench" --target quorin-lha >/dev/null
-  lha=$repo/build/bench/bin/quorin-lha
-fi
+. "$here/release_lha.sh"
 [ -x "$lha" ] || { echo "lha-memory-bench: $lha is not a program" >&2; exit 1; }
 
 if [ -n "${WORK:-}" ]; then work=$WORK; mkdir -p "$work"; else work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; fi

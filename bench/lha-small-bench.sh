@@ -19,13 +19,7 @@ count=${1:-30000}
 runs=${RUNS:-5}
 [ "$runs" -ge 5 ] || { echo "lha-small-bench: RUNS must be at least 5" >&2; exit 1; }
 
-lha=${QUORIN_LHA:-}
-if [ -z "$lha" ]; then
-  cmake -S "$repo" -B "$repo/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_GUI=OFF \
-        -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_STUB=OFF >/dev/null
-  cmake --build "$repo/build/bench" --target quorin-lha >/dev/null
-  lha=$repo/build/bench/bin/quorin-lha
-fi
+. "$here/release_lha.sh"
 [ -x "$lha" ] || { echo "lha-small-bench: $lha is not a program" >&2; exit 1; }
 
 work=$(mktemp -d)

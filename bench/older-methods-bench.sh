@@ -19,13 +19,7 @@ corpus=${1:-$repo/../shared/corpus/lha-peers}
 [ -d "$corpus" ] || { echo "older-methods-bench: no corpus at $corpus" >&2; exit 1; }
 command -v lhasa >/dev/null 2>&1 || { echo "older-methods-bench: lhasa is not installed" >&2; exit 1; }
 
-lha=${QUORIN_LHA:-}
-if [ -z "$lha" ]; then
-  cmake -S "$repo" -B "$repo/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_GUI=OFF \
-        -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_STUB=OFF >/dev/null
-  cmake --build "$repo/build/bench" --target quorin-lha >/dev/null
-  lha=$repo/build/bench/bin/quorin-lha
-fi
+. "$here/release_lha.sh"
 
 # Wall time in ns of $repeat runs of a command.
 timed() {
