@@ -25,22 +25,7 @@ USER_PROGRAMS=$(find "$C/users" -type d -path '*Start Menu/Programs' | head -1)
 COMMON_PROGRAMS=$C/ProgramData/Microsoft/Windows/Start\ Menu/Programs
 mkdir -p "$COMMON_PROGRAMS"
 
-FAILS=0 PASSES=0
-pass() { PASSES=$((PASSES + 1)); echo "ok   - $*"; }
-fail() { FAILS=$((FAILS + 1)); echo "FAIL - $*"; }
-check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
-quiet() { "$@" >/dev/null 2>&1; }
-absent() { ! "$@"; }
-all() {
-  local cmd=()
-  while [ $# -gt 0 ]; do
-    if [ "$1" = "--" ]; then "${cmd[@]}" || return 1; cmd=(); else cmd+=("$1"); fi
-    shift
-  done
-  "${cmd[@]}"
-}
-mk() { python3 "$HERE/mklzh.py" "$STUB" "$WORK/$1.exe" "$2"; }
-settle() { timeout 120 wineserver -w || { echo "  (ending programs that did not finish)"; wineserver -k; }; }
+. "$HERE/wine_helpers.sh"
 # run [ENV=V] NAME ARGS...: runs it, waits for everything it started, sets RC
 run() {
   local env=()
@@ -50,8 +35,6 @@ run() {
   RC=$?
   settle
 }
-reg_has() { local out; out=$(wine reg query "$1" ${2:+/v "$2"} 2>/dev/null) || return 1
-  tr -d '\r' <<<"$out" | grep -qF -- "${3:-}"; }
 # snapshot FILE: the registry roots and Start menus an install may touch
 snapshot() {
   : >"$1"
