@@ -119,7 +119,7 @@ snap "$WORK/assoc.installed"
 # menu, the associations and the install record.
 check "assoc install: nothing changed outside what was promised" same "$WORK/assoc.before" "$WORK/assoc.installed" \
   '(\./Assoc|Programs/Assoc Test|Classes\\\\(\.qnw|Quorin\.New|userfile\\\\shell\\\\open\\\\command|userfile\\\\DefaultIcon|userfile\])|Quorin\\\\Installs|\[Software\\\\Quorin\]|Uninstall\\\\Quorin\.Assoc Test)'
-(cd "$WORK" && timeout 120 wine "C:\\Assoc\\Deep\\App\\quorin-uninstall.exe" /UNINSTALL /S /LOG="$(winlog assoc-un)" >/dev/null 2>&1); RC=$?
+(cd "$WORK" && timeout 120 wine "C:\\Assoc\\Deep\\App\\quorin-uninstall.exe" /UNINSTALL /S /LOG="$(winlog assoc-un)" >/dev/null 2>&1); RC=$?; settle
 check "assoc uninstall: exit 0 (got $RC)" [ "$RC" = 0 ]
 check "assoc uninstall: log says the value was restored" grep -q 'restored value: HKCU\\Software\\Classes\\userfile\\shell\\open\\command' "$LOGS/assoc-un.log"
 check "assoc uninstall: the user's open command is back" reg_has 'HKCU\Software\Classes\userfile\shell\open\command' '' 'userapp.exe "%1"'
@@ -137,7 +137,7 @@ WPROGRAMS="C:${PROGRAMS#"$C"}"
 WPROGRAMS=${WPROGRAMS//\//\\}
 printf 'L\t%s\\..\\..\\..\\..\\..\\..\\..\\victim.txt\r\nF\t..\\..\\victim.txt\r\nK\tSoftware\\Classes\\\r\nK\tSoftware\\Classes\\CLSID\r\nP\tC:\\\r\n' \
   "$WPROGRAMS" >>"$C/Steer/App/quorin-uninstall.dat"
-(cd "$WORK" && timeout 120 wine 'C:\Steer\App\quorin-uninstall.exe' /UNINSTALL /S /LOG="$(winlog steer-un)" >/dev/null 2>&1); RC=$?
+(cd "$WORK" && timeout 120 wine 'C:\Steer\App\quorin-uninstall.exe' /UNINSTALL /S /LOG="$(winlog steer-un)" >/dev/null 2>&1); RC=$?; settle
 check "tampered record: uninstall exit 0 (got $RC)" [ "$RC" = 0 ]
 check "tampered record: log counts the ignored entries" grep -q 'ignored entries of the record.*: 5' "$LOGS/steer-un.log"
 check "tampered record: C:\\victim.txt kept" [ -f "$C/victim.txt" ]
@@ -163,7 +163,7 @@ echo "== a silent uninstall reports failure =="
 mkset noreco '$InstallTitle=No Record'
 run noreco /S /D=C:\\NoRecord
 rm -f "$C/NoRecord/quorin-uninstall.dat"
-(cd "$WORK" && timeout 120 wine 'C:\NoRecord\quorin-uninstall.exe' /UNINSTALL /S /LOG="$(winlog noreco-un)" >/dev/null 2>&1); RC=$?
+(cd "$WORK" && timeout 120 wine 'C:\NoRecord\quorin-uninstall.exe' /UNINSTALL /S /LOG="$(winlog noreco-un)" >/dev/null 2>&1); RC=$?; settle
 settle
 check "uninstall without its record: exit 2 (got $RC)" [ "$RC" = 2 ]
 check "uninstall without its record: log says so" grep -q 'no install record' "$LOGS/noreco-un.log"
