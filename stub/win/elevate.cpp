@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "text.h"
+#include "winfs.h"
 #include "wstr.h"
 
 namespace qsfx {
