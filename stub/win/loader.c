@@ -6,7 +6,7 @@
    sees this file as its own (GetModuleFileName, resources, overlay). */
 #include <windows.h>
 
-extern const unsigned qsfx_image_size, qsfx_packed_size;
+extern const unsigned qsfx_image_size, qsfx_packed_size, qsfx_code_start, qsfx_code_end;
 extern const unsigned char qsfx_packed[];
 
 /* The bit reader lives on the stack: no writable section in this file. */
@@ -52,6 +52,23 @@ static void unpack(unsigned char* out, unsigned size) {
     }
 }
 
+/* The packer stored each call's target from the image start (the same
+   function then gives the same bytes); back to relative to the next
+   instruction, in the packer's walk. */
+static void restore_calls(unsigned char* img) {
+    for (unsigned i = qsfx_code_start; i + 5 <= qsfx_code_end;) {
+        if (img[i] != 0xE8) {
+            ++i;
+            continue;
+        }
+        unsigned char* p = img + i + 1;
+        unsigned v = p[0] | p[1] << 8 | p[2] << 16 | (unsigned)p[3] << 24;
+        v -= i + 5;
+        p[0] = (unsigned char)v, p[1] = (unsigned char)(v >> 8), p[2] = (unsigned char)(v >> 16), p[3] = (unsigned char)(v >> 24);
+        i += 5;
+    }
+}
+
 static void fail(void) {
     MessageBoxW(NULL, L"インストーラーが壊れています。", L"エラー", MB_OK | MB_ICONERROR);
     ExitProcess(2);
@@ -62,6 +79,7 @@ void loader_entry(void) {
     unsigned char* img = VirtualAlloc(NULL, qsfx_image_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!img) fail();
     unpack(img, qsfx_image_size);
+    restore_calls(img);
     IMAGE_NT_HEADERS64* nt = (IMAGE_NT_HEADERS64*)(img + ((IMAGE_DOS_HEADER*)img)->e_lfanew);
     if (nt->Signature != IMAGE_NT_SIGNATURE) fail();
     IMAGE_DATA_DIRECTORY* dir = nt->OptionalHeader.DataDirectory;
