@@ -166,9 +166,22 @@ InstallResult run_plan(lha::ByteSource& src, const Plan& plan, const std::string
             }
             return fail(cat({f.target, ": ", lha::status_text(s)}));
         }
-        if (!fs.replace(temp, f.target)) {
+        // A file another program holds open: the window asks until the
+        // user closes it or gives up; the silent modes fail at once.
+        while (!fs.replace(temp, f.target)) {
+            std::string holders;
+            if (!fs.in_use(f.target, holders)) {
+                fs.remove(temp);
+                return fail(cat({"cannot replace ", f.target}));
+            }
+            std::string by = holders.empty() ? std::string() : cat({" by ", holders});
+            log.add("in use: ", cat({f.target, by}));
+            Answer a = fs.ask_in_use(f.target, holders);
+            if (a == Answer::Yes) continue;
             fs.remove(temp);
-            return fail(cat({"cannot replace ", f.target}));
+            if (a == Answer::No) return fail(cat({"cannot replace ", f.target, ": in use", by}));
+            log.add("cancelled at ", f.target);
+            return undo(kExitCancelled);
         }
         if (opt.restore_attributes && (e.attributes & 0x07))
             fs.set_attributes(f.target, e.attributes & 0x27);

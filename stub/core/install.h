@@ -38,6 +38,13 @@ public:
     virtual bool set_attributes(const std::string& path, uint32_t attrs) = 0;
     virtual int64_t local_to_utc(int64_t local_seconds) = 0;
     virtual Answer ask_overwrite(const std::string& path) = 0;
+    // After a failed replace(): true when another program holds `path`
+    // open, with the names of those programs in `holders` where the system
+    // can tell ("" where it cannot).
+    virtual bool in_use(const std::string& path, std::string& holders) = 0;
+    // Yes: try again (the user closed the program); Cancel: the user gave
+    // up; No: nobody can be asked (silent modes), the install fails.
+    virtual Answer ask_in_use(const std::string& path, const std::string& holders) = 0;
     // Returns false when the user cancelled.
     virtual bool progress(uint64_t done, uint64_t total) = 0;
 protected:

@@ -57,6 +57,12 @@ Lang lang_for(uint16_t langid);
     X(CommandFailed, "インストールは完了しましたが、プログラムを起動できませんでした。",                       \
       "The installation is complete, but the program could not be started.")                                 \
     X(UninstallFailed, "アンインストールできませんでした。", "The program could not be uninstalled.")          \
+    X(InUseCaption, "ファイルが使用中です", "File in use")                                                   \
+    X(FileInUse, "%1\r\nは他のプログラムが使っているため、置き換えられません。",                                   \
+      "%1\r\nis in use by another program and cannot be replaced.")                                          \
+    X(InUseBy, "使っているプログラム: %1", "Program using it: %1")                                            \
+    X(InUseRetry, "そのプログラムを終了してから「再試行」を押してください。「キャンセル」を押すと、インストールを元に戻します。", \
+      "Close that program, then press Retry. Cancel undoes the installation.")                                 \
     X(ElevationFailed, "管理者として実行できませんでした。すべてのユーザー用にはインストールしていません。",   \
       "Setup could not run as administrator. Nothing was installed for all users.")
 
@@ -73,5 +79,10 @@ const char* ui_text(Text id, Lang lang);
 
 // `text` with each "%1" replaced by `arg`.
 std::string fill_text(std::string_view text, std::string_view arg);
+
+// The question for a file that another program holds open: the file, the
+// programs where the system could name them ("" where not), and what the
+// Retry and Cancel buttons do.
+std::string in_use_text(Lang lang, std::string_view path, std::string_view holders);
 
 }  // namespace qsfx

@@ -170,6 +170,9 @@ bool run_command(const std::string& command, const std::string& dir, const PathV
 Answer silent_ask(void*, const std::string&) { return Answer::Yes; }
 bool silent_progress(void*, uint64_t, uint64_t) { return true; }
 Answer window_ask(void* ctx, const std::string& p) { return static_cast<InstallerWindow*>(ctx)->ask_overwrite(p); }
+Answer window_in_use(void* ctx, const std::string& p, const std::string& holders) {
+    return static_cast<InstallerWindow*>(ctx)->ask_in_use(p, holders);
+}
 bool window_progress(void* ctx, uint64_t d, uint64_t t) { return static_cast<InstallerWindow*>(ctx)->progress(d, t); }
 
 // Per-user or per-machine. A per-machine run without administrator rights
@@ -412,7 +415,7 @@ ExitCode read_setup(App& app, FileSource& src, const std::string& self, Setup& s
 ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
     const CmdLine& cl = app.cl;
     std::string& dir = s.dir;
-    hooks = UiHooks{silent_ask, silent_progress, nullptr};
+    hooks = UiHooks{silent_ask, nullptr, silent_progress, nullptr};
     if (cl.ui != UiMode::VerySilent) {
         const Control& ctl = s.ctl;
         WindowTexts t{ctl.window_title.empty() ? ctl.install_title : ctl.window_title, ctl.install_title,
@@ -424,7 +427,7 @@ ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
         if (app.window && cl.ui == UiMode::Full) {
             if (!app.win.run_until_ok(dir)) return app.finish(kExitCancelled);
             dir = clean_folder(dir);
-            hooks = {window_ask, window_progress, &app.win};
+            hooks = {window_ask, window_in_use, window_progress, &app.win};
         } else if (app.window) {
             hooks.progress = window_progress;
             hooks.ctx = &app.win;

@@ -334,13 +334,20 @@ Answer InstallerWindow::ask_overwrite(const std::string& path) {
     }
 }
 
+Answer InstallerWindow::ask_in_use(const std::string& path, const std::string& holders) {
+    return message_box(g.wnd, in_use_text(ui_lang(), path, holders), tr(Text::InUseCaption),
+                       MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY ? Answer::Yes : Answer::Cancel;
+}
+
 void InstallerWindow::close() {
     if (g.telop) KillTimer(g.telop, kTelopTimer);
     if (g.wnd) DestroyWindow(g.wnd);
     g.wnd = nullptr;
 }
 
-const char* tr(Text id) { return ui_text(id, lang_for(GetUserDefaultUILanguage())); }
+Lang ui_lang() { return lang_for(GetUserDefaultUILanguage()); }
+
+const char* tr(Text id) { return ui_text(id, ui_lang()); }
 
 void show_error(void* owner, const std::string& text) {
     message_box(owner, text, tr(Text::FailedCaption), MB_OK | MB_ICONERROR);

@@ -22,6 +22,8 @@ public:
     void set_status(const std::string& text);
     bool progress(uint64_t done, uint64_t total);   // pumps messages; false = cancelled
     Answer ask_overwrite(const std::string& path);
+    // Retry (Yes) or Cancel for a file another program holds open.
+    Answer ask_in_use(const std::string& path, const std::string& holders);
     void close();
     void* hwnd() const { return hwnd_; }
 private:
@@ -31,6 +33,7 @@ private:
 // A text of the table in the Windows UI language: Japanese on a Japanese
 // Windows, English everywhere else.
 const char* tr(Text id);
+Lang ui_lang();
 
 // Message boxes, centred on their owner
 // (the installer window) when there is one.

@@ -1,5 +1,6 @@
 #include "winfs.h"
 
+#include "in_use.h"
 #include "wstr.h"
 
 namespace qsfx {
@@ -142,9 +143,11 @@ bool WinPlatform::end_file(lha::ByteSink* f, bool keep, int64_t mtime) {
 bool WinPlatform::replace(const std::string& temp, const std::string& final_path) {
     WStr dst = LW(final_path);
     DWORD a = GetFileAttributesW(dst.c_str());
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesW(dst.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
-    return MoveFileExW(LW(temp).c_str(), dst.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const bool read_only = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+    if (read_only) SetFileAttributesW(dst.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (MoveFileExW(LW(temp).c_str(), dst.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    if (read_only) SetFileAttributesW(dst.c_str(), a);   // the file stays as it was
+    return false;
 }
 
 void WinPlatform::remove(const std::string& path) {
@@ -167,6 +170,12 @@ int64_t WinPlatform::local_to_utc(int64_t local_seconds) {
 
 Answer WinPlatform::ask_overwrite(const std::string& path) {
     return hooks_.ask_overwrite ? hooks_.ask_overwrite(hooks_.ctx, path) : Answer::Yes;
+}
+
+bool WinPlatform::in_use(const std::string& path, std::string& holders) { return file_in_use(path, holders); }
+
+Answer WinPlatform::ask_in_use(const std::string& path, const std::string& holders) {
+    return hooks_.ask_in_use ? hooks_.ask_in_use(hooks_.ctx, path, holders) : Answer::No;
 }
 
 bool WinPlatform::progress(uint64_t done, uint64_t total) {

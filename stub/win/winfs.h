@@ -36,6 +36,8 @@ bool write_whole_file(const WStr& path, const std::string& data);
 // Called for questions and progress; the UI or the silent mode fills these in.
 struct UiHooks {
     Answer (*ask_overwrite)(void* ctx, const std::string& path) = nullptr;
+    // Retry or cancel for a file in use; null where nobody can be asked.
+    Answer (*ask_in_use)(void* ctx, const std::string& path, const std::string& holders) = nullptr;
     bool (*progress)(void* ctx, uint64_t done, uint64_t total) = nullptr;
     void* ctx = nullptr;
 };
@@ -53,6 +55,8 @@ public:
     bool set_attributes(const std::string& path, uint32_t attrs) override;
     int64_t local_to_utc(int64_t local_seconds) override;
     Answer ask_overwrite(const std::string& path) override;
+    bool in_use(const std::string& path, std::string& holders) override;
+    Answer ask_in_use(const std::string& path, const std::string& holders) override;
     bool progress(uint64_t done, uint64_t total) override;
 private:
     UiHooks hooks_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "cmdline.h"
 #include "control.h"
@@ -384,6 +385,13 @@ public:
     Answer answer = Answer::Yes;
     int asked = 0;
     uint64_t cancel_after = UINT64_MAX;
+    // Files another program holds open (replace fails, in_use says so), and
+    // files that cannot be replaced for another reason.
+    std::map<std::string, std::string> held;   // path -> holding program
+    std::set<std::string> stuck;
+    std::vector<Answer> in_use_answers;        // one per question, in order
+    std::vector<std::string> in_use_asked;     // "path|holders"
+    bool closed_on_retry = false;              // the user closes the program before Retry
 
     struct Sink final : lha::ByteSink {
         std::string path, data;
@@ -420,6 +428,7 @@ public:
     }
     bool replace(const std::string& temp, const std::string& p) override {
         events.push_back("replace " + p);
+        if (held.count(p) || stuck.count(p)) return false;
         files[p] = files[temp];
         files.erase(temp);
         return true;
@@ -440,6 +449,18 @@ public:
     Answer ask_overwrite(const std::string&) override {
         ++asked;
         return answer;
+    }
+    bool in_use(const std::string& p, std::string& holders) override {
+        auto it = held.find(p);
+        if (it == held.end()) return false;
+        holders = it->second;
+        return true;
+    }
+    Answer ask_in_use(const std::string& p, const std::string& holders) override {
+        in_use_asked.push_back(p + "|" + holders);
+        Answer a = in_use_asked.size() <= in_use_answers.size() ? in_use_answers[in_use_asked.size() - 1] : Answer::No;
+        if (a == Answer::Yes && closed_on_retry) held.erase(p);
+        return a;
     }
     bool progress(uint64_t done, uint64_t) override { return done < cancel_after; }
 };
@@ -543,6 +564,68 @@ TEST(Install, CancelTakesBackWhatItMade) {
     EXPECT_EQ(run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x0008), fs2, log).code, kExitCancelled);
 }
 
+TEST(Install, FileInUseAsksRetryOrCancelAndFailsWhereNobodyCanBeAsked) {
+    const std::string app = "C:\\Apps\\Demo\\app.exe", readme = "C:\\Apps\\Demo\\doc\\readme.txt";
+    struct Row {
+        const char* what;
+        std::vector<Answer> answers;
+        bool closed_on_retry;
+        const char* holder;
+        ExitCode code;
+        size_t asked;
+        const char* last_error;   // part of it
+    };
+    const Row rows[] = {
+        {"silent: fails at once, names the holder", {}, false, "WINWORD.EXE", kExitFailed, 1,
+         "cannot replace C:\\Apps\\Demo\\app.exe: in use by WINWORD.EXE"},
+        {"silent, holder unknown", {}, false, "", kExitFailed, 1, "cannot replace C:\\Apps\\Demo\\app.exe: in use"},
+        {"window: closed, then Retry", {Answer::Yes}, true, "WINWORD.EXE", kExitOk, 1, ""},
+        {"window: Retry while still open asks again, then Cancel", {Answer::Yes, Answer::Yes, Answer::Cancel}, false,
+         "WINWORD.EXE", kExitCancelled, 3, ""},
+        {"window: Cancel", {Answer::Cancel}, false, "", kExitCancelled, 1, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Fixture f(kDemo);
+        FakeFs fs;
+        fs.files[app] = {"old", 1500000000, 0x20, false};
+        fs.held[app] = r.holder;
+        fs.in_use_answers = r.answers;
+        fs.closed_on_retry = r.closed_on_retry;
+        Log log;
+        InstallResult res = run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x0002), fs, log);
+        EXPECT_EQ(res.code, r.code) << log.text();
+        ASSERT_EQ(fs.in_use_asked.size(), r.asked);
+        EXPECT_EQ(fs.in_use_asked[0], app + "|" + r.holder);
+        EXPECT_NE(log.text().find("in use: " + app), std::string::npos) << log.text();
+        EXPECT_NE(log.last_error.find(r.last_error), std::string::npos) << log.last_error;
+        if (r.code == kExitOk) {
+            EXPECT_EQ(fs.files.at(app).data, std::string(3000, 'x'));
+            EXPECT_EQ(res.files.size(), 2u);
+        } else {
+            // Rolled back: the holder's file untouched, the file written
+            // before it gone, no temporary file left.
+            EXPECT_EQ(fs.files.at(app).data, "old");
+            EXPECT_EQ(fs.files.count(readme), 0u);
+            EXPECT_EQ(fs.files.count(app + ".tmp"), 0u);
+            EXPECT_TRUE(res.files.empty());
+        }
+    }
+
+    // A file that cannot be replaced for another reason (access denied) is
+    // no question for the user: it fails at once.
+    Fixture f(kDemo);
+    FakeFs fs;
+    fs.files[app] = {"old", 1500000000, 0x20, false};
+    fs.stuck.insert(app);
+    fs.in_use_answers = {Answer::Yes};
+    Log log;
+    EXPECT_EQ(run_plan(f.src, make_plan(f.p, kDir), kDir, resolve_flags(0x0002), fs, log).code, kExitFailed);
+    EXPECT_TRUE(fs.in_use_asked.empty());
+    EXPECT_EQ(log.last_error, "cannot replace " + app);
+    EXPECT_EQ(fs.files.at(app).data, "old");
+}
+
 TEST(Install, ResultTellsNewFilesAndFoldersMadeAboveTheInstallFolder) {
     Fixture f(kDemo);
     FakeFs fs;
@@ -627,6 +710,8 @@ TEST(Install, MemberOver4GiB) {
         bool set_attributes(const std::string&, uint32_t) override { return true; }
         int64_t local_to_utc(int64_t t) override { return t; }
         Answer ask_overwrite(const std::string&) override { return Answer::Yes; }
+        bool in_use(const std::string&, std::string&) override { return false; }
+        Answer ask_in_use(const std::string&, const std::string&) override { return Answer::No; }
         bool progress(uint64_t d, uint64_t t) override { last_done = d; last_total = t; return true; }
     } fs;
     Log log;

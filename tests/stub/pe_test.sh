@@ -12,7 +12,7 @@ NM=$(command -v x86_64-w64-mingw32-nm) || { echo "SKIP: mingw-w64 nm missing"; e
 [ -f "$STUB" ] || { echo "SKIP: stub not built: $STUB"; exit 77; }
 FAILS=0
 check() { local what=$1; shift; if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; FAILS=$((FAILS + 1)); fi; }
-SYSTEM='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|OLE32|COMCTL32|MSVCRT)\.DLL$'
+SYSTEM='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|OLE32|COMCTL32|RSTRTMGR|MSVCRT)\.DLL$'
 LIBS=/usr/x86_64-w64-mingw32/lib
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -27,7 +27,7 @@ imports() { "$OBJDUMP" -p "$1" | awk '/DLL Name:/ {d = 1; next} d && NF == 3 && 
 # libraries) must be in the import table.
 glue_calls_imported() {
   local l
-  for l in kernel32 user32 gdi32 advapi32 shell32 ole32 comctl32; do
+  for l in kernel32 user32 gdi32 advapi32 shell32 ole32 comctl32 rstrtmgr; do
     "$NM" "$LIBS/lib$l.a" 2>/dev/null | awk '$2 == "I" && $3 ~ /^__imp_/ {sub(/^__imp_/, "", $3); print $3}'
   done | sort -u >"$WORK/exports"
   cat "$GLUE"/*.cpp "$GLUE"/*.h | grep -oE '\b[A-Za-z_][A-Za-z0-9_]*\s*\(' | tr -d '( ' | sort -u >"$WORK/used"

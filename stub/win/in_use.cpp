@@ -1,0 +1,54 @@
+#include "in_use.h"
+
+#include <windows.h>
+#include <restartmanager.h>
+
+#include "winfs.h"
+#include "wstr.h"
+
+namespace qsfx {
+
+namespace {
+
+// The programs the Restart Manager says have `file` open.
+std::string holder_names(const WStr& file) {
+    std::string names;
+    DWORD session;
+    WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+    if (RmStartSession(&session, 0, key) != ERROR_SUCCESS) return names;
+    LPCWSTR files[] = {file.c_str()};
+    RM_PROCESS_INFO info[4];
+    UINT needed = 0, n = 4;
+    DWORD reasons = 0;
+    // More than four (ERROR_MORE_DATA) fill nothing: none is named.
+    if (RmRegisterResources(session, 1, files, 0, nullptr, 0, nullptr) == ERROR_SUCCESS &&
+        RmGetList(session, &needed, &n, info, &reasons) == ERROR_SUCCESS) {
+        for (UINT i = 0; i < n && i < 4; ++i) {
+            info[i].strAppName[CCH_RM_MAX_APP_NAME] = 0;
+            std::string name = U(info[i].strAppName);
+            if (name.empty()) continue;
+            if (!names.empty()) names += ", ";
+            names += name;
+        }
+    }
+    RmEndSession(session);
+    return names;
+}
+
+}  // namespace
+
+bool file_in_use(const std::string& path, std::string& holders) {
+    WStr p = LW(path);
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    DWORD e = GetLastError();
+    if (e != ERROR_SHARING_VIOLATION && e != ERROR_LOCK_VIOLATION) return false;
+    holders = holder_names(W(path));   // the plain form: not every part of the system takes "\\?\"
+    return true;
+}
+
+}  // namespace qsfx
