@@ -23,3 +23,32 @@ settle() { timeout 120 wineserver -w || { echo "  (ending programs that did not 
 # reg_has KEY [VALUE [TEXT]]: the key (and value) exist, holding TEXT
 reg_has() { local out; out=$(wine reg query "$1" ${2:+/v "$2"} 2>/dev/null) || return 1
   tr -d '\r' <<<"$out" | grep -qF -- "${3:-}"; }
+
+# The window tests' screen (Xvfb) and keys (xdotool): start_display starts
+# a screen of its own, the rest act on it.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 800x600x24 3>"$WORK/display" >/dev/null 2>&1 &
+  XPID=$!
+  for _ in $(seq 1 50); do [ -s "$WORK/display" ] && break; sleep 0.2; done
+}
+stop_display() { kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; }
+# wait_for NAME: the X window id of the first window named NAME (30 s at most)
+wait_for() { local w; for _ in $(seq 1 60); do
+    w=$(DISPLAY=:$(cat "$WORK/display") xdotool search --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return; }; sleep 0.5; done; }
+X() { DISPLAY=:$(cat "$WORK/display") xdotool "$@" 2>/dev/null; }
+gone() { ! X getwindowname "$1" >/dev/null; }
+# soon CONDITION...: CONDITION holds within 30 s (a loaded machine takes a
+# while between one box closing and the next one opening)
+soon() { for _ in $(seq 1 60); do "$@" && return 0; sleep 0.5; done; return 1; }
+have() { [ -n "$(X search --name "$1" | grep -vx "${2:-none}")" ]; }
+# press WIN KEY CONDITION...: sends KEY to WIN until CONDITION holds; a key
+# sent before the window takes input is lost, so it is sent again
+press() { local w=$1 key=$2; shift 2
+  for _ in $(seq 1 10); do
+    X windowfocus --sync "$w" key "$key"
+    for _ in $(seq 1 12); do "$@" && return 0; sleep 0.25; done
+  done; return 1; }
+# finished PID: waits for the installer to end (60 s at most, then ends it)
+finished() { for _ in $(seq 1 120); do kill -0 "$1" 2>/dev/null || break; sleep 0.5; done
+  if kill -0 "$1" 2>/dev/null; then wineserver -k; fi; wait "$1"; }

@@ -347,29 +347,7 @@ check "/SILENT exit 0 (got $RC)" all [ "$RC" = 0 ] -- [ -f "$C/SilentNoDesktop/s
 
 echo "== the window: OK installs, the completion message closes =="
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 800x600x24 3>"$WORK/display" >/dev/null 2>&1 &
-  XPID=$!
-  for _ in $(seq 1 50); do [ -s "$WORK/display" ] && break; sleep 0.2; done
-  # wait_for NAME: the X window id of the first window named NAME (30 s at most)
-  wait_for() { local w; for _ in $(seq 1 60); do
-      w=$(DISPLAY=:$(cat "$WORK/display") xdotool search --name "$1" 2>/dev/null | head -1)
-      [ -n "$w" ] && { echo "$w"; return; }; sleep 0.5; done; }
-  X() { DISPLAY=:$(cat "$WORK/display") xdotool "$@" 2>/dev/null; }
-  gone() { ! X getwindowname "$1" >/dev/null; }
-  # soon CONDITION...: CONDITION holds within 30 s (a loaded machine takes a
-  # while between one box closing and the next one opening)
-  soon() { for _ in $(seq 1 60); do "$@" && return 0; sleep 0.5; done; return 1; }
-  have() { [ -n "$(X search --name "$1" | grep -vx "${2:-none}")" ]; }
-  # press WIN KEY CONDITION...: sends KEY to WIN until CONDITION holds; a key
-  # sent before the window takes input is lost, so it is sent again
-  press() { local w=$1 key=$2; shift 2
-    for _ in $(seq 1 10); do
-      X windowfocus --sync "$w" key "$key"
-      for _ in $(seq 1 12); do "$@" && return 0; sleep 0.25; done
-    done; return 1; }
-  # finished PID: waits for the installer to end (60 s at most, then ends it)
-  finished() { for _ in $(seq 1 120); do kill -0 "$1" 2>/dev/null || break; sleep 0.5; done
-    if kill -0 "$1" 2>/dev/null; then wineserver -k; fi; wait "$1"; }
+  start_display
   mk window '[{"name":"$","text":"$WindowTitle=Quorin window test\r\n$InstallTitle=Window test\r\n$InstallDir=C:\\WindowTest\r\n$AskRegist\r\n$ClassTitle=Register?\r\n$Class=qwt,Window test file,w.txt,Quorin.WindowTest\r\n"},{"name":"!","text":"line one\r\nline two\r\n"},{"name":"w.txt","text":"w"}]'
   (cd "$WORK" && DISPLAY=:$(cat "$WORK/display") wine "$WORK/window.exe" >/dev/null 2>&1) &
   WPID=$!
@@ -412,7 +390,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   [ -n "$W" ] && press "$W" Escape gone "$W"
   finished "$WPID"; RC=$?
   check "Cancel in the window: exit 1, nothing installed (got $RC)" all [ "$RC" = 1 ] -- [ ! -e "$C/CancelTest" ]
-  kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null
+  stop_display
 else
   echo "SKIP - window test: Xvfb or xdotool missing"
 fi
