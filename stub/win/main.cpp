@@ -402,7 +402,8 @@ ExitCode read_setup(App& app, FileSource& src, const std::string& self, Setup& s
 
     s.vars = system_vars();
     std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA), cat({"Programs\\", title}));
-    s.vars.search = s.bad_name.empty() ? previous_install(s.ctl.install_title) : std::string();
+    s.vars.search = s.bad_name.empty() ? previous_install(s.ctl.install_title, app.cl.scope == ScopeChoice::AllUsers)
+                                       : std::string();
     if (s.vars.search.empty()) s.vars.search = fallback;
     s.vars.work = {};
     const CmdLine& cl = app.cl;

@@ -31,21 +31,26 @@ std::string programs_folder() {
     return known_folder(machine_scope() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
 }
 
-// A per-machine install's folder is not offered: the record is looked up
-// per-user only.
-std::string previous_install(const std::string& title) {
+// The folder of an earlier install of `title`: the per-user record, then
+// the per-machine one (that order reversed for /ALLUSERS).
+std::string previous_install(const std::string& title, bool machine_first) {
     if (title.empty()) return {};
-    WStr key = W(record_key(title));
-    return filled(
-        [](const void* k, wchar_t* buf, DWORD cap) -> DWORD {
-            DWORD size = cap * sizeof(wchar_t);
-            LSTATUS r = RegGetValueW(HKEY_CURRENT_USER, static_cast<const wchar_t*>(k), L"InstallDir", RRF_RT_REG_SZ,
-                                     nullptr, buf, &size);
-            if (r == ERROR_MORE_DATA) return size / sizeof(wchar_t) + 1;   // a larger buffer
-            if (r != ERROR_SUCCESS || size < sizeof(wchar_t)) return 0;
-            return size / sizeof(wchar_t) - 1;   // without its NUL
-        },
-        key.c_str());
+    struct Query {
+        HKEY root;
+        WStr key;
+    } q{machine_first ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, W(record_key(title))};
+    auto read = [](const void* ctx, wchar_t* buf, DWORD cap) -> DWORD {
+        auto* k = static_cast<const Query*>(ctx);
+        DWORD size = cap * sizeof(wchar_t);
+        LSTATUS r = RegGetValueW(k->root, k->key.c_str(), L"InstallDir", RRF_RT_REG_SZ, nullptr, buf, &size);
+        if (r == ERROR_MORE_DATA) return size / sizeof(wchar_t) + 1;   // a larger buffer
+        if (r != ERROR_SUCCESS || size < sizeof(wchar_t)) return 0;
+        return size / sizeof(wchar_t) - 1;   // without its NUL
+    };
+    std::string dir = filled(read, &q);
+    if (!dir.empty()) return dir;
+    q.root = machine_first ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+    return filled(read, &q);
 }
 
 std::string resolve_in(const std::string& dir, const std::string& path) {

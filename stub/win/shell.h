@@ -14,8 +14,9 @@ namespace qsfx {
 std::string known_folder(int csidl);            // SHGetFolderPathW, UTF-8
 // The Start menu's Programs folder of the scope chosen (set_machine_scope).
 std::string programs_folder();
-// The folder a per-user install of `title` recorded; "" if none.
-std::string previous_install(const std::string& title);
+// The folder an earlier install of `title` recorded, per-user first, or
+// per-machine first with `machine_first`; "" if none.
+std::string previous_install(const std::string& title, bool machine_first);
 
 // Resolves a field relative to the install folder unless it is absolute.
 std::string resolve_in(const std::string& dir, const std::string& path);

@@ -52,6 +52,9 @@ cp "$MARKER" "$WORK/marker.exe"
 DOLLAR='$InstallTitle=Scope Demo\r\n$InstallDir=%ProgramFiles%\\Scope Demo\r\n$GroupTitle=Scope Demo\r\n$Group=,Demo,bin\\marker.exe\r\n$Class=qsc,Scope document,bin\\marker.exe,Quorin.Scope\r\n'
 BASE='{"name":"$","text":"'"$DOLLAR"'"},{"name":"a.txt","text":"scope\n"},{"name":"bin\\marker.exe","file":"'"$WORK/marker.exe"'"}'
 mk scope "[$BASE]"
+# %Search%: the folder an earlier install of the title recorded
+mk search '[{"name":"$","text":"$InstallTitle=Scope Demo\r\n$InstallDir=%Search%\r\n"},{"name":"a.txt","text":"search\n"}]'
+listed() { (cd "$WORK" && timeout 120 wine "$WORK/search.exe" /LIST "$@" 2>/dev/null | tr -d '\r'); settle; }
 
 echo "== /ALLUSERS and /CURRENTUSER together =="
 run scope /ALLUSERS /CURRENTUSER /S /D=C:\\Both
@@ -74,6 +77,8 @@ check "per-machine install: exit 0 (got $RC)" [ "$RC" = 0 ]
 check "per-machine install: entry in HKLM" reg_has "$HKLM_UN" UninstallString 'C:\Machine\quorin-uninstall.exe" /UNINSTALL'
 check "per-machine install: the per-user entry untouched" reg_has "$HKCU_UN" UninstallString 'C:\PerUser'
 check "per-machine install: association in HKLM\\Software\\Classes" reg_has 'HKLM\Software\Classes\.qsc' '' Quorin.Scope
+check "%Search% with /ALLUSERS: the per-machine folder first" grep -qF 'C:\Machine\a.txt' <(listed /ALLUSERS)
+check "%Search% without it: the per-user folder first" grep -qF 'C:\PerUser\a.txt' <(listed)
 snapshot "$WORK/during.txt"
 check "per-machine install: HKCU as before" diff <(sed -n '/^\[HKCU/,$p' "$WORK/before.txt" | grep -v '^ProgramData') \
   <(sed -n '/^\[HKCU/,$p' "$WORK/during.txt" | grep -v '^ProgramData')
@@ -115,6 +120,7 @@ check "relaunched uninstall: exit 0 (got $RC)" [ "$RC" = 0 ]
 check "relaunched uninstall: entry and folder gone" all absent reg_has "$HKLM_UN" -- [ ! -e "$C/Elev Dir" ]
 # From elsewhere with /DIR: the copy gets the folder too.
 run scope /ALLUSERS /S /D=C:\\Elev2
+check "%Search% with only a per-machine record: its folder" grep -qF 'C:\Elev2\a.txt' <(listed)
 cp "$C/Elev2/quorin-uninstall.exe" "$WORK/un.exe"
 run QSFX_LIMITED=1 un /UNINSTALL /S /LOG=C:\\elev-un.log /DIR=C:\\Elev2
 check "relaunched uninstall with /DIR: exit 0 (got $RC)" [ "$RC" = 0 ]
