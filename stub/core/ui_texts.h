@@ -64,7 +64,9 @@ Lang lang_for(uint16_t langid);
     X(InUseRetry, "そのプログラムを終了してから「再試行」を押してください。「キャンセル」を押すと、インストールを元に戻します。", \
       "Close that program, then press Retry. Cancel undoes the installation.")                                 \
     X(ElevationFailed, "管理者として実行できませんでした。すべてのユーザー用にはインストールしていません。",   \
-      "Setup could not run as administrator. Nothing was installed for all users.")
+      "Setup could not run as administrator. Nothing was installed for all users.")                         \
+    X(UninstallElevationFailed, "管理者として実行できませんでした。何も削除していません。",                   \
+      "The uninstaller could not run as administrator. Nothing was removed.")
 
 enum class Text : uint16_t {
 #define QSFX_TEXT_ID(id, ja, en) id,

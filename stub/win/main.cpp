@@ -181,7 +181,7 @@ bool window_progress(void* ctx, uint64_t d, uint64_t t) { return static_cast<Ins
 // exit code (the copy wrote the log), or a failure before anything was
 // written.
 bool settle_scope(App& app, const std::string& self, std::string_view dir, ScopeChoice choice, bool writable,
-                  ExitCode& code) {
+                  Text failed_text, ExitCode& code) {
     const bool elevated = process_elevated(app.cl.elevated);
     const ScopeDecision d = decide_scope({choice, writable, elevated, app.cl.elevated});
     if (d.step == ScopeStep::Install) {
@@ -203,7 +203,7 @@ bool settle_scope(App& app, const std::string& self, std::string_view dir, Scope
         }
         why = err == ERROR_CANCELLED ? "elevation refused" : "elevation failed";
     }
-    code = app.fail(tr(Text::ElevationFailed), why);
+    code = app.fail(tr(failed_text), why);
     return false;
 }
 
@@ -272,7 +272,7 @@ ExitCode start_uninstall(App& app) {
     if (app.cl.handoff.empty() && read_whole_file(LW(join_path(dir, kManifestName)), text) &&
         text.find(kMachineScopeLine) != std::string::npos &&
         !settle_scope(app, self, app.cl.has_dir ? std::string_view(dir) : std::string_view(), ScopeChoice::AllUsers,
-                      true, code))
+                      true, Text::UninstallElevationFailed, code))
         return code;
     if (!app.cl.has_dir) {
         if (hand_over_uninstall(app, self, dir, code)) return code;   // the copy wrote the log
@@ -440,7 +440,7 @@ ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
     s.vars.work = dir;
     app.log.add("install folder: ", dir);
     ExitCode code;
-    if (!settle_scope(app, module_path(), dir, cl.scope, folder_writable(dir), code)) return code;
+    if (!settle_scope(app, module_path(), dir, cl.scope, folder_writable(dir), Text::ElevationFailed, code)) return code;
 
     if (app.window) app.win.set_status(tr(Text::Checking));
     std::string failed;
