@@ -60,9 +60,13 @@ Lang lang_for(uint16_t langid);
     X(InUseCaption, "ファイルが使用中です", "File in use")                                                   \
     X(FileInUse, "%1\r\nは他のプログラムが使っているため、置き換えられません。",                                   \
       "%1\r\nis in use by another program and cannot be replaced.")                                          \
+    X(FileInUseRemove, "%1\r\nは他のプログラムが使っているため、削除できません。",                               \
+      "%1\r\nis in use by another program and cannot be removed.")                                           \
     X(InUseBy, "使っているプログラム: %1", "Program using it: %1")                                            \
     X(InUseRetry, "そのプログラムを終了してから「再試行」を押してください。「キャンセル」を押すと、インストールを元に戻します。", \
       "Close that program, then press Retry. Cancel undoes the installation.")                                 \
+    X(InUseRetryUninstall, "そのプログラムを終了してから「再試行」を押してください。「キャンセル」を押すと、何も削除せずに終わります。", \
+      "Close that program, then press Retry. Cancel stops without removing anything.")                         \
     X(ElevationFailed, "管理者として実行できませんでした。すべてのユーザー用にはインストールしていません。",   \
       "Setup could not run as administrator. Nothing was installed for all users.")                         \
     X(UninstallElevationFailed, "管理者として実行できませんでした。何も削除していません。",                   \
@@ -84,7 +88,7 @@ std::string fill_text(std::string_view text, std::string_view arg);
 
 // The question for a file that another program holds open: the file, the
 // programs where the system could name them ("" where not), and what the
-// Retry and Cancel buttons do.
-std::string in_use_text(Lang lang, std::string_view path, std::string_view holders);
+// Retry and Cancel buttons do, for an install or (`removing`) an uninstall.
+std::string in_use_text(Lang lang, std::string_view path, std::string_view holders, bool removing = false);
 
 }  // namespace qsfx

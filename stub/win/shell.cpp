@@ -7,6 +7,7 @@
 
 #include "exit_codes.h"
 #include "grow.h"
+#include "in_use.h"
 #include "pe_certificate.h"
 #include "registry.h"
 #include "text.h"
@@ -271,6 +272,23 @@ ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep,
     if (done.refused)
         log.add("warning: ignored entries of the record that point outside the install: ",
                 decimal(done.refused));
+    // A file another program holds would stay behind with its entry gone:
+    // ask (or, silent, fail) before anything is removed.
+    for (const std::string& f : done.files) {
+        std::string holders;
+        while ((keep.empty() || !iequals(f, keep)) && file_in_use(f, holders)) {
+            log.add("in use: ", holders.empty() ? f : cat({f, " by ", holders}));
+            if (silent) {
+                failed(log, cat({"cannot remove ", f, ": in use; nothing removed"}));
+                return kExitFailed;
+            }
+            if (!ask_retry(nullptr, in_use_text(ui_lang(), f, holders, true), tr(Text::InUseCaption))) {
+                log.add("cancelled at ", f);
+                return kExitCancelled;
+            }
+            holders.clear();
+        }
+    }
     if (!remove_listed(done, keep, log)) {
         failed(log, "some files could not be removed");
         return kExitFailed;

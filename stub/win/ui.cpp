@@ -335,8 +335,7 @@ Answer InstallerWindow::ask_overwrite(const std::string& path) {
 }
 
 Answer InstallerWindow::ask_in_use(const std::string& path, const std::string& holders) {
-    return message_box(g.wnd, in_use_text(ui_lang(), path, holders), tr(Text::InUseCaption),
-                       MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY ? Answer::Yes : Answer::Cancel;
+    return ask_retry(g.wnd, in_use_text(ui_lang(), path, holders), tr(Text::InUseCaption)) ? Answer::Yes : Answer::Cancel;
 }
 
 void InstallerWindow::close() {
@@ -363,6 +362,10 @@ void show_info(void* owner, const std::string& text, const std::string& caption)
 
 bool ask_yes_no(void* owner, const std::string& text, const std::string& caption) {
     return message_box(owner, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool ask_retry(void* owner, const std::string& text, const std::string& caption) {
+    return message_box(owner, text, caption, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
 }
 
 }  // namespace qsfx

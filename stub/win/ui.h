@@ -41,5 +41,7 @@ void show_error(void* owner, const std::string& text);
 void show_warning(void* owner, const std::string& text, const std::string& caption);
 void show_info(void* owner, const std::string& text, const std::string& caption);
 bool ask_yes_no(void* owner, const std::string& text, const std::string& caption);
+// Retry / Cancel; true for Retry.
+bool ask_retry(void* owner, const std::string& text, const std::string& caption);
 
 }  // namespace qsfx

@@ -103,20 +103,26 @@ TEST(UiTexts, FillPutsTheArgumentAtEachMark) {
 
 TEST(UiTexts, InUseNamesTheFileAndTheProgramsWhereKnown) {
     const std::string path = "C:\\Program Files\\Viewer %1\\viewer.exe";
-    for (Lang lang : {Lang::Japanese, Lang::English}) {
-        SCOPED_TRACE(int(lang));
-        const std::string with = in_use_text(lang, path, "WINWORD.EXE, \"q\" -x");
-        const std::string without = in_use_text(lang, path, "");
-        // The path stands as given, its "%1" not filled again.
-        EXPECT_EQ(with.find(path), 0u) << with;
-        EXPECT_EQ(without.find(path), 0u) << without;
-        EXPECT_NE(with.find(fill_text(ui_text(Text::InUseBy, lang), "WINWORD.EXE, \"q\" -x")), std::string::npos) << with;
-        EXPECT_EQ(without.find(fill_text(ui_text(Text::InUseBy, lang), "")), std::string::npos) << without;
-        for (const std::string& t : {with, without}) {
-            EXPECT_NE(t.find(ui_text(Text::InUseRetry, lang)), std::string::npos) << t;
-            EXPECT_TRUE(valid_utf8(t));
+    for (Lang lang : {Lang::Japanese, Lang::English})
+        for (bool removing : {false, true}) {
+            SCOPED_TRACE(int(lang) * 2 + removing);
+            const std::string with = in_use_text(lang, path, "WINWORD.EXE, \"q\" -x", removing);
+            const std::string without = in_use_text(lang, path, "", removing);
+            const Text what = removing ? Text::FileInUseRemove : Text::FileInUse;
+            const Text then = removing ? Text::InUseRetryUninstall : Text::InUseRetry;
+            // The path stands as given, its "%1" not filled again.
+            EXPECT_EQ(with.find(fill_text(ui_text(what, lang), path)), 0u) << with;
+            EXPECT_EQ(without.find(fill_text(ui_text(what, lang), path)), 0u) << without;
+            EXPECT_NE(with.find(fill_text(ui_text(Text::InUseBy, lang), "WINWORD.EXE, \"q\" -x")), std::string::npos)
+                << with;
+            EXPECT_EQ(without.find(fill_text(ui_text(Text::InUseBy, lang), "")), std::string::npos) << without;
+            for (const std::string& t : {with, without}) {
+                EXPECT_NE(t.find(ui_text(then, lang)), std::string::npos) << t;
+                EXPECT_TRUE(valid_utf8(t));
+            }
         }
+    for (Text t : {Text::InUseRetry, Text::InUseRetryUninstall}) {
+        EXPECT_NE(std::string(ui_text(t, Lang::Japanese)).find("「再試行」"), std::string::npos);
+        EXPECT_NE(std::string(ui_text(t, Lang::Japanese)).find("「キャンセル」"), std::string::npos);
     }
-    EXPECT_NE(std::string(ui_text(Text::InUseRetry, Lang::Japanese)).find("「再試行」"), std::string::npos);
-    EXPECT_NE(std::string(ui_text(Text::InUseRetry, Lang::Japanese)).find("「キャンセル」"), std::string::npos);
 }

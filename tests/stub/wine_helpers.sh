@@ -1,6 +1,32 @@
 # Shared by the wine suites (sourced after STUB and HERE are set): the
-# result counters, the check helpers, installers from JSON, and waiting
-# for the prefix's programs.
+# skip rule and the prefix, the result counters, the check helpers,
+# installers from JSON, waiting for the prefix's programs, and the window
+# tests' screen.
+skip() { echo "SKIP: $*"; exit 77; }
+# need_wine FILE...: skips (exit 77) unless wine, python3 and each FILE are there
+need_wine() {
+  command -v wine >/dev/null || skip "wine is not installed"
+  command -v python3 >/dev/null || skip "python3 is not installed"
+  local f
+  for f; do [ -f "$f" ] || skip "not built: $f (mingw-w64 missing?)"; done
+}
+# new_prefix NAME: a work folder $WORK with a fresh wine prefix in it
+# (drive C: at $C); on exit its programs are ended and the folder removed
+new_prefix() {
+  WORK=$(mktemp -d "/tmp/quorin-$1-test.XXXXXX")
+  trap end_prefix EXIT
+  export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+  echo "preparing wine prefix (once)..."
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  C=$WINEPREFIX/drive_c
+}
+end_prefix() {
+  [ -n "${XPID:-}" ] && kill "$XPID" 2>/dev/null
+  wineserver -k >/dev/null 2>&1
+  chmod -R u+w "$WORK" 2>/dev/null
+  rm -rf "$WORK"
+}
 FAILS=0 PASSES=0
 pass() { PASSES=$((PASSES + 1)); echo "ok   - $*"; }
 fail() { FAILS=$((FAILS + 1)); echo "FAIL - $*"; }

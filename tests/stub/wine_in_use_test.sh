@@ -7,21 +7,9 @@
 set -u
 STUB=$(realpath -m "$1") HOLDER=$(realpath -m "$2") BOXTEXT=$(realpath -m "$3")
 HERE=$(cd "$(dirname "$0")" && pwd)
-skip() { echo "SKIP: $*"; exit 77; }
-command -v wine >/dev/null || skip "wine is not installed"
-command -v python3 >/dev/null || skip "python3 is not installed"
-[ -f "$STUB" ] || skip "stub not built: $STUB (mingw-w64 missing?)"
-[ -f "$HOLDER" ] || skip "holder helper not built: $HOLDER"
-[ -f "$BOXTEXT" ] || skip "box text helper not built: $BOXTEXT"
-
-WORK=$(mktemp -d /tmp/quorin-inuse-test.XXXXXX)
-trap '[ -n "${XPID:-}" ] && kill "$XPID" 2>/dev/null; wineserver -k >/dev/null 2>&1; rm -rf "$WORK"' EXIT
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
-echo "preparing wine prefix (once)..."
-wineboot -i >/dev/null 2>&1
-wineserver -w
-C=$WINEPREFIX/drive_c
 . "$HERE/wine_helpers.sh"
+need_wine "$STUB" "$HOLDER" "$BOXTEXT"
+new_prefix inuse
 cp "$HOLDER" "$WORK/holder.exe"
 cp "$BOXTEXT" "$WORK/boxtext.exe"
 
@@ -43,6 +31,8 @@ hold() {
   for _ in $(seq 1 100); do [ -f "$WORK/holding.txt" ] && return 0; sleep 0.2; done
   return 1
 }
+# holds TEXT PART: PART is in TEXT
+holds() { grep -qF -- "$2" <<<"$1"; }
 release() { touch "$WORK/release.txt"; wait "$HPID" 2>/dev/null; }
 untouched() { [ "$(cat "$C/InUse/b.txt")" = "old b" ] && [ ! -e "$C/InUse/a.txt" ] && [ -z "$(ls -A "$C/InUse" | grep -vx b.txt)" ]; }
 
@@ -114,6 +104,47 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   check "Retry: exit 0 (got $RC)" [ "$RC" = 0 ]
   check "Retry: both files are the new ones" all [ "$(cat "$C/InUse/b.txt")" = "new b" ] -- [ "$(cat "$C/InUse/a.txt")" = "new a" ]
   check "log tells the two questions" [ "$(grep -cF 'in use: C:\InUse\b.txt' "$C/window.log")" = 2 ]
+
+  # That install is the one the uninstall cases take back.
+  UNINST='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorin.In use'
+  installed() { [ -f "$C/InUse/a.txt" ] && [ -f "$C/InUse/b.txt" ] && [ -f "$C/InUse/quorin-uninstall.exe" ] &&
+    [ -f "$C/InUse/quorin-uninstall.dat" ] && reg_has "$UNINST" UninstallString; }
+  UCAP='^(アンインストール|Uninstall)$'
+  # start_uninstall: the uninstaller with its questions, Yes pressed; sets UPID
+  start_uninstall() {
+    (cd "$WORK" && "${IN_LANG[@]}" wine 'C:\InUse\quorin-uninstall.exe' /UNINSTALL >/dev/null 2>&1) &
+    UPID=$!
+    U=$(wait_for "$UCAP")
+    [ -n "$U" ] && press "$U" Return have "$CAP"
+  }
+
+  echo "== uninstall: a file in use stops it before anything is removed =="
+  hold
+  (cd "$WORK" && timeout 120 wine 'C:\InUse\quorin-uninstall.exe' /UNINSTALL /S '/LOG=C:\un-silent.log' >/dev/null 2>&1); RC=$?
+  check "silent uninstall exit 2 (got $RC)" [ "$RC" = 2 ]
+  check "silent uninstall: log names the file and says nothing was removed" \
+    all grep -qF 'in use: C:\InUse\b.txt' "$C/un-silent.log" -- grep -qF 'nothing removed' "$C/un-silent.log"
+  check "silent uninstall: files, record and uninstall entry all still there" installed
+  check "window uninstall: in-use question appears after Yes" start_uninstall
+  TEXT=$(boxes)
+  check "window uninstall: question names the file and says it cannot be removed ($(tr '\n' ' ' <<<"$TEXT" | head -c 300))" \
+    all holds "$TEXT" 'C:\InUse\b.txt' -- holds "$TEXT" 'cannot be removed'
+  Q=$(X search --name "$CAP" | head -1)
+  [ -n "$Q" ] && press "$Q" Escape gone "$Q"
+  finished "$UPID"; RC=$?
+  check "window uninstall, Cancel: exit 1 (got $RC)" [ "$RC" = 1 ]
+  check "window uninstall, Cancel: everything still there" installed
+  check "window uninstall: in-use question appears again" start_uninstall
+  release
+  Q=$(X search --name "$CAP" | head -1)
+  [ -n "$Q" ] && press "$Q" Return gone "$Q"
+  check "window uninstall, Retry: says it is done" soon have "$UCAP" "${U:-none}"
+  M=$(X search --name "$UCAP" | grep -vx "${U:-none}" | head -1)
+  [ -n "$M" ] && press "$M" Return gone "$M"
+  finished "$UPID"; RC=$?
+  settle
+  check "window uninstall, Retry: exit 0 (got $RC), folder and entry gone" \
+    all [ "$RC" = 0 ] -- [ ! -e "$C/InUse" ] -- absent reg_has "$UNINST"
   stop_display
 else
   echo "SKIP - window cases: Xvfb or xdotool missing"

@@ -8,24 +8,12 @@
 set -u
 STUB=$(realpath -m "$1") MARKER=$(realpath -m "$2")
 HERE=$(cd "$(dirname "$0")" && pwd)
-skip() { echo "SKIP: $*"; exit 77; }
-command -v wine >/dev/null || skip "wine is not installed"
-command -v python3 >/dev/null || skip "python3 is not installed"
-[ -f "$STUB" ] || skip "stub not built: $STUB (mingw-w64 missing?)"
-[ -f "$MARKER" ] || skip "marker helper not built: $MARKER"
-
-WORK=$(mktemp -d /tmp/quorin-scope-test.XXXXXX)
-trap 'chmod -R u+w "$WORK" 2>/dev/null; wineserver -k >/dev/null 2>&1; rm -rf "$WORK"' EXIT
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
-echo "preparing wine prefix (once)..."
-wineboot -i >/dev/null 2>&1
-wineserver -w
-C=$WINEPREFIX/drive_c
+. "$HERE/wine_helpers.sh"
+need_wine "$STUB" "$MARKER"
+new_prefix scope
 USER_PROGRAMS=$(find "$C/users" -type d -path '*Start Menu/Programs' | head -1)
 COMMON_PROGRAMS=$C/ProgramData/Microsoft/Windows/Start\ Menu/Programs
 mkdir -p "$COMMON_PROGRAMS"
-
-. "$HERE/wine_helpers.sh"
 # run [ENV=V] NAME ARGS...: runs it, waits for everything it started, sets RC
 run() {
   local env=()
