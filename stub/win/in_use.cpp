@@ -39,8 +39,12 @@ std::string holder_names(const WStr& file) {
 
 bool file_in_use(const std::string& path, std::string& holders) {
     WStr p = LW(path);
-    HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Writing is what a running program's file refuses; a read-only file
+    // refuses it to everyone, so there only deleting is asked for.
+    DWORD a = GetFileAttributesW(p.c_str());
+    DWORD access = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) ? DELETE : GENERIC_WRITE | DELETE;
+    HANDLE h = CreateFileW(p.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);
         return false;

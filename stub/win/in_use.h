@@ -6,7 +6,8 @@
 namespace qsfx {
 
 // True when another process has `path` open in a way that keeps it from
-// being replaced (a sharing or lock violation on opening it for writing).
+// being replaced or removed (a sharing or lock violation on opening it for
+// writing and deleting; for deleting only when it is read-only).
 // `holders` gets the names of the programs the Restart Manager reports,
 // joined by ", "; "" where it reports none (it is not on every system).
 bool file_in_use(const std::string& path, std::string& holders);

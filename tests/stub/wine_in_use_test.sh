@@ -119,6 +119,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   }
 
   echo "== uninstall: a file in use stops it before anything is removed =="
+  # read-only too: that file refuses writing to anyone, held or not
+  chmod a-w "$C/InUse/b.txt"
   hold
   (cd "$WORK" && timeout 120 wine 'C:\InUse\quorin-uninstall.exe' /UNINSTALL /S '/LOG=C:\un-silent.log' >/dev/null 2>&1); RC=$?
   check "silent uninstall exit 2 (got $RC)" [ "$RC" = 2 ]
