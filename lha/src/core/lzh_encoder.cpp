@@ -44,11 +44,11 @@ struct LevelRow {
     EncoderLevel level;
 };
 constexpr EncoderLevel kSmallWindow{
-    .depth = 64, .tree = 256, .nice = 256, .passes = 4, .piece = 512, .dense = 256, .dense_early = 256,
-    .carry = false};
+    .depth = 64, .tree = 256, .nice = 256, .passes = 2, .piece = 256, .piece_early = 512, .guess = 4096,
+    .dense = 256, .dense_early = 256, .carry = false};
 constexpr EncoderLevel kLargeWindow{
-    .depth = 32, .tree = 96, .nice = 48, .passes = 2, .piece = 512, .dense = 18, .dense_early = 3,
-    .carry = true};
+    .depth = 32, .tree = 96, .nice = 48, .passes = 2, .piece = 512, .piece_early = 1024, .guess = 0,
+    .dense = 18, .dense_early = 3, .carry = true};
 constexpr LevelRow kLevels[] = {
     {Method::Lh4, kSmallWindow},
     {Method::Lh5, kSmallWindow},
@@ -173,6 +173,51 @@ void SegmentEncoder::prices_of(const BlockPlan& plan, unsigned np, Prices& pr)
     }
 }
 
+void SegmentEncoder::generic_prices(unsigned np, size_t n, Prices& pr) const
+{
+    for (unsigned i = 0; i < kNC; ++i)
+        pr.c[i] = i < 256 ? 9 : 4 + (i - 256 < 8 ? 0 : 2);
+    for (unsigned s = 0; s < np; ++s)
+        pr.p[s] = 3 + (s >= 2 ? s - 1 : 0);
+    // Literals: what an order-0 code of this segment would spend.
+    uint32_t freq[256] = {};
+    for (size_t i = 0; i < n; ++i)
+        freq[data_[i]]++;
+    uint8_t len[256];
+    huffman_lengths(freq, 256, kMaxCodeLen, len);
+    for (unsigned i = 0; i < 256; ++i)
+        pr.c[i] = len[i] ? len[i] + 1u : 12u;
+}
+
+void SegmentEncoder::greedy_tokens(size_t n)
+{
+    tokens_.clear();
+    token_pos_.clear();
+    for (size_t i = 0; i < n;) {
+        token_pos_.push_back(static_cast<uint32_t>(i));
+        const uint32_t m0 = match_at_[i], m1 = match_at_[i + 1];
+        if (m0 == m1) {
+            tokens_.push_back(Token{0, data_[i]});
+            ++i;
+            continue;
+        }
+        const Match& longest = matches_[m1 - 1];
+        tokens_.push_back(Token{longest.len, longest.dist});
+        i += longest.len;
+    }
+}
+
+void SegmentEncoder::prices_of_blocks(unsigned np, size_t n, std::vector<Prices>& prices,
+                                      std::vector<uint32_t>& block_end_pos) const
+{
+    prices.assign(blocks_.size(), Prices{});
+    block_end_pos.clear();
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        prices_of(*block_plans_[b], np, prices[b]);
+        block_end_pos.push_back(blocks_[b] < tokens_.size() ? token_pos_[blocks_[b]] : static_cast<uint32_t>(n));
+    }
+}
+
 void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist,
                             size_t end, EncodedSegment& out, size_t part_bytes)
 {
@@ -232,39 +277,30 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     // 2-3. Passes.
     std::vector<Prices> prices(1);
     std::vector<uint32_t> block_end_pos{static_cast<uint32_t>(n)};
-    for (unsigned i = 0; i < kNC; ++i)
-        prices[0].c[i] = i < 256 ? 9 : 4 + (i - 256 < 8 ? 0 : 2);
-    for (unsigned s = 0; s < np; ++s)
-        prices[0].p[s] = 3 + (s >= 2 ? s - 1 : 0);
-    {
-        // Literals: what an order-0 code of this segment would spend.
-        uint32_t freq[256] = {};
-        for (size_t i = 0; i < n; ++i)
-            freq[data_[i]]++;
-        uint8_t len[256];
-        huffman_lengths(freq, 256, kMaxCodeLen, len);
-        for (unsigned i = 0; i < 256; ++i)
-            prices[0].c[i] = len[i] ? len[i] + 1u : 12u;
+    if (level.guess != 0) {
+        // The first prices from the blocks of a greedy parse (the longest
+        // match wherever there is one): nearly free, and so much nearer the
+        // final code than generic prices that one pass fewer gets as far.
+        greedy_tokens(n);
+        split_blocks(np, level.guess);
+        prices_of_blocks(np, n, prices, block_end_pos);
+    } else {
+        generic_prices(np, n, prices[0]);
+        // After the first part of a segment, the first pass may start from
+        // the previous part's last block: closer to this part's code than
+        // generic prices, so the passes end nearer the best parse.
+        if (has_carry_)
+            prices[0] = carry_;
     }
-    // After the first part of a segment, the first pass may start from the
-    // previous part's last block: closer to this part's code than generic
-    // prices, so the passes end nearer the best parse.
-    if (has_carry_)
-        prices[0] = carry_;
     for (unsigned pass = 0;; ++pass) {
         // Passes before the last only gather prices: coarser is enough.
         const bool last = pass + 1 >= level.passes;
         parse(prices.data(), block_end_pos, n, nice, last ? level.dense : level.dense_early);
-        split_blocks(np, last ? level.piece : level.piece * 2);
+        split_blocks(np, last ? level.piece : level.piece_early);
         if (pass + 1 >= level.passes)
             break;
         // Prices of the next pass: this pass's block code lengths.
-        prices.assign(blocks_.size(), Prices{});
-        block_end_pos.clear();
-        for (size_t b = 0; b < blocks_.size(); ++b) {
-            prices_of(*block_plans_[b], np, prices[b]);
-            block_end_pos.push_back(blocks_[b] < tokens_.size() ? token_pos_[blocks_[b]] : static_cast<uint32_t>(n));
-        }
+        prices_of_blocks(np, n, prices, block_end_pos);
     }
 
     if (level.carry && !blocks_.empty()) {
