@@ -12,7 +12,8 @@
 //    prices of the next pass over that block's positions.
 // The first pass uses generic prices (the part's order-0 literal code,
 // slot-sized distances), or, where the level says so, the prices of the
-// previous part's last block.
+// previous part's last block, or the blocks of a lazy greedy parse of the
+// matches (which costs next to nothing and starts closest).
 // Memory per part: about 12 bytes per position plus the matches.
 #include "lzh_encoder.h"
 
@@ -32,19 +33,21 @@ constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
 static_assert(kMinMatch == kMinMatchLength && kMaxMatch == kMaxMatchLength);
 
 // Encoder effort per method. The small windows of -lh4/5- make their
-// matches cheap, so they get more passes and finer block choices for the
-// same time; -lh7- (the default) balances size against the time of
+// matches cheap, so they search fully and try every length; they start
+// from a lazy greedy parse's prices, after which two passes with blocks
+// chosen from 256-token pieces end within 0.01 % of what four passes from
+// generic prices gave on the installer corpus, in about 80 % of the time;
+// -lh7- (the default) balances size against the time of
 // building installers: the tree orders by 96 bytes, a match of 48 is taken
 // whole, and the pass that only gathers prices tries few lengths (together
 // about 16 % of the work for 0.1 % of the size on the installer corpus).
-// Starting a part from the previous part's prices helps -lh7- and costs
-// -lh5- (whose four passes get there anyway) a little.
+// Starting a part from the previous part's prices helps -lh7-.
 struct LevelRow {
     Method method;
     EncoderLevel level;
 };
 constexpr EncoderLevel kSmallWindow{
-    .depth = 64, .tree = 256, .nice = 256, .passes = 2, .piece = 256, .piece_early = 512, .guess = 4096,
+    .depth = 64, .tree = 256, .nice = 256, .passes = 2, .piece = 256, .piece_early = 512, .guess = 8192,
     .dense = 256, .dense_early = 256, .carry = false};
 constexpr EncoderLevel kLargeWindow{
     .depth = 32, .tree = 96, .nice = 48, .passes = 2, .piece = 512, .piece_early = 1024, .guess = 0,
@@ -189,21 +192,26 @@ void SegmentEncoder::generic_prices(unsigned np, size_t n, Prices& pr) const
         pr.c[i] = len[i] ? len[i] + 1u : 12u;
 }
 
-void SegmentEncoder::greedy_tokens(size_t n)
+void SegmentEncoder::lazy_tokens(size_t n)
 {
     tokens_.clear();
     token_pos_.clear();
+    // The longest match at i, or none; positions a long match covers
+    // have none (they were skipped).
+    auto longest_at = [&](size_t i) -> const Match* {
+        return match_at_[i] != match_at_[i + 1] ? &matches_[match_at_[i + 1] - 1] : nullptr;
+    };
     for (size_t i = 0; i < n;) {
         token_pos_.push_back(static_cast<uint32_t>(i));
-        const uint32_t m0 = match_at_[i], m1 = match_at_[i + 1];
-        if (m0 == m1) {
+        const Match* const here = longest_at(i);
+        const Match* const next = i + 1 < n ? longest_at(i + 1) : nullptr;
+        if (here == nullptr || (next != nullptr && next->len > here->len + 1)) {
             tokens_.push_back(Token{0, data_[i]});
             ++i;
             continue;
         }
-        const Match& longest = matches_[m1 - 1];
-        tokens_.push_back(Token{longest.len, longest.dist});
-        i += longest.len;
+        tokens_.push_back(Token{here->len, here->dist});
+        i += here->len;
     }
 }
 
@@ -278,10 +286,11 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     std::vector<Prices> prices(1);
     std::vector<uint32_t> block_end_pos{static_cast<uint32_t>(n)};
     if (level.guess != 0) {
-        // The first prices from the blocks of a greedy parse (the longest
-        // match wherever there is one): nearly free, and so much nearer the
-        // final code than generic prices that one pass fewer gets as far.
-        greedy_tokens(n);
+        // The first prices from the blocks of a lazy greedy parse (the
+        // longest match, unless the next position has a longer one by two):
+        // nearly free, and so much nearer the final code than generic prices
+        // that two passes get further than four did from those.
+        lazy_tokens(n);
         split_blocks(np, level.guess);
         prices_of_blocks(np, n, prices, block_end_pos);
     } else {

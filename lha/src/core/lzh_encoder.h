@@ -35,7 +35,7 @@ struct EncoderLevel {
     unsigned passes;   // parses; each re-prices by the previous one's blocks
     unsigned piece;    // tokens per block piece before merging (finer: slower, better splits)
     unsigned piece_early;   // the same for the passes that only gather prices
-    unsigned guess;    // 0, or the first prices come from a greedy parse cut in pieces of this many tokens
+    unsigned guess;    // 0, or the first prices come from a lazy greedy parse cut in pieces of this many tokens
     unsigned dense;    // lengths tried one by one up to this, then only whole matches
     unsigned dense_early;   // the same for the passes that only gather prices
     bool carry;        // a part's first pass starts from the previous part's last block
@@ -70,8 +70,8 @@ private:
     void prices_of_blocks(unsigned np, size_t n, std::vector<Prices>& prices,
                           std::vector<uint32_t>& block_end_pos) const;
     void generic_prices(unsigned np, size_t n, Prices& pr) const;
-    // tokens_: the longest match wherever there is one, else a literal.
-    void greedy_tokens(size_t n);
+    // tokens_ of a lazy greedy parse of the part's matches.
+    void lazy_tokens(size_t n);
     Prices carry_{};           // the last block's prices, for the next part
     bool has_carry_ = false;
 
