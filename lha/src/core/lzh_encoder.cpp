@@ -12,7 +12,8 @@
 //    prices of the next pass over that block's positions.
 // The first pass uses generic prices (the part's order-0 literal code,
 // slot-sized distances), or, where the level says so, the prices of the
-// previous part's last block.
+// previous part's last block, or the blocks of a lazy greedy parse of the
+// matches (which costs next to nothing and starts closest).
 // Memory per part: about 12 bytes per position plus the matches.
 #include "lzh_encoder.h"
 
@@ -32,23 +33,25 @@ constexpr unsigned kMaxBlock = 65535;    // symbols a block may hold
 static_assert(kMinMatch == kMinMatchLength && kMaxMatch == kMaxMatchLength);
 
 // Encoder effort per method. The small windows of -lh4/5- make their
-// matches cheap, so they get more passes and finer block choices for the
-// same time; -lh7- (the default) balances size against the time of
+// matches cheap, so they search fully and try every length; they start
+// from a lazy greedy parse's prices, after which two passes with blocks
+// chosen from 256-token pieces end within 0.01 % of what four passes from
+// generic prices gave on the installer corpus, in about 80 % of the time;
+// -lh7- (the default) balances size against the time of
 // building installers: the tree orders by 96 bytes, a match of 48 is taken
 // whole, and the pass that only gathers prices tries few lengths (together
 // about 16 % of the work for 0.1 % of the size on the installer corpus).
-// Starting a part from the previous part's prices helps -lh7- and costs
-// -lh5- (whose four passes get there anyway) a little.
+// Starting a part from the previous part's prices helps -lh7-.
 struct LevelRow {
     Method method;
     EncoderLevel level;
 };
 constexpr EncoderLevel kSmallWindow{
-    .depth = 64, .tree = 256, .nice = 256, .passes = 4, .piece = 512, .dense = 256, .dense_early = 256,
-    .carry = false};
+    .depth = 64, .tree = 256, .nice = 256, .passes = 2, .piece = 256, .piece_early = 512, .guess = 8192,
+    .dense = 256, .dense_early = 256, .carry = false};
 constexpr EncoderLevel kLargeWindow{
-    .depth = 32, .tree = 96, .nice = 48, .passes = 2, .piece = 512, .dense = 18, .dense_early = 3,
-    .carry = true};
+    .depth = 32, .tree = 96, .nice = 48, .passes = 2, .piece = 512, .piece_early = 1024, .guess = 0,
+    .dense = 18, .dense_early = 3, .carry = true};
 constexpr LevelRow kLevels[] = {
     {Method::Lh4, kSmallWindow},
     {Method::Lh5, kSmallWindow},
@@ -173,6 +176,56 @@ void SegmentEncoder::prices_of(const BlockPlan& plan, unsigned np, Prices& pr)
     }
 }
 
+void SegmentEncoder::generic_prices(unsigned np, size_t n, Prices& pr) const
+{
+    for (unsigned i = 0; i < kNC; ++i)
+        pr.c[i] = i < 256 ? 9 : 4 + (i - 256 < 8 ? 0 : 2);
+    for (unsigned s = 0; s < np; ++s)
+        pr.p[s] = 3 + (s >= 2 ? s - 1 : 0);
+    // Literals: what an order-0 code of this segment would spend.
+    uint32_t freq[256] = {};
+    for (size_t i = 0; i < n; ++i)
+        freq[data_[i]]++;
+    uint8_t len[256];
+    huffman_lengths(freq, 256, kMaxCodeLen, len);
+    for (unsigned i = 0; i < 256; ++i)
+        pr.c[i] = len[i] ? len[i] + 1u : 12u;
+}
+
+void SegmentEncoder::lazy_tokens(size_t n)
+{
+    tokens_.clear();
+    token_pos_.clear();
+    // The longest match at i, or none; positions a long match covers
+    // have none (they were skipped).
+    auto longest_at = [&](size_t i) -> const Match* {
+        return match_at_[i] != match_at_[i + 1] ? &matches_[match_at_[i + 1] - 1] : nullptr;
+    };
+    for (size_t i = 0; i < n;) {
+        token_pos_.push_back(static_cast<uint32_t>(i));
+        const Match* const here = longest_at(i);
+        const Match* const next = i + 1 < n ? longest_at(i + 1) : nullptr;
+        if (here == nullptr || (next != nullptr && next->len > here->len + 1)) {
+            tokens_.push_back(Token{0, data_[i]});
+            ++i;
+            continue;
+        }
+        tokens_.push_back(Token{here->len, here->dist});
+        i += here->len;
+    }
+}
+
+void SegmentEncoder::prices_of_blocks(unsigned np, size_t n, std::vector<Prices>& prices,
+                                      std::vector<uint32_t>& block_end_pos) const
+{
+    prices.assign(blocks_.size(), Prices{});
+    block_end_pos.clear();
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        prices_of(*block_plans_[b], np, prices[b]);
+        block_end_pos.push_back(blocks_[b] < tokens_.size() ? token_pos_[blocks_[b]] : static_cast<uint32_t>(n));
+    }
+}
+
 void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist,
                             size_t end, EncodedSegment& out, size_t part_bytes)
 {
@@ -232,39 +285,31 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     // 2-3. Passes.
     std::vector<Prices> prices(1);
     std::vector<uint32_t> block_end_pos{static_cast<uint32_t>(n)};
-    for (unsigned i = 0; i < kNC; ++i)
-        prices[0].c[i] = i < 256 ? 9 : 4 + (i - 256 < 8 ? 0 : 2);
-    for (unsigned s = 0; s < np; ++s)
-        prices[0].p[s] = 3 + (s >= 2 ? s - 1 : 0);
-    {
-        // Literals: what an order-0 code of this segment would spend.
-        uint32_t freq[256] = {};
-        for (size_t i = 0; i < n; ++i)
-            freq[data_[i]]++;
-        uint8_t len[256];
-        huffman_lengths(freq, 256, kMaxCodeLen, len);
-        for (unsigned i = 0; i < 256; ++i)
-            prices[0].c[i] = len[i] ? len[i] + 1u : 12u;
+    if (level.guess != 0) {
+        // The first prices from the blocks of a lazy greedy parse (the
+        // longest match, unless the next position has a longer one by two):
+        // nearly free, and so much nearer the final code than generic prices
+        // that two passes get further than four did from those.
+        lazy_tokens(n);
+        split_blocks(np, level.guess);
+        prices_of_blocks(np, n, prices, block_end_pos);
+    } else {
+        generic_prices(np, n, prices[0]);
+        // After the first part of a segment, the first pass may start from
+        // the previous part's last block: closer to this part's code than
+        // generic prices, so the passes end nearer the best parse.
+        if (has_carry_)
+            prices[0] = carry_;
     }
-    // After the first part of a segment, the first pass may start from the
-    // previous part's last block: closer to this part's code than generic
-    // prices, so the passes end nearer the best parse.
-    if (has_carry_)
-        prices[0] = carry_;
     for (unsigned pass = 0;; ++pass) {
         // Passes before the last only gather prices: coarser is enough.
         const bool last = pass + 1 >= level.passes;
         parse(prices.data(), block_end_pos, n, nice, last ? level.dense : level.dense_early);
-        split_blocks(np, last ? level.piece : level.piece * 2);
+        split_blocks(np, last ? level.piece : level.piece_early);
         if (pass + 1 >= level.passes)
             break;
         // Prices of the next pass: this pass's block code lengths.
-        prices.assign(blocks_.size(), Prices{});
-        block_end_pos.clear();
-        for (size_t b = 0; b < blocks_.size(); ++b) {
-            prices_of(*block_plans_[b], np, prices[b]);
-            block_end_pos.push_back(blocks_[b] < tokens_.size() ? token_pos_[blocks_[b]] : static_cast<uint32_t>(n));
-        }
+        prices_of_blocks(np, n, prices, block_end_pos);
     }
 
     if (level.carry && !blocks_.empty()) {

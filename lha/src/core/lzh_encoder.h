@@ -34,6 +34,8 @@ struct EncoderLevel {
     unsigned nice;     // a match this long is taken without looking further
     unsigned passes;   // parses; each re-prices by the previous one's blocks
     unsigned piece;    // tokens per block piece before merging (finer: slower, better splits)
+    unsigned piece_early;   // the same for the passes that only gather prices
+    unsigned guess;    // 0, or the first prices come from a lazy greedy parse cut in pieces of this many tokens
     unsigned dense;    // lengths tried one by one up to this, then only whole matches
     unsigned dense_early;   // the same for the passes that only gather prices
     bool carry;        // a part's first pass starts from the previous part's last block
@@ -64,6 +66,12 @@ private:
                unsigned dense_lengths);
     void split_blocks(unsigned np, unsigned piece);
     static void prices_of(const BlockPlan& plan, unsigned np, Prices& pr);
+    // Each block's prices and the position where it ends, for the next pass.
+    void prices_of_blocks(unsigned np, size_t n, std::vector<Prices>& prices,
+                          std::vector<uint32_t>& block_end_pos) const;
+    void generic_prices(unsigned np, size_t n, Prices& pr) const;
+    // tokens_ of a lazy greedy parse of the part's matches.
+    void lazy_tokens(size_t n);
     Prices carry_{};           // the last block's prices, for the next part
     bool has_carry_ = false;
 
