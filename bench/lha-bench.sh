@@ -11,6 +11,8 @@
 # time is the median over the rounds, and each figure against a rival is the
 # median of the ratios taken within each round, with the lowest and highest
 # round in brackets (see rounds.sh). Peak memory from /usr/bin/time -v.
+# The one-core runs share one CPU, $BENCH_CPU (default 0): on a shared
+# machine pick one that the other work leaves alone.
 # Rivals that are not installed are shown as "missing".
 #
 # Targets: -lh7- <= 0.95 x jlha co7 size, -lh5- <= 0.96 x jlha co5 size;
@@ -26,6 +28,8 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 runs=${RUNS:-5}
+cpu=${BENCH_CPU:-0}
+case $cpu in ''|*[!0-9]*) echo "lha-bench: BENCH_CPU must be a CPU number" >&2; exit 1 ;; esac
 [ "$runs" -ge 5 ] || { echo "lha-bench: RUNS must be at least 5" >&2; exit 1; }
 
 . "$here/release_lha.sh"
@@ -49,25 +53,25 @@ mkdir -p "$a"
 tarball=$work/corpus.tar
 (cd "$corpus" && tar cf "$tarball" bin include)
 add "quorin -lh7- all cores"  "$lha" "$a/q7.lzh"  "'$lha' a -jm7 '$a/q7.lzh' bin include"
-add "quorin -lh7- one core"   "$lha" "$a/q7s.lzh" "QUORIN_THREADS=1 taskset -c 0 '$lha' a -jm7 '$a/q7s.lzh' bin include"
+add "quorin -lh7- one core"   "$lha" "$a/q7s.lzh" "QUORIN_THREADS=1 taskset -c $cpu '$lha' a -jm7 '$a/q7s.lzh' bin include"
 add "jlha co7"                jlha   "$a/j7.lzh"  "jlha co7 '$a/j7.lzh' bin include"
-add "jlha co7 one core"       jlha   "$a/j7s.lzh" "taskset -c 0 jlha co7 '$a/j7s.lzh' bin include"
+add "jlha co7 one core"       jlha   "$a/j7s.lzh" "taskset -c $cpu jlha co7 '$a/j7s.lzh' bin include"
 add "quorin -lh5- all cores"  "$lha" "$a/q5.lzh"  "'$lha' a -jm5 '$a/q5.lzh' bin include"
-add "quorin -lh5- one core"   "$lha" "$a/q5s.lzh" "QUORIN_THREADS=1 taskset -c 0 '$lha' a -jm5 '$a/q5s.lzh' bin include"
+add "quorin -lh5- one core"   "$lha" "$a/q5s.lzh" "QUORIN_THREADS=1 taskset -c $cpu '$lha' a -jm5 '$a/q5s.lzh' bin include"
 add "jlha co5"                jlha   "$a/j5.lzh"  "jlha co5 '$a/j5.lzh' bin include"
-add "jlha co5 one core"       jlha   "$a/j5s.lzh" "taskset -c 0 jlha co5 '$a/j5s.lzh' bin include"
+add "jlha co5 one core"       jlha   "$a/j5s.lzh" "taskset -c $cpu jlha co5 '$a/j5s.lzh' bin include"
 add "quorin -lh7- no check"   "$lha" "$a/n7.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm7 '$a/n7.lzh' bin include"
 add "quorin -lh5- no check"   "$lha" "$a/n5.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm5 '$a/n5.lzh' bin include"
 add "quorin -lh7- one member" "$lha" "$a/m7.lzh"  "'$lha' a -jm7 -jp1 '$a/m7.lzh' '$work/one.bin'"
 add "quorin -lh7- one member no check" "$lha" "$a/mn7.lzh" "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm7 -jp1 '$a/mn7.lzh' '$work/one.bin'"
-add "quorin -lh7- tar one core" "$lha" "$a/t7.lzh" "cd '$work' && QUORIN_THREADS=1 taskset -c 0 '$lha' a -jm7 '$a/t7.lzh' corpus.tar"
-add "gzip -9 tar one core"    gzip   "$a/t.gz"    "taskset -c 0 gzip -9 -c '$tarball' > '$a/t.gz'"
+add "quorin -lh7- tar one core" "$lha" "$a/t7.lzh" "cd '$work' && QUORIN_THREADS=1 taskset -c $cpu '$lha' a -jm7 '$a/t7.lzh' corpus.tar"
+add "gzip -9 tar one core"    gzip   "$a/t.gz"    "taskset -c $cpu gzip -9 -c '$tarball' > '$a/t.gz'"
 add "zip -9"                  zip    "$a/z.zip"   "zip -q -r -9 '$a/z.zip' bin include"
 add "7z a -tzip -mx9"         7z     "$a/s.zip"   "7z a -tzip -mx9 '$a/s.zip' bin include"
 add "extract quorin x"        "$lha" "$work/x1"   "'$lha' x '$a/q7.lzh' '$work/x1/'"
 add "extract bsdtar -xf"      bsdtar "$work/x2"   "cd '$work/x2' && bsdtar -xf '$a/q7.lzh'"
 add "extract lhasa x"         lhasa  "$work/x3"   "cd '$work/x3' && lhasa xq '$a/q7.lzh'"
-add "extract quorin x one core" "$lha" "$work/x4" "QUORIN_THREADS=1 taskset -c 0 '$lha' x '$a/q7.lzh' '$work/x4/'"
+add "extract quorin x one core" "$lha" "$work/x4" "QUORIN_THREADS=1 taskset -c $cpu '$lha' x '$a/q7.lzh' '$work/x4/'"
 
 run_rounds "$runs"
 

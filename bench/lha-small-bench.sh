@@ -11,12 +11,15 @@
 # the per-round ratios against bsdtar, with the lowest and highest round.
 #
 # Targets: wall time >= 2 x faster than bsdtar -xf, CPU time (user +
-# system) <= bsdtar's, peak memory under 16 MiB.
+# system) <= bsdtar's, peak memory under 16 MiB. The one-core run is pinned
+# to $BENCH_CPU (default 0).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 count=${1:-30000}
 runs=${RUNS:-5}
+cpu=${BENCH_CPU:-0}
+case $cpu in ''|*[!0-9]*) echo "lha-small-bench: BENCH_CPU must be a CPU number" >&2; exit 1 ;; esac
 [ "$runs" -ge 5 ] || { echo "lha-small-bench: RUNS must be at least 5" >&2; exit 1; }
 
 . "$here/release_lha.sh"
@@ -52,7 +55,7 @@ bytes=$(cd "$corpus" && find . -type f -print0 | xargs -0 cat | wc -c)
 add "extract quorin x"        "$lha"  "$work/xq" "'$lha' x '$archive' '$work/xq/'"
 add "extract bsdtar -xf"      bsdtar  "$work/xb" "cd '$work/xb' && bsdtar -xf '$archive'"
 add "extract lhasa x"         lhasa   "$work/xl" "cd '$work/xl' && lhasa xq '$archive'"
-add "extract quorin one core" "$lha"  "$work/x1" "QUORIN_THREADS=1 taskset -c 0 '$lha' x '$archive' '$work/x1/'"
+add "extract quorin one core" "$lha"  "$work/x1" "QUORIN_THREADS=1 taskset -c $cpu '$lha' x '$archive' '$work/x1/'"
 run_rounds "$runs"
 
 if [ -d "$work/xq/d000" ] && ! diff -r "$work/xq" "$corpus" >/dev/null 2>&1; then
