@@ -20,7 +20,8 @@ build=$(cd "$build" && pwd)
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUORIN_FUZZ=ON -DQUORIN_BUILD_GUI=OFF -DQUORIN_BUILD_STUB=OFF >/dev/null
-cmake --build "$build" --target stub_fuzz_installer >/dev/null
+cmake --build "$build" --target stub_fuzz_installer >"$build/build.log" 2>&1 || {
+  cat "$build/build.log"; echo "run-fuzz: the fuzz target does not build" >&2; exit 1; }
 
 corpus=$build/stub-fuzz-corpus
 findings=$build/fuzz-findings

@@ -54,6 +54,11 @@ public:
     std::map<std::string, Node> nodes;
     bool frozen = false;      // no change allowed at all
     uint64_t cancel_at = UINT64_MAX;
+    // A file another program holds: replace() fails on it until the user
+    // has pressed Retry `retries` times (then it is let go), or for good.
+    std::string held;
+    int retries = -1;                          // -1: never let go
+    qsfx::Answer give_up = qsfx::Answer::No;   // the answer once not retrying
 
     struct Sink final : lha::ByteSink {
         std::string path, data;
@@ -98,6 +103,7 @@ public:
     bool replace(const std::string& temp, const std::string& p) override {
         writing(p, false);
         trap(!nodes.count(temp));
+        if (!held.empty() && p == held) return false;
         nodes[p] = nodes[temp];
         nodes.erase(temp);
         return true;
@@ -118,6 +124,17 @@ public:
     }
     int64_t local_to_utc(int64_t t) override { return t; }
     qsfx::Answer ask_overwrite(const std::string&) override { return qsfx::Answer::Yes; }
+    bool in_use(const std::string& p, std::string& holders) override {
+        if (held.empty() || p != held) return false;
+        holders = "holder.exe";
+        return true;
+    }
+    qsfx::Answer ask_in_use(const std::string& p, const std::string&) override {
+        trap(p != held);
+        if (retries < 0) return give_up;
+        if (retries-- == 0) held.clear();
+        return qsfx::Answer::Yes;
+    }
     bool progress(uint64_t done, uint64_t) override { return done < cancel_at; }
 };
 
@@ -136,6 +153,12 @@ void install(lha::ByteSource& src, const qsfx::Payload& p, bool refuse_names, ui
     fs.nodes[kDir + "\\keep.txt"] = {"existing", false, 1};
     if (!plan.files.empty() && (knob & 1)) fs.nodes[plan.files[0].target] = {"older", false, 0};
     if (knob & 2) fs.cancel_at = p.total_bytes / 2;
+    if (!plan.files.empty() && (knob & 1) && (knob & 0x10)) {
+        fs.held = plan.files[0].target;
+        if (knob & 0x20) fs.retries = knob >> 6;
+        else fs.give_up = knob & 0x40 ? qsfx::Answer::Cancel : qsfx::Answer::No;
+    }
+    const std::string held = fs.held;
     const std::map<std::string, Node> before = fs.nodes;
     // The glue never calls run_plan after a refusal; the core must refuse
     // by itself too.
@@ -147,6 +170,7 @@ void install(lha::ByteSource& src, const qsfx::Payload& p, bool refuse_names, ui
     if (!plan.refused.empty()) trap(r.code != qsfx::kExitFailed);
     if (r.code != qsfx::kExitOk) {
         for (auto& [k, v] : fs.nodes) trap(!before.count(k));
+        if (!fs.held.empty()) trap(fs.nodes.at(held).data != "older");   // the held file as it was
         trap(!r.files.empty());
         return;
     }
