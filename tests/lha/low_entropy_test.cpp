@@ -9,6 +9,7 @@
 #include "core/bit_writer.h"
 #include "core/lzh_encoder.h"
 #include "lha/decode.h"
+#include "low_entropy_inputs.h"
 #include "support.h"
 
 #include <algorithm>
@@ -18,36 +19,14 @@ namespace {
 
 using namespace lha_test;
 
-std::string two_symbols(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::string s(n, 'a');
-    for (char& c : s)
-        c = (rng() & 1) ? 'b' : 'a';
-    return s;
-}
-
 // Random words of a vocabulary of ten, newlines and blanks among them.
 std::string ten_words(size_t n, uint32_t seed)
 {
-    static const char* words[] = {"alpha", "beta", "0123", "\n", " ", "gamma", "\r\n", "  ", "x", "beta0123"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n)
-        s += words[rng() % 10];
-    s.resize(n);
-    return s;
+    static const char* const words[] = {"alpha", "beta", "0123", "\n", " ", "gamma", "\r\n", "  ", "x", "beta0123"};
+    return word_soup(words, n, seed);
 }
 
-std::string long_runs(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n)
-        s.append(1 + rng() % 3000, "\0\x01\xFF"[rng() % 3]);
-    s.resize(n);
-    return s;
-}
+std::string long_runs(size_t n, uint32_t seed) { return runs_of(n, seed, 3000, std::string_view("\0\x01\xFF", 3)); }
 
 // Mostly one byte, a rare second one: long matches of many lengths.
 std::string skewed(size_t n, uint32_t seed)
