@@ -4,6 +4,7 @@
 #include "core/bit_writer.h"
 #include "crafted.h"
 #include "lha/decode.h"
+#include "locate_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -160,13 +161,7 @@ TEST(FindArchive, HeaderLikeStartIsNeverAPrefix)
     std::string bad_crc = good;
     bad_crc[bad_crc.find("outer")] ^= 0x01;
     std::string program = "MZ" + std::string(3000, 'p');
-    struct Case {
-        const char* what;
-        std::string bytes;
-        lha::Status status;
-        uint64_t offset;
-    };
-    const std::vector<Case> cases{
+    const std::vector<lha_test::LocateCase> cases{
         {"plain archive", good, lha::Status::Ok, 0},
         {"bad header CRC", bad_crc, lha::Status::BadHeaderCrc, 0},
         {"cut in the first header", good.substr(0, 12), lha::Status::Truncated, 0},
@@ -184,15 +179,7 @@ TEST(FindArchive, HeaderLikeStartIsNeverAPrefix)
         EXPECT_NE(lha::find_archive(src, lha::kSfxScanLimit, found), lha::Status::Ok) << "byte " << at;
         EXPECT_EQ(found, 0u) << "byte " << at;
     }
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        lha::MemorySource src(k.bytes.data(), k.bytes.size());
-        uint64_t at = 12345;
-        EXPECT_EQ(lha::find_archive(src, lha::kSfxScanLimit, at), k.status);
-        if (k.status != lha::Status::NotFound) {
-            EXPECT_EQ(at, k.offset);
-        }
-    }
+    lha_test::expect_located(lha::find_archive, cases);
 }
 
 // What parse_header() makes of names and folder flags.
