@@ -5,6 +5,7 @@
 #include "crafted.h"
 #include "lha/decode.h"
 #include "locate_cases.h"
+#include "string_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct Sink final : lha::ByteSink {
-    std::string out;
-    bool write(const void* d, size_t n) override
-    {
-        out.append(static_cast<const char*>(d), n);
-        return true;
-    }
-};
 
 // Bits of a block header whose T, C and P tables are single values.
 void single_tables(lha::enc::BitWriter& bw, unsigned symbols, unsigned c_value, unsigned p_value)
@@ -110,12 +102,12 @@ TEST_P(HandBuiltStream, DecodesOrRefuses)
     const std::vector<uint8_t> bytes = c.build();
     lha::MemorySource src(bytes.data(), bytes.size());
     auto dec = std::make_unique<lha::LzhDecoder>();
-    Sink sink;
+    lha_test::StringSink sink;
     uint16_t crc = 0;
     const lha::Status s = dec->decode(lha::Method::Lh5, src, 0, bytes.size(), c.original, sink, &crc);
     ASSERT_EQ(s, c.status) << lha::status_text(s);
     if (s == lha::Status::Ok) {
-        EXPECT_EQ(sink.out, c.expect);
+        EXPECT_EQ(sink.data, c.expect);
         EXPECT_EQ(crc, lha::crc16_update(0, c.expect.data(), c.expect.size()));
     }
 }

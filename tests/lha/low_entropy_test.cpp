@@ -10,6 +10,7 @@
 #include "core/lzh_encoder.h"
 #include "lha/decode.h"
 #include "low_entropy_inputs.h"
+#include "string_sink.h"
 #include "support.h"
 
 #include <algorithm>
@@ -86,10 +87,7 @@ std::string our_decode(const fs::path& archive, std::string& method)
     lha::ArchiveReader reader(src, 0);
     auto h = std::make_unique<lha::MemberHeader>();
     auto work = std::make_unique<lha::LzhDecoder>();
-    struct Sink final : lha::ByteSink {
-        std::string data;
-        bool write(const void* d, size_t n) override { data.append(static_cast<const char*>(d), n); return true; }
-    } sink;
+    StringSink sink;
     EXPECT_EQ(reader.next(*h), lha::Status::Ok);
     method = h->method_id;
     EXPECT_EQ(reader.extract(*h, sink, *work), lha::Status::Ok);
@@ -135,11 +133,6 @@ TEST_P(LowEntropy, OursAndAPeerGetTheBytesBack)
 INSTANTIATE_TEST_SUITE_P(ShapeByMethod, LowEntropy, ::testing::ValuesIn(params()),
     [](const auto& param_info) { return std::string(param_info.param.c.name) + "_" + std::string(param_info.param.m.id).substr(1, 3); });
 
-struct MemorySink final : lha::ByteSink {
-    std::string data;
-    bool write(const void* d, size_t n) override { data.append(static_cast<const char*>(d), n); return true; }
-};
-
 class SmallParts : public ::testing::TestWithParam<lha::Method> {};
 
 TEST_P(SmallParts, SegmentsJoinedDecodeBack)
@@ -177,7 +170,7 @@ TEST_P(SmallParts, SegmentsJoinedDecodeBack)
             }
             bw.flush();
             lha::MemorySource src(joined.data(), joined.size());
-            MemorySink sink;
+            StringSink sink;
             uint16_t crc = 0;
             ASSERT_EQ(work->decode(mp.method, src, 0, joined.size(), kSize, sink, &crc), lha::Status::Ok);
             ASSERT_TRUE(sink.data == input) << "bytes differ";
