@@ -35,43 +35,25 @@ struct StreamCase {
     std::string expect;   // decoded bytes when status is Ok
 };
 
-std::vector<uint8_t> five_a()
+// A whole stream: one block of single-value tables, P value 0.
+std::vector<uint8_t> single_table_block(unsigned symbols, unsigned c_value)
 {
     std::vector<uint8_t> v;
     lha::enc::BitWriter bw(v);
-    single_tables(bw, 5, 'A', 0);
+    single_tables(bw, symbols, c_value, 0);
     bw.flush();
     return v;
 }
 
-std::vector<uint8_t> match_before_start()
-{
-    // One match of length 4 at distance 1 before anything was written:
-    // LHA readers see the window's initial spaces.
-    std::vector<uint8_t> v;
-    lha::enc::BitWriter bw(v);
-    single_tables(bw, 1, 256 + 4 - 3, 0);
-    bw.flush();
-    return v;
-}
+std::vector<uint8_t> five_a() { return single_table_block(5, 'A'); }
 
-std::vector<uint8_t> zero_block_size()
-{
-    std::vector<uint8_t> v;
-    lha::enc::BitWriter bw(v);
-    single_tables(bw, 0, 'A', 0);
-    bw.flush();
-    return v;
-}
+// One match of length 4 at distance 1 before anything was written: LHA
+// readers see the window's initial spaces.
+std::vector<uint8_t> match_before_start() { return single_table_block(1, 256 + 4 - 3); }
 
-std::vector<uint8_t> bad_c_value()
-{
-    std::vector<uint8_t> v;
-    lha::enc::BitWriter bw(v);
-    single_tables(bw, 3, 511, 0);   // C values stop at 509
-    bw.flush();
-    return v;
-}
+std::vector<uint8_t> zero_block_size() { return single_table_block(0, 'A'); }
+
+std::vector<uint8_t> bad_c_value() { return single_table_block(3, 511); }   // C values stop at 509
 
 std::vector<uint8_t> overfull_t_code()
 {
