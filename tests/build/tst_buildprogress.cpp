@@ -5,10 +5,11 @@
 #include "build/ArchiveBuild.h"
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
+#include "FolderSnapshot.h"
 #include "TestFiles.h"
+#include "WordText.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QMutex>
@@ -21,28 +22,7 @@
 
 namespace {
 
-// Every file under `root` (hidden ones too), relative path -> bytes.
-QMap<QString, QByteArray> Snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(root).relativeFilePath(path), ReadAll(path));
-    }
-    return files;
-}
-
-QByteArray Text(int bytes, int seed)
-{
-    QByteArray out;
-    quint32 x = static_cast<quint32>(seed) * 2654435761u + 1;
-    while (out.size() < bytes) {
-        x = x * 1103515245u + 12345u;
-        out += "word" + QByteArray::number((x >> 16) % 97) + (x % 7 == 0 ? "\n" : " ");
-    }
-    return out.left(bytes);
-}
+QByteArray Text(int bytes, int seed) { return WordText(bytes, static_cast<quint32>(seed), {"word", 16, 97, 7}); }
 
 struct Reports {
     QMutex mu;

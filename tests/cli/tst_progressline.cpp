@@ -4,10 +4,11 @@
 // the folder as they were.
 #include "cli/ProgressLine.h"
 #include "outside/ProfileFile.h"
+#include "FolderSnapshot.h"
 #include "TestFiles.h"
+#include "WordText.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
@@ -25,28 +26,7 @@
 
 namespace {
 
-QMap<QString, QByteArray> Snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(root).relativeFilePath(path), ReadAll(path));
-    }
-    return files;
-}
-
-QByteArray Text(int bytes, quint32 seed)
-{
-    QByteArray out;
-    out.reserve(bytes + 16);
-    quint32 x = seed * 2654435761u + 1;
-    while (out.size() < bytes) {
-        x = x * 1103515245u + 12345u;
-        out += "w" + QByteArray::number((x >> 12) % 5000) + ((x & 15) == 0 ? "\n" : " ");
-    }
-    return out.left(bytes);
-}
+QByteArray Text(int bytes, quint32 seed) { return WordText(bytes, seed, {"w", 12, 5000, 16}); }
 
 struct Terminal {
     int exit = -1;        // the exit code; -1: ended by a signal or not at all

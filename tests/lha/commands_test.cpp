@@ -2,6 +2,7 @@
 #include "core/command.h"
 #include "core/header_write.h"
 #include "core/names.h"
+#include "crafted.h"
 #include "support.h"
 
 #include <sys/stat.h>
@@ -274,28 +275,7 @@ TEST_F(Commands, ReproducibleBytes)
 // header with "表\示.txt" (表 = 95 5C: its second byte is a backslash).
 std::string level0_member(const std::string& raw_name, const std::string& data, uint32_t dos_time = 0x52210000)
 {
-    std::string h;
-    h += '\0';   // size, set below
-    h += '\0';   // checksum, set below
-    h += "-lh0-";
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 4; ++i)
-            h += static_cast<char>((data.size() >> (8 * i)) & 0xFF);
-    for (int i = 0; i < 4; ++i)
-        h += static_cast<char>((dos_time >> (8 * i)) & 0xFF);
-    h += '\x20';
-    h += '\x00';                                   // level 0
-    h += static_cast<char>(raw_name.size());
-    h += raw_name;
-    const uint16_t crc = lha::crc16_update(0, data.data(), data.size());
-    h += static_cast<char>(crc & 0xFF);
-    h += static_cast<char>(crc >> 8);
-    h[0] = static_cast<char>(h.size() - 2);
-    uint8_t sum = 0;
-    for (size_t i = 2; i < h.size(); ++i)
-        sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(h[i]));
-    h[1] = static_cast<char>(sum);
-    return h + data;
+    return level0_raw(raw_name, data, dos_time);
 }
 
 TEST_F(Commands, LegacyShiftJisNames)

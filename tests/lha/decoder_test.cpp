@@ -4,6 +4,8 @@
 #include "core/bit_writer.h"
 #include "crafted.h"
 #include "lha/decode.h"
+#include "locate_cases.h"
+#include "string_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct Sink final : lha::ByteSink {
-    std::string out;
-    bool write(const void* d, size_t n) override
-    {
-        out.append(static_cast<const char*>(d), n);
-        return true;
-    }
-};
 
 // Bits of a block header whose T, C and P tables are single values.
 void single_tables(lha::enc::BitWriter& bw, unsigned symbols, unsigned c_value, unsigned p_value)
@@ -42,43 +35,25 @@ struct StreamCase {
     std::string expect;   // decoded bytes when status is Ok
 };
 
-std::vector<uint8_t> five_a()
+// A whole stream: one block of single-value tables, P value 0.
+std::vector<uint8_t> single_table_block(unsigned symbols, unsigned c_value)
 {
     std::vector<uint8_t> v;
     lha::enc::BitWriter bw(v);
-    single_tables(bw, 5, 'A', 0);
+    single_tables(bw, symbols, c_value, 0);
     bw.flush();
     return v;
 }
 
-std::vector<uint8_t> match_before_start()
-{
-    // One match of length 4 at distance 1 before anything was written:
-    // LHA readers see the window's initial spaces.
-    std::vector<uint8_t> v;
-    lha::enc::BitWriter bw(v);
-    single_tables(bw, 1, 256 + 4 - 3, 0);
-    bw.flush();
-    return v;
-}
+std::vector<uint8_t> five_a() { return single_table_block(5, 'A'); }
 
-std::vector<uint8_t> zero_block_size()
-{
-    std::vector<uint8_t> v;
-    lha::enc::BitWriter bw(v);
-    single_tables(bw, 0, 'A', 0);
-    bw.flush();
-    return v;
-}
+// One match of length 4 at distance 1 before anything was written: LHA
+// readers see the window's initial spaces.
+std::vector<uint8_t> match_before_start() { return single_table_block(1, 256 + 4 - 3); }
 
-std::vector<uint8_t> bad_c_value()
-{
-    std::vector<uint8_t> v;
-    lha::enc::BitWriter bw(v);
-    single_tables(bw, 3, 511, 0);   // C values stop at 509
-    bw.flush();
-    return v;
-}
+std::vector<uint8_t> zero_block_size() { return single_table_block(0, 'A'); }
+
+std::vector<uint8_t> bad_c_value() { return single_table_block(3, 511); }   // C values stop at 509
 
 std::vector<uint8_t> overfull_t_code()
 {
@@ -109,12 +84,12 @@ TEST_P(HandBuiltStream, DecodesOrRefuses)
     const std::vector<uint8_t> bytes = c.build();
     lha::MemorySource src(bytes.data(), bytes.size());
     auto dec = std::make_unique<lha::LzhDecoder>();
-    Sink sink;
+    lha_test::StringSink sink;
     uint16_t crc = 0;
     const lha::Status s = dec->decode(lha::Method::Lh5, src, 0, bytes.size(), c.original, sink, &crc);
     ASSERT_EQ(s, c.status) << lha::status_text(s);
     if (s == lha::Status::Ok) {
-        EXPECT_EQ(sink.out, c.expect);
+        EXPECT_EQ(sink.data, c.expect);
         EXPECT_EQ(crc, lha::crc16_update(0, c.expect.data(), c.expect.size()));
     }
 }
@@ -160,13 +135,7 @@ TEST(FindArchive, HeaderLikeStartIsNeverAPrefix)
     std::string bad_crc = good;
     bad_crc[bad_crc.find("outer")] ^= 0x01;
     std::string program = "MZ" + std::string(3000, 'p');
-    struct Case {
-        const char* what;
-        std::string bytes;
-        lha::Status status;
-        uint64_t offset;
-    };
-    const std::vector<Case> cases{
+    const std::vector<lha_test::LocateCase> cases{
         {"plain archive", good, lha::Status::Ok, 0},
         {"bad header CRC", bad_crc, lha::Status::BadHeaderCrc, 0},
         {"cut in the first header", good.substr(0, 12), lha::Status::Truncated, 0},
@@ -184,15 +153,7 @@ TEST(FindArchive, HeaderLikeStartIsNeverAPrefix)
         EXPECT_NE(lha::find_archive(src, lha::kSfxScanLimit, found), lha::Status::Ok) << "byte " << at;
         EXPECT_EQ(found, 0u) << "byte " << at;
     }
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        lha::MemorySource src(k.bytes.data(), k.bytes.size());
-        uint64_t at = 12345;
-        EXPECT_EQ(lha::find_archive(src, lha::kSfxScanLimit, at), k.status);
-        if (k.status != lha::Status::NotFound) {
-            EXPECT_EQ(at, k.offset);
-        }
-    }
+    lha_test::expect_located(lha::find_archive, cases);
 }
 
 // What parse_header() makes of names and folder flags.

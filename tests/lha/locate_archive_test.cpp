@@ -4,6 +4,7 @@
 // header-shaped banner.
 #include "crafted.h"
 #include "legacy/locate_archive.h"
+#include "locate_cases.h"
 #include "support.h"
 
 namespace {
@@ -46,13 +47,7 @@ TEST(LocateArchive, OtherToolsSelfExtractors)
                               std::string(300, '\xc9');
     std::string no_hunk = sfx(static_cast<uint32_t>(real_at), real);
     no_hunk.replace(0, 4, "MZ\x90\x00", 4);
-    struct Case {
-        const char* what;
-        std::string bytes;
-        lha::Status status;
-        uint64_t offset;
-    };
-    const std::vector<Case> cases{
+    const std::vector<LocateCase> cases{
         {"the recorded offset", sfx(static_cast<uint32_t>(real_at), real), lha::Status::Ok, real_at},
         {"damage there is reported, the usage archive is not read instead",
          sfx(static_cast<uint32_t>(real_at), damaged), lha::Status::BadHeaderChecksum, real_at},
@@ -68,15 +63,7 @@ TEST(LocateArchive, OtherToolsSelfExtractors)
         {"a PMarc self-extractor's banner", pmsfx + real, lha::Status::Ok, pmsfx.size()},
         {"a PMarc self-extractor with nothing appended", pmsfx, lha::Status::NotFound, 0},
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        lha::MemorySource src(k.bytes.data(), k.bytes.size());
-        uint64_t at = 12345;
-        EXPECT_EQ(lha::locate_archive(src, lha::kSfxScanLimit, at), k.status);
-        if (k.status != lha::Status::NotFound) {
-            EXPECT_EQ(at, k.offset);
-        }
-    }
+    expect_located(lha::locate_archive, cases);
 }
 
 // PMarc's self-extractor through the commands: its member listed, as lhasa

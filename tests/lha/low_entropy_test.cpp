@@ -9,6 +9,8 @@
 #include "core/bit_writer.h"
 #include "core/lzh_encoder.h"
 #include "lha/decode.h"
+#include "low_entropy_inputs.h"
+#include "string_sink.h"
 #include "support.h"
 
 #include <algorithm>
@@ -18,36 +20,14 @@ namespace {
 
 using namespace lha_test;
 
-std::string two_symbols(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::string s(n, 'a');
-    for (char& c : s)
-        c = (rng() & 1) ? 'b' : 'a';
-    return s;
-}
-
 // Random words of a vocabulary of ten, newlines and blanks among them.
 std::string ten_words(size_t n, uint32_t seed)
 {
-    static const char* words[] = {"alpha", "beta", "0123", "\n", " ", "gamma", "\r\n", "  ", "x", "beta0123"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n)
-        s += words[rng() % 10];
-    s.resize(n);
-    return s;
+    static const char* const words[] = {"alpha", "beta", "0123", "\n", " ", "gamma", "\r\n", "  ", "x", "beta0123"};
+    return word_soup(words, n, seed);
 }
 
-std::string long_runs(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n)
-        s.append(1 + rng() % 3000, "\0\x01\xFF"[rng() % 3]);
-    s.resize(n);
-    return s;
-}
+std::string long_runs(size_t n, uint32_t seed) { return runs_of(n, seed, 3000, std::string_view("\0\x01\xFF", 3)); }
 
 // Mostly one byte, a rare second one: long matches of many lengths.
 std::string skewed(size_t n, uint32_t seed)
@@ -107,10 +87,7 @@ std::string our_decode(const fs::path& archive, std::string& method)
     lha::ArchiveReader reader(src, 0);
     auto h = std::make_unique<lha::MemberHeader>();
     auto work = std::make_unique<lha::LzhDecoder>();
-    struct Sink final : lha::ByteSink {
-        std::string data;
-        bool write(const void* d, size_t n) override { data.append(static_cast<const char*>(d), n); return true; }
-    } sink;
+    StringSink sink;
     EXPECT_EQ(reader.next(*h), lha::Status::Ok);
     method = h->method_id;
     EXPECT_EQ(reader.extract(*h, sink, *work), lha::Status::Ok);
@@ -156,11 +133,6 @@ TEST_P(LowEntropy, OursAndAPeerGetTheBytesBack)
 INSTANTIATE_TEST_SUITE_P(ShapeByMethod, LowEntropy, ::testing::ValuesIn(params()),
     [](const auto& param_info) { return std::string(param_info.param.c.name) + "_" + std::string(param_info.param.m.id).substr(1, 3); });
 
-struct MemorySink final : lha::ByteSink {
-    std::string data;
-    bool write(const void* d, size_t n) override { data.append(static_cast<const char*>(d), n); return true; }
-};
-
 class SmallParts : public ::testing::TestWithParam<lha::Method> {};
 
 TEST_P(SmallParts, SegmentsJoinedDecodeBack)
@@ -198,7 +170,7 @@ TEST_P(SmallParts, SegmentsJoinedDecodeBack)
             }
             bw.flush();
             lha::MemorySource src(joined.data(), joined.size());
-            MemorySink sink;
+            StringSink sink;
             uint16_t crc = 0;
             ASSERT_EQ(work->decode(mp.method, src, 0, joined.size(), kSize, sink, &crc), lha::Status::Ok);
             ASSERT_TRUE(sink.data == input) << "bytes differ";

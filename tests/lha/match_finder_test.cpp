@@ -8,6 +8,7 @@
 // goes wrong: two symbols, a small vocabulary, long runs.
 #include "core/lzh_encoder.h"
 #include "core/match_finder.h"
+#include "low_entropy_inputs.h"
 #include "support.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ using lha::enc::kMaxMatch;
 using lha::enc::kMinMatch;
 using lha::enc::Match;
 using lha::enc::MatchFinder;
+using lha_test::two_symbols;
 
 // The writer's rows for each method.
 struct Params {
@@ -38,35 +40,13 @@ const Params kMethods[] = {
     params_of("lh7", lha::Method::Lh7),
 };
 
-std::string two_symbols(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::string s(n, 'a');
-    for (char& c : s)
-        c = (rng() & 1) ? 'b' : 'a';
-    return s;
-}
-
 std::string vocabulary(size_t n, uint32_t seed)
 {
-    static const char* words[] = {"alpha", "beta", "0123", "\n", " ", "alpha beta", "\n\n", "  ", "0", "beta0123"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n)
-        s += words[rng() % 10];
-    s.resize(n);
-    return s;
+    static const char* const words[] = {"alpha", "beta", "0123", "\n", " ", "alpha beta", "\n\n", "  ", "0", "beta0123"};
+    return lha_test::word_soup(words, n, seed);
 }
 
-std::string runs(size_t n, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < n)
-        s.append(1 + rng() % 700, "xyz"[rng() % 3]);
-    s.resize(n);
-    return s;
-}
+std::string runs(size_t n, uint32_t seed) { return lha_test::runs_of(n, seed, 700, "xyz"); }
 
 struct Input {
     const char* name;

@@ -3,6 +3,7 @@
 // oracle) for the length series, and damaged streams, which must fail
 // cleanly and never write more than the header declares.
 #include "legacy/older_methods.h"
+#include "string_sink.h"
 #include "support.h"
 
 #include <memory>
@@ -10,15 +11,6 @@
 namespace {
 
 using namespace lha_test;
-
-struct Sink final : lha::ByteSink {
-    std::string out;
-    bool write(const void* d, size_t n) override
-    {
-        out.append(static_cast<const char*>(d), n);
-        return true;
-    }
-};
 
 // MSB-first bit packing for -lzs- fixtures.
 class Bits {
@@ -118,13 +110,13 @@ TEST_P(OlderStream, DecodesOrRefuses)
     const StreamCase& c = GetParam();
     auto work = std::make_unique<lha::LzhDecoder>();
     lha::MemorySource src(c.stream.data(), c.stream.size());
-    Sink sink;
+    StringSink sink;
     uint16_t crc = 0;
     const lha::Status s = lha::decode_older_stream(c.method, src, 0, c.stream.size(), c.original, sink, *work, &crc);
     ASSERT_EQ(s, c.status) << lha::status_text(s);
-    EXPECT_LE(sink.out.size(), c.original);
+    EXPECT_LE(sink.data.size(), c.original);
     if (s == lha::Status::Ok) {
-        EXPECT_EQ(sink.out, c.expect);
+        EXPECT_EQ(sink.data, c.expect);
         EXPECT_EQ(crc, lha::crc16_update(0, c.expect.data(), c.expect.size()));
     }
 }
@@ -157,13 +149,13 @@ TEST(OlderMethods, IdsAndTheDecodeHalfHook)
     auto h = std::make_unique<lha::MemberHeader>();
     auto work = std::make_unique<lha::LzhDecoder>();
     ASSERT_EQ(reader.next(*h), lha::Status::Ok);
-    Sink sink;
+    StringSink sink;
     lha::set_other_method_decoder(nullptr);
     EXPECT_EQ(reader.extract(*h, sink, *work), lha::Status::UnsupportedMethod);
-    EXPECT_TRUE(sink.out.empty());
+    EXPECT_TRUE(sink.data.empty());
     lha::set_other_method_decoder(&lha::decode_older_method);
     EXPECT_EQ(reader.extract(*h, sink, *work), lha::Status::Ok);
-    EXPECT_EQ(sink.out, "abc");
+    EXPECT_EQ(sink.data, "abc");
 }
 
 // Every older-method member of the corpus archive at `rel`, with its bytes.
@@ -213,12 +205,12 @@ TEST(OlderMethodsCorpus, EveryMemberMatchesItsCrc)
         SCOPED_TRACE(rel);
         for (const Member& m : older_members(peers_dir() / rel)) {
             lha::MemorySource src(m.packed.data(), m.packed.size());
-            Sink sink;
+            StringSink sink;
             uint16_t crc = 0;
             const lha::Status s = lha::decode_older_stream(lha::older_method_from_id(m.h->method_id), src, 0,
                                                            m.packed.size(), m.h->original_size, sink, *work, &crc);
             ASSERT_EQ(s, lha::Status::Ok) << m.h->path << ": " << lha::status_text(s);
-            EXPECT_EQ(sink.out.size(), m.h->original_size) << m.h->path;
+            EXPECT_EQ(sink.data.size(), m.h->original_size) << m.h->path;
             EXPECT_EQ(crc, m.h->crc) << m.h->path;
             ++members;
         }
@@ -252,12 +244,12 @@ TEST(OlderMethodsCorpus, DamagedStreamsFailCleanly)
             for (const Damage& d : damages) {
                 SCOPED_TRACE(std::string(rel) + " " + d.name);
                 lha::MemorySource src(d.stream.data(), d.stream.size());
-                Sink sink;
+                StringSink sink;
                 uint16_t crc = 0;
                 const lha::Status s =
                     lha::decode_older_stream(method, src, 0, d.stream.size(), d.original, sink, *work, &crc);
-                EXPECT_LE(sink.out.size(), d.original);
-                const bool failed = s != lha::Status::Ok || crc != m.h->crc || sink.out.size() != m.h->original_size;
+                EXPECT_LE(sink.data.size(), d.original);
+                const bool failed = s != lha::Status::Ok || crc != m.h->crc || sink.data.size() != m.h->original_size;
                 EXPECT_TRUE(failed) << lha::status_text(s);
             }
         }

@@ -14,17 +14,6 @@ namespace {
 
 using namespace lha_test;
 
-std::vector<std::string> names_in(const fs::path& archive)
-{
-    std::string report;
-    EXPECT_EQ(run_lha("l " + dq(archive), &report), 0) << report;
-    std::vector<std::string> names;
-    size_t pos = report.find('\n') + 1;   // after the heading
-    for (size_t end; (end = report.find('\n', pos)) != std::string::npos && end + 1 < report.size(); pos = end + 1)
-        names.push_back(report.substr(report.rfind(' ', end) + 1, end - report.rfind(' ', end) - 1));
-    return names;
-}
-
 // The files an archive holds, by extracting it (the listing shortens long names).
 std::vector<std::string> files_in(const fs::path& archive)
 {
@@ -187,7 +176,7 @@ TEST(EmptyArchive, ZeroByteFileTakesTheFirstMembers)
         write_file(dir / "a.txt", "first member");
         std::string r;
         ASSERT_EQ(run_lha(std::string(verb) + " -jp1 " + dq(dir / "t.lzh") + " " + dq(dir / "a.txt"), &r), 0) << verb << r;
-        EXPECT_EQ(names_in(dir / "t.lzh"), std::vector<std::string>{"a.txt"}) << verb;
+        EXPECT_EQ(listed_names(dir / "t.lzh"), std::vector<std::string>{"a.txt"}) << verb;
         EXPECT_EQ(fs::status(dir / "t.lzh").permissions(), static_cast<fs::perms>(0604)) << verb;
         ASSERT_EQ(run_lha("x " + dq(dir / "t.lzh") + " " + dq(dir / "x") + "/", &r), 0) << r;
         EXPECT_EQ(read_file(dir / "x" / "a.txt"), "first member");
@@ -223,7 +212,7 @@ TEST_P(FolderEntries, EmptyFolderSurvivesExtraction)
     fs::current_path(cwd);
     ASSERT_EQ(rc, 0) << r;
     ASSERT_EQ(again, 0) << r;
-    EXPECT_EQ(names_in(dir / "t.lzh"),
+    EXPECT_EQ(listed_names(dir / "t.lzh"),
               (std::vector<std::string>{"pkg\\", "pkg\\deeper\\", "pkg\\deeper\\still-empty\\", "pkg\\empty\\",
                                         "pkg\\sub\\", "pkg\\sub\\x.txt", "pkg\\top.txt"}));
     fs::create_directories(dir / "out");
@@ -251,7 +240,7 @@ TEST(FolderEntries, WithoutFoldersOnlyTheFilesAreStored)
     write_file(dir / "pkg" / "sub" / "x.txt", "x");
     std::string r;
     ASSERT_EQ(run_lha("a -jp1 " + dq(dir / "t.lzh") + " " + dq(dir / "pkg"), &r), 0) << r;
-    EXPECT_EQ(names_in(dir / "t.lzh"), std::vector<std::string>{"x.txt"});
+    EXPECT_EQ(listed_names(dir / "t.lzh"), std::vector<std::string>{"x.txt"});
 }
 
 // A link inside a folder back to a folder above it would repeat the walk
@@ -271,7 +260,7 @@ TEST(FolderEntries, LinkBackToAnOuterFolderIsRefused)
     fs::remove(dir / "pkg" / "sub" / "up");
     fs::create_directory_symlink("sub", dir / "pkg" / "alias");
     ASSERT_EQ(run_lha("a -jp1 " + dq(dir / "t.lzh") + " " + dq(dir / "pkg" / "alias"), &r), 0) << r;
-    EXPECT_EQ(names_in(dir / "t.lzh"), std::vector<std::string>{"x.txt"});
+    EXPECT_EQ(listed_names(dir / "t.lzh"), std::vector<std::string>{"x.txt"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/command.h"
 #include "core/file_io.h"
 #include "lha/decode.h"
+#include "string_sink.h"
 #include "support.h"
 
 #include <fstream>
@@ -78,12 +79,8 @@ std::vector<Member> read_archive(const fs::path& archive)
     lha::ArchiveReader reader(src, start);
     auto h = std::make_unique<lha::MemberHeader>();
     auto work = std::make_unique<lha::LzhDecoder>();
-    struct Sink final : lha::ByteSink {
-        std::string data;
-        bool write(const void* d, size_t n) override { data.append(static_cast<const char*>(d), n); return true; }
-    };
     while (reader.next(*h) == lha::Status::Ok) {
-        Sink sink;
+        StringSink sink;
         const lha::Status s = reader.extract(*h, sink, *work);
         out.push_back(Member{h->path, sink.data, h->method_id, s});
     }

@@ -89,6 +89,17 @@ int run_lha(const std::string& line, std::string* report)
     return rc;
 }
 
+std::vector<std::string> listed_names(const fs::path& archive)
+{
+    std::string report;
+    EXPECT_EQ(run_lha("l " + dq(archive), &report), 0) << report;
+    std::vector<std::string> names;
+    size_t pos = report.find('\n') + 1;   // after the heading
+    for (size_t end; (end = report.find('\n', pos)) != std::string::npos && end + 1 < report.size(); pos = end + 1)
+        names.push_back(report.substr(report.rfind(' ', end) + 1, end - report.rfind(' ', end) - 1));
+    return names;
+}
+
 std::string random_bytes(size_t n, uint32_t seed)
 {
     std::mt19937 rng(seed);

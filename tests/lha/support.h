@@ -41,6 +41,9 @@ fs::path peers_dir();
 // Runs our command language in-process; returns the result code.
 int run_lha(const std::string& line, std::string* report = nullptr);
 
+// The member names `l` lists for `archive`, in archive order.
+std::vector<std::string> listed_names(const fs::path& archive);
+
 // Deterministic test inputs.
 std::string random_bytes(size_t n, uint32_t seed);
 std::string text_bytes(size_t n, uint32_t seed);   // word soup with repeats

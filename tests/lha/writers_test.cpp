@@ -17,12 +17,7 @@ using namespace lha_test;
 
 std::vector<std::string> names_in(const fs::path& archive)
 {
-    std::string report;
-    EXPECT_EQ(run_lha("l " + dq(archive), &report), 0) << report;
-    std::vector<std::string> names;
-    size_t pos = report.find('\n') + 1;   // after the heading
-    for (size_t end; (end = report.find('\n', pos)) != std::string::npos && end + 1 < report.size(); pos = end + 1)
-        names.push_back(report.substr(report.rfind(' ', end) + 1, end - report.rfind(' ', end) - 1));
+    std::vector<std::string> names = listed_names(archive);
     std::sort(names.begin(), names.end());
     return names;
 }

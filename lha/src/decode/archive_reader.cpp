@@ -1,34 +1,11 @@
 // Walking the members of an archive, and extracting one.
 #include "lha/decode.h"
+#include "stored_copy.h"
 
 #include <string.h>
 
 namespace lha {
 namespace {
-
-// A sink wrapper that computes the CRC of stored data as it passes.
-class StoredCopy {
-public:
-    static Status run(ByteSource& src, uint64_t offset, uint64_t size, ByteSink& sink, uint8_t* buf,
-                      size_t buf_size, uint16_t& crc)
-    {
-        crc = 0;
-        while (size > 0) {
-            const size_t want = size < buf_size ? static_cast<size_t>(size) : buf_size;
-            const int64_t got = src.read_at(offset, buf, want);
-            if (got < 0)
-                return Status::ReadError;
-            if (got == 0)
-                return Status::Truncated;
-            crc = crc16_update(crc, buf, static_cast<size_t>(got));
-            if (!sink.write(buf, static_cast<size_t>(got)))
-                return Status::WriteError;
-            offset += static_cast<uint64_t>(got);
-            size -= static_cast<uint64_t>(got);
-        }
-        return Status::Ok;
-    }
-};
 
 OtherMethodDecoder g_other_methods = nullptr;
 
@@ -76,7 +53,7 @@ Status ArchiveReader::extract(const MemberHeader& h, ByteSink& sink, LzhDecoder&
     case Method::Lh0:
         if (h.packed_size != h.original_size)
             return Status::BadHeader;
-        s = StoredCopy::run(src_, h.data_offset, h.packed_size, sink, buf_, sizeof buf_, crc);
+        s = copy_stored(src_, h.data_offset, h.packed_size, sink, buf_, sizeof buf_, &crc);
         break;
     case Method::Lh4:
     case Method::Lh5:

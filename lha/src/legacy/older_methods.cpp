@@ -1,6 +1,7 @@
 // Dispatch of the older methods, and their registration with the decode half.
 #include "older_methods.h"
 
+#include "decode/stored_copy.h"
 #include "decoders.h"
 
 namespace lha {
@@ -27,31 +28,6 @@ OlderMethod older_method_from_id(const char id[5])
         return OlderMethod::Pm0;
     return OlderMethod::None;
 }
-
-namespace {
-
-Status copy_stored(ByteSource& src, uint64_t offset, uint64_t size, ByteSink& sink, uint8_t* buf, size_t cap,
-                   uint16_t* crc_out)
-{
-    uint16_t crc = 0;
-    while (size > 0) {
-        const size_t want = size < cap ? static_cast<size_t>(size) : cap;
-        const int64_t got = src.read_at(offset, buf, want);
-        if (got < 0)
-            return Status::ReadError;
-        if (got == 0)
-            return Status::Truncated;
-        crc = crc16_update(crc, buf, static_cast<size_t>(got));
-        if (!sink.write(buf, static_cast<size_t>(got)))
-            return Status::WriteError;
-        offset += static_cast<uint64_t>(got);
-        size -= static_cast<uint64_t>(got);
-    }
-    *crc_out = crc;
-    return Status::Ok;
-}
-
-}  // namespace
 
 Status decode_older_stream(OlderMethod m, ByteSource& src, uint64_t offset, uint64_t packed_size,
                            uint64_t original_size, ByteSink& sink, LzhDecoder& work, uint16_t* crc_out)
