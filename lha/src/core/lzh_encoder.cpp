@@ -73,8 +73,7 @@ void SegmentEncoder::parse(const Prices* block_prices, const std::vector<uint32_
                            unsigned dense_lengths)
 {
     node_.resize(n + 1 + kNodeSlack);
-    parse_forward(ParseInput{.data = data_, .n = n, .matches = prune_ ? priced_.data() : matches_.data(),
-                             .match_at = prune_ ? priced_at_.data() : match_at_.data(),
+    parse_forward(ParseInput{.data = data_, .n = n, .matches = matches_.data(), .match_at = match_at_.data(),
                              .prices = block_prices, .block_end = block_end.data(), .blocks = block_end.size(),
                              .nice = nice, .dense = dense_lengths},
                   node_.data());
@@ -260,45 +259,20 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     // parts; `stop` only clamps the reported lengths.
     // The finder writes straight into matches_, whose size is only ever
     // grown: it is the capacity, `count` the matches of this part.
-    // A match priced like the next longer one (the same distance slot) is
-    // left out of priced_ when every pass relaxes all its lengths and the
-    // next one (shorter than the level's dense lengths): each of those
-    // lengths costs its length code and the slot of the first match
-    // reaching it, so the longer match gives them the same prices and the
-    // parse the same nodes; the walk back still finds the nearest match in
-    // matches_. Without dense lengths (-lh7-) nothing is left out and the
-    // parse reads matches_.
-    const unsigned dense_all = std::min(level.dense, level.dense_early);
-    prune_ = dense_all > kMinMatch;
     match_at_.assign(n + 1, 0);
-    if (prune_)
-        priced_at_.assign(n + 1, 0);
-    uint32_t count = 0, priced = 0;
+    uint32_t count = 0;
     for (size_t i = 0; i < n;) {
-        if (matches_.size() < count + kMaxMatch) {
+        if (matches_.size() < count + kMaxMatch)
             matches_.resize(std::max(matches_.size() * 2, size_t{count} + kMaxMatch));
-            if (prune_)
-                priced_.resize(matches_.size());
-        }
         match_at_[i] = count;
         Match* const found = matches_.data() + count;
         const unsigned k = mf_.find(buf, hist + i, end, stop, found);
         count += k;
-        if (prune_) {
-            priced_at_[i] = priced;
-            for (unsigned m = 0; m < k; ++m) {
-                priced_[priced] = found[m];
-                priced += m + 1 == k || found[m].len >= dense_all ||
-                          pos_slot(found[m].dist) != pos_slot(found[m + 1].dist);
-            }
-        }
         if (k && found[k - 1].len >= nice) {
             // The parse takes this match whole: skip the covered positions.
             const size_t covered = i + found[k - 1].len;
             for (size_t j = i + 1; j < covered; ++j) {
                 match_at_[j] = count;
-                if (prune_)
-                    priced_at_[j] = priced;
                 mf_.skip(buf, hist + j, end);
             }
             i = covered;
@@ -307,8 +281,6 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         ++i;
     }
     match_at_[n] = count;
-    if (prune_)
-        priced_at_[n] = priced;
 
     // 2-3. Passes.
     std::vector<Prices> prices(1);

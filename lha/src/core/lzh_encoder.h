@@ -78,12 +78,6 @@ private:
     MatchFinder mf_;
     std::vector<Match> matches_;        // the part's matches (its size is only a capacity)
     std::vector<uint32_t> match_at_;    // index into matches_ per position (n + 1 entries)
-    // What the forward pass reads: matches_ without those that share their
-    // distance slot with the next longer one (the same prices, see
-    // encode_part); the walk back reads matches_ for the distances.
-    std::vector<Match> priced_;
-    std::vector<uint32_t> priced_at_;
-    bool prune_ = false;                // priced_ is in use
     std::vector<uint32_t> node_;        // the forward pass's nodes (see lzh_parse.h)
     std::vector<Token> tokens_;
     std::vector<uint32_t> token_pos_;   // segment position of each token
