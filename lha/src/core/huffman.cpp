@@ -107,9 +107,21 @@ void lengths_of(uint64_t* key, unsigned m, uint32_t most, unsigned max_len, uint
     for (unsigned i = 2 * m - 2; i-- > 0;)
         depth[i] = static_cast<uint8_t>(std::min(255, depth[parent[i]] + 1));
     // Count leaves per depth with clamping, then fix the Kraft sum.
+    // Leaves come by rising frequency, so their depths fall in long runs:
+    // counted a run at a time, not by one increment per leaf of the same
+    // counter (each would wait for the last one's store).
     uint32_t cnt[kMaxCodeLen + 1] = {};
-    for (unsigned i = 0; i < m; ++i)
-        cnt[std::min<uint32_t>(depth[i], max_len)]++;
+    uint32_t run_depth = std::min<uint32_t>(depth[0], max_len), run = 0;
+    for (unsigned i = 0; i < m; ++i) {
+        const uint32_t d = std::min<uint32_t>(depth[i], max_len);
+        if (d != run_depth) {
+            cnt[run_depth] += run;
+            run_depth = d;
+            run = 0;
+        }
+        ++run;
+    }
+    cnt[run_depth] += run;
     uint64_t kraft = 0;
     for (unsigned l = 1; l <= max_len; ++l)
         kraft += static_cast<uint64_t>(cnt[l]) << (max_len - l);
