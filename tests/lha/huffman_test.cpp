@@ -1,6 +1,7 @@
 // The encoder's code lengths: complete, limited to 16 bits, optimal when the
 // limit does not bind, ties broken by symbol, and the same whether the
-// counts are small (counting sort) or large (comparison sort).
+// counts are small (counting sort) or large (comparison sort), and whether
+// every symbol is read or only those marked used.
 #include "core/huffman.h"
 #include "support.h"
 
@@ -105,6 +106,15 @@ TEST_P(HuffmanLengths, CompleteLimitedOptimalAndScaleFree)
     std::vector<uint8_t> big_len(n);
     lha::enc::huffman_lengths(big.data(), n, lha::enc::kMaxCodeLen, big_len.data());
     EXPECT_EQ(big_len, len);
+    // Reading only the used symbols (the block planner's way) changes
+    // nothing, and clears what the output held before.
+    std::vector<uint64_t> used((n + 63) / 64, 0);
+    for (unsigned i = 0; i < n; ++i)
+        if (f[i])
+            used[i / 64] |= uint64_t{1} << (i % 64);
+    std::vector<uint8_t> used_len(n, 0xAA);
+    lha::enc::huffman_lengths_used(f.data(), used.data(), n, lha::enc::kMaxCodeLen, used_len.data());
+    EXPECT_EQ(used_len, len);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HuffmanLengths, ::testing::ValuesIn(kShapes),

@@ -10,12 +10,20 @@
 
 namespace lha::enc {
 
+namespace {
+
+// Fixed storage: the encoder's alphabets have at most 510 symbols, and this
+// runs thousands of times per segment while blocks are chosen.
+constexpr unsigned kMax = 512;
+
+// The lengths of the m used symbols in key (frequency << 10 | symbol, by
+// symbol), the largest frequency `most`; len is already zero.
+void lengths_of(uint64_t* key, unsigned m, uint32_t most, unsigned max_len, uint8_t* len);
+
+}  // namespace
+
 void huffman_lengths(const uint32_t* freq, unsigned n, unsigned max_len, uint8_t* len)
 {
-    // Fixed storage: the encoder's alphabets have at most 510 symbols, and
-    // this runs thousands of times per segment while blocks are chosen.
-    constexpr unsigned kMax = 512;
-    constexpr uint32_t kCountingLimit = 2048;
     uint64_t key[kMax];
     unsigned m = 0;
     uint32_t most = 0;
@@ -28,6 +36,31 @@ void huffman_lengths(const uint32_t* freq, unsigned n, unsigned max_len, uint8_t
     }
     for (unsigned i = kMax; i < n; ++i)
         len[i] = 0;
+    lengths_of(key, m, most, max_len, len);
+}
+
+void huffman_lengths_used(const uint32_t* freq, const uint64_t* used, unsigned n, unsigned max_len, uint8_t* len)
+{
+    // The set bits alone, in symbol order: the same keys as above.
+    uint64_t key[kMax];
+    unsigned m = 0;
+    uint32_t most = 0;
+    std::fill(len, len + n, uint8_t{0});
+    for (unsigned w = 0; w < (std::min(n, kMax) + 63) / 64; ++w) {
+        for (uint64_t bits = used[w]; bits != 0; bits &= bits - 1) {
+            const unsigned i = w * 64 + static_cast<unsigned>(__builtin_ctzll(bits));
+            key[m++] = (static_cast<uint64_t>(freq[i]) << 10) | i;
+            most = std::max(most, freq[i]);
+        }
+    }
+    lengths_of(key, m, most, max_len, len);
+}
+
+namespace {
+
+void lengths_of(uint64_t* key, unsigned m, uint32_t most, unsigned max_len, uint8_t* len)
+{
+    constexpr uint32_t kCountingLimit = 2048;
     if (m == 0)
         return;
     if (m == 1) {
@@ -74,9 +107,21 @@ void huffman_lengths(const uint32_t* freq, unsigned n, unsigned max_len, uint8_t
     for (unsigned i = 2 * m - 2; i-- > 0;)
         depth[i] = static_cast<uint8_t>(std::min(255, depth[parent[i]] + 1));
     // Count leaves per depth with clamping, then fix the Kraft sum.
+    // Leaves come by rising frequency, so their depths fall in long runs:
+    // counted a run at a time, not by one increment per leaf of the same
+    // counter (each would wait for the last one's store).
     uint32_t cnt[kMaxCodeLen + 1] = {};
-    for (unsigned i = 0; i < m; ++i)
-        cnt[std::min<uint32_t>(depth[i], max_len)]++;
+    uint32_t run_depth = std::min<uint32_t>(depth[0], max_len), run = 0;
+    for (unsigned i = 0; i < m; ++i) {
+        const uint32_t d = std::min<uint32_t>(depth[i], max_len);
+        if (d != run_depth) {
+            cnt[run_depth] += run;
+            run_depth = d;
+            run = 0;
+        }
+        ++run;
+    }
+    cnt[run_depth] += run;
     uint64_t kraft = 0;
     for (unsigned l = 1; l <= max_len; ++l)
         kraft += static_cast<uint64_t>(cnt[l]) << (max_len - l);
@@ -98,6 +143,8 @@ void huffman_lengths(const uint32_t* freq, unsigned n, unsigned max_len, uint8_t
         for (uint32_t c = 0; c < cnt[l]; ++c)
             len[key[k++] & 1023] = static_cast<uint8_t>(l);
 }
+
+}  // namespace
 
 void canonical_codes(const uint8_t* len, unsigned n, uint16_t* code)
 {

@@ -100,10 +100,14 @@ void write_pt_table(BitWriter& bw, const uint8_t* len, unsigned n, bool special)
 
 void plan_block(const BlockFreq& f, unsigned np, BlockPlan& plan)
 {
-    huffman_lengths(f.c, kNC, kMaxCodeLen, plan.c_len);
+    huffman_lengths_used(f.c, f.c_used, kNC, kMaxCodeLen, plan.c_len);
     unsigned used = 0, only = 0;
-    for (unsigned i = 0; i < kNC; ++i)
-        if (f.c[i]) { ++used; only = i; }
+    for (unsigned w = 0; w < BlockFreq::kUsedWords; ++w) {
+        if (f.c_used[w]) {
+            used += static_cast<unsigned>(__builtin_popcountll(f.c_used[w]));
+            only = w * 64 + 63 - static_cast<unsigned>(__builtin_clzll(f.c_used[w]));
+        }
+    }
     if (used == 1) {
         // Never send n_C = 0 (some readers reject it): pair with a dummy.
         plan.c_len[only] = 1;
@@ -147,8 +151,12 @@ void plan_block(const BlockFreq& f, unsigned np, BlockPlan& plan)
     else
         bits += pbit + pt_table_bits(plan.p_len, trimmed(plan.p_len, np), false);
     // Symbols
-    for (unsigned i = 0; i < kNC; ++i)
-        bits += static_cast<uint64_t>(f.c[i]) * plan.c_len[i];
+    for (unsigned w = 0; w < BlockFreq::kUsedWords; ++w) {
+        for (uint64_t u = f.c_used[w]; u != 0; u &= u - 1) {
+            const unsigned i = w * 64 + static_cast<unsigned>(__builtin_ctzll(u));
+            bits += static_cast<uint64_t>(f.c[i]) * plan.c_len[i];
+        }
+    }
     for (unsigned s = 0; s < np; ++s)
         bits += static_cast<uint64_t>(f.p[s]) * ((plan.single_p >= 0 ? 0 : plan.p_len[s]) + (s >= 2 ? s - 1 : 0));
     plan.bits = bits;

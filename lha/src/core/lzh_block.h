@@ -18,23 +18,27 @@ struct Token {
 inline unsigned pos_slot(unsigned d) { return d == 0 ? 0 : 32u - static_cast<unsigned>(__builtin_clz(d)); }
 
 struct BlockFreq {
+    static constexpr unsigned kUsedWords = (kNC + 63) / 64;
     uint32_t c[kNC] = {};
     uint32_t p[kMaxNP] = {};
     uint32_t symbols = 0;
+    // The C symbols counted (bit i of c_used[i / 64]): a block uses a few
+    // of the 510, and the code lengths are built many times per block.
+    uint64_t c_used[kUsedWords] = {};
     void add(const Token& t)
     {
         ++symbols;
-        if (t.len == 0) {
-            c[t.val]++;
-        } else {
-            c[length_code(t.len)]++;
+        const unsigned s = t.len == 0 ? t.val : length_code(t.len);
+        c[s]++;
+        c_used[s / 64] |= uint64_t{1} << (s % 64);
+        if (t.len != 0)
             p[pos_slot(t.val)]++;
-        }
     }
     void add(const BlockFreq& o)
     {
         for (unsigned i = 0; i < kNC; ++i) c[i] += o.c[i];
         for (unsigned i = 0; i < kMaxNP; ++i) p[i] += o.p[i];
+        for (unsigned w = 0; w < kUsedWords; ++w) c_used[w] |= o.c_used[w];
         symbols += o.symbols;
     }
 };
