@@ -25,6 +25,7 @@ MIN_MATCH, MAX_MATCH, WINDOW, CHAIN = 3, 4096, 1 << 17, 256
 
 
 def image_of(pe):
+    """The image as it sits in memory, and the code section's (start, end)."""
     e = struct.unpack_from("<I", pe, 0x3C)[0]
     nsec, = struct.unpack_from("<H", pe, e + 6)
     opt_size, = struct.unpack_from("<H", pe, e + 20)
@@ -36,24 +37,17 @@ def image_of(pe):
         raise SystemExit("pack_stub: the program has no base relocations (link with --dynamicbase)")
     img = bytearray(size_image)
     img[:size_headers] = pe[:size_headers]
+    code = None
     for i in range(nsec):
         s = opt + opt_size + 40 * i
         vsize, va, rsize, rptr = struct.unpack_from("<IIII", pe, s + 8)
         n = min(rsize, vsize) if vsize else rsize
         img[va:va + n] = pe[rptr:rptr + n]
-    return bytes(img), code_range(pe)
-
-
-def code_range(pe):
-    e = struct.unpack_from("<I", pe, 0x3C)[0]
-    nsec, = struct.unpack_from("<H", pe, e + 6)
-    opt_size, = struct.unpack_from("<H", pe, e + 20)
-    for i in range(nsec):
-        s = e + 24 + opt_size + 40 * i
         if pe[s:s + 8].rstrip(b"\0") == b".text":
-            vsize, va = struct.unpack_from("<II", pe, s + 8)
-            return va, va + vsize
-    raise SystemExit("pack_stub: the program has no .text section")
+            code = (va, va + vsize)
+    if code is None:
+        raise SystemExit("pack_stub: the program has no .text section")
+    return bytes(img), code
 
 
 def calls(img, start, end, to_absolute):

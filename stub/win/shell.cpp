@@ -275,8 +275,9 @@ ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep,
     // A file another program holds would stay behind with its entry gone:
     // ask (or, silent, fail) before anything is removed.
     for (const std::string& f : done.files) {
+        if (!keep.empty() && iequals(f, keep)) continue;   // the running uninstaller, as remove_listed skips it
         std::string holders;
-        while ((keep.empty() || !iequals(f, keep)) && file_in_use(f, holders)) {
+        while (file_in_use(f, holders)) {
             log.add("in use: ", holders.empty() ? f : cat({f, " by ", holders}));
             if (silent) {
                 failed(log, cat({"cannot remove ", f, ": in use; nothing removed"}));
@@ -286,7 +287,6 @@ ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep,
                 log.add("cancelled at ", f);
                 return kExitCancelled;
             }
-            holders.clear();
         }
     }
     if (!remove_listed(done, keep, log)) {
