@@ -1,20 +1,116 @@
 #include "ui_texts.h"
 
+#include <stddef.h>
+
 namespace qsfx {
 
 namespace {
 
+// The Japanese texts are carried in two bytes a character instead of
+// UTF-8's three, and turned back into UTF-8 at first use: every character
+// of them lies in U+3000..U+9FFF (kana, punctuation, kanji), which is
+// 0x80 | (cp - 0x3000) >> 8, then the low byte. 0x80..0xEF are the only
+// lead bytes that form takes; any other byte is kept behind a 0xFF.
+constexpr unsigned char kEscape = 0xFF;
+
+constexpr bool in_short_range(const char* s, size_t i, size_t n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0xE3 || c > 0xE9 || i + 2 >= n) return false;
+    const unsigned char c1 = static_cast<unsigned char>(s[i + 1]), c2 = static_cast<unsigned char>(s[i + 2]);
+    return (c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80;   // E3..E9 lead: U+3000..U+9FFF
+}
+
+constexpr size_t packed_size(const char* s, size_t n) {
+    size_t out = 0;
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) out += 1, i += 1;
+        else if (in_short_range(s, i, n)) out += 2, i += 3;
+        else out += 2, i += 1;
+    }
+    return out;
+}
+
+template <size_t N>
+struct Packed {
+    unsigned char bytes[N];
+};
+
+template <size_t N>
+constexpr Packed<N> pack(const char* s, size_t n) {
+    Packed<N> p{};
+    size_t o = 0;
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            p.bytes[o++] = c;
+            i += 1;
+        } else if (in_short_range(s, i, n)) {
+            const unsigned cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 |
+                                (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+            p.bytes[o++] = static_cast<unsigned char>(0x80 | (cp - 0x3000) >> 8);
+            p.bytes[o++] = static_cast<unsigned char>(cp & 0xFF);
+            i += 3;
+        } else {
+            p.bytes[o++] = kEscape;
+            p.bytes[o++] = c;
+            i += 1;
+        }
+    }
+    return p;
+}
+
+// Writes the UTF-8 of a packed text to `out`; returns its length.
+constexpr size_t unpack_into(const unsigned char* p, size_t n, char* out) {
+    size_t o = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            out[o++] = char(c);
+        } else if (c == kEscape) {
+            out[o++] = char(p[++i]);
+        } else {
+            const unsigned cp = 0x3000 + ((c & 0x7F) << 8 | p[++i]);
+            out[o++] = char(0xE0 | cp >> 12);
+            out[o++] = char(0x80 | (cp >> 6 & 0x3F));
+            out[o++] = char(0x80 | (cp & 0x3F));
+        }
+    }
+    return o;
+}
+
+template <size_t N, size_t M>
+constexpr bool round_trips(const Packed<N>& p, const char (&utf8)[M]) {
+    char out[M] = {};
+    if (unpack_into(p.bytes, N, out) != M) return false;
+    for (size_t i = 0; i < M; ++i)
+        if (out[i] != utf8[i]) return false;
+    return true;
+}
+
+// In memory that lives as long as the process: the texts are asked for
+// until the end.
+template <size_t N, size_t M>
+const char* unpack(const Packed<N>& p, const char (&)[M]) {
+    char* const out = new char[M];
+    unpack_into(p.bytes, N, out);
+    return out;
+}
+
 #define QSFX_TEXT_JA(id, ja, en) ja "\0"
 #define QSFX_TEXT_EN(id, ja, en) en "\0"
 
-const char kJapanese[] = QSFX_UI_TEXTS(QSFX_TEXT_JA);
+// Only read while compiling: the program carries the packed form.
+constexpr char kJapaneseUtf8[] = QSFX_UI_TEXTS(QSFX_TEXT_JA);
+constexpr auto kJapanese = pack<packed_size(kJapaneseUtf8, sizeof kJapaneseUtf8)>(kJapaneseUtf8, sizeof kJapaneseUtf8);
+static_assert(round_trips(kJapanese, kJapaneseUtf8));
 const char kEnglish[] = QSFX_UI_TEXTS(QSFX_TEXT_EN);
 
 #undef QSFX_TEXT_JA
 #undef QSFX_TEXT_EN
 
 // Apart from the table, so a stub that only prints its usage carries no more.
-const char kUsageJapanese[] =
+constexpr char kUsageJapaneseUtf8[] =
     "オプション (「/」か「-」で始め、大文字小文字は問いません):\r\n"
     "  /S, /VERYSILENT   ウィンドウを出さずにインストールします\r\n"
     "  /SILENT           進み具合だけを表示します\r\n"
@@ -30,6 +126,11 @@ const char kUsageJapanese[] =
     "  /?                この説明\r\n"
     "終了コード: 0 成功、1 取り消し、2 失敗、3 コマンドラインの誤り、\r\n"
     "            4 インストールしたがプログラムを起動できなかった\r\n";
+
+constexpr auto kUsageJapanese =
+    pack<packed_size(kUsageJapaneseUtf8, sizeof kUsageJapaneseUtf8)>(kUsageJapaneseUtf8, sizeof kUsageJapaneseUtf8);
+
+static_assert(round_trips(kUsageJapanese, kUsageJapaneseUtf8));
 
 const char kUsageEnglish[] =
     "Options (start with \"/\" or \"-\", any case):\r\n"
@@ -52,10 +153,22 @@ const char kUsageEnglish[] =
 
 Lang lang_for(uint16_t langid) { return (langid & 0x3FF) == 0x11 ? Lang::Japanese : Lang::English; }
 
+static const char* japanese_texts() {
+    static const char* text = nullptr;
+    if (!text) text = unpack(kJapanese, kJapaneseUtf8);
+    return text;
+}
+
+static const char* japanese_usage() {
+    static const char* text = nullptr;
+    if (!text) text = unpack(kUsageJapanese, kUsageJapaneseUtf8);
+    return text;
+}
+
 const char* ui_text(Text id, Lang lang) {
-    if (id == Text::Usage) return lang == Lang::Japanese ? kUsageJapanese : kUsageEnglish;
-    const char* p = lang == Lang::Japanese ? kJapanese : kEnglish;
-    const char* const end = p + (lang == Lang::Japanese ? sizeof kJapanese : sizeof kEnglish) - 1;
+    if (id == Text::Usage) return lang == Lang::Japanese ? japanese_usage() : kUsageEnglish;
+    const char* p = lang == Lang::Japanese ? japanese_texts() : kEnglish;
+    const char* const end = p + (lang == Lang::Japanese ? sizeof kJapaneseUtf8 : sizeof kEnglish) - 1;
     for (unsigned n = unsigned(id); n > 0 && p < end; --n)
         while (*p++) {
         }
