@@ -55,8 +55,12 @@ PathVerdict check_member_path(std::string_view path, std::string& out) {
     if (path.empty()) return PathVerdict::Empty;
     if (path[0] == '/' || path[0] == '\\') return PathVerdict::Absolute;
     if (path.find(':') != std::string_view::npos) return PathVerdict::DriveOrStream;
-    std::string p = to_backslashes(path);
-    for (std::string_view part : split(p, '\\')) {
+    // Walked in place: "/" and "\\" both separate.
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        start = end + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") return PathVerdict::ParentClimb;
         // Windows drops trailing dots and blanks, so "..." or ". ." would
