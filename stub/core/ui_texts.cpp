@@ -187,7 +187,10 @@ std::string fill_text(std::string_view text, std::string_view arg) {
 
 std::string in_use_text(Lang lang, std::string_view path, std::string_view holders, bool removing) {
     std::string out = fill_text(ui_text(removing ? Text::FileInUseRemove : Text::FileInUse, lang), path);
-    if (!holders.empty()) out += "\r\n" + fill_text(ui_text(Text::InUseBy, lang), holders);
+    if (!holders.empty()) {
+        out += "\r\n";
+        out += fill_text(ui_text(Text::InUseBy, lang), holders);
+    }
     out += "\r\n\r\n";
     out += ui_text(removing ? Text::InUseRetryUninstall : Text::InUseRetry, lang);
     return out;

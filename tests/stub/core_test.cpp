@@ -190,6 +190,40 @@ TEST(Text, DecimalAtTheEdges) {
     for (const auto& c : cases) EXPECT_EQ(decimal(c.v), c.text);
 }
 
+// UTF-16 from the system (names in headers, paths from Win32): every length
+// of UTF-8 sequence at its edges, pairs, and lone or swapped surrogates.
+TEST(Text, Utf16ToUtf8) {
+    struct Row {
+        std::vector<uint16_t> in;
+        const char* out;
+    };
+    const Row rows[] = {
+        {{}, ""},
+        {{'a', 0x7F}, "a\x7F"},
+        {{0x80, 0x7FF}, "\xC2\x80\xDF\xBF"},
+        {{0x800, 0x30A2, 0xFFFF}, "\xE0\xA0\x80\xE3\x82\xA2\xEF\xBF\xBF"},
+        {{0xD800, 0xDC00}, "\xF0\x90\x80\x80"},            // U+10000
+        {{0xDBFF, 0xDFFF, 'x'}, "\xF4\x8F\xBF\xBFx"},       // U+10FFFF
+        {{0xD800}, "\xEF\xBF\xBD"},                         // lone high: U+FFFD
+        {{0xDC00, 0xD800, 'y'}, "\xEF\xBF\xBD\xEF\xBF\xBDy"},   // swapped pair
+    };
+    for (const Row& r : rows) EXPECT_EQ(utf16_to_utf8(r.in.data(), r.in.size()), r.out) << r.out;
+}
+
+TEST(Text, StripLongPrefix) {
+    const char* const rows[][2] = {
+        {"\\\\?\\C:\\Apps\\x", "C:\\Apps\\x"},
+        {"\\\\?\\UNC\\srv\\share\\x", "\\\\srv\\share\\x"},
+        {"\\\\?\\unc\\srv", "\\\\srv"},
+        {"//?/UNC/srv/x", "\\\\srv\\x"},
+        {"\\\\.\\C:\\x", "C:\\x"},
+        {"\\\\srv\\x", "\\\\srv\\x"},
+        {"C:/a/b", "C:\\a\\b"},
+        {"", ""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(strip_long_prefix(r[0]), r[1]) << r[0];
+}
+
 TEST(CmdLine, Table) {
     struct Row {
         const char* line;
