@@ -1,6 +1,7 @@
 #include "pathsafe.h"
 
 #include "text.h"
+#include "word_list.h"
 
 namespace qsfx {
 
@@ -40,9 +41,7 @@ const char* verdict_text_ja(PathVerdict v) {
 static bool reserved(std::string_view part) {
     size_t dot = part.find('.');
     std::string_view base = trim(part.substr(0, dot));
-    static const char* const names[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* n : names)
-        if (iequals(base, n)) return true;
+    if (in_word_list(base, "CON\0PRN\0AUX\0NUL\0CONIN$\0CONOUT$\0")) return true;
     if (base.size() < 4 || !(istarts_with(base, "COM") || istarts_with(base, "LPT"))) return false;
     std::string_view tail = base.substr(3);
     if (tail.size() == 1 && tail[0] >= '0' && tail[0] <= '9') return true;

@@ -321,6 +321,9 @@ TEST(PathSafety, Table) {
         {"doc\\CON", PathVerdict::ReservedName, ""},
         {"nul.txt", PathVerdict::ReservedName, ""},
         {"com1", PathVerdict::ReservedName, ""},
+        {"doc\\conout$.log", PathVerdict::ReservedName, ""},   // the last of the device names
+        {"CONOUT", PathVerdict::Ok, "CONOUT"},
+        {"CO", PathVerdict::Ok, "CO"},
         {"a\\b?c", PathVerdict::BadChar, ""},
         {"a\tb", PathVerdict::BadChar, ""},
         {"", PathVerdict::Empty, ""},
