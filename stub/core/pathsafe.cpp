@@ -21,18 +21,18 @@ const char* verdict_text(PathVerdict v) {
 }
 
 const char* verdict_text_ja(PathVerdict v) {
-    switch (v) {
-    case PathVerdict::Ok: return "問題ありません";
-    case PathVerdict::Empty: return "名前が空です";
-    case PathVerdict::Absolute: return "絶対パスです";
-    case PathVerdict::DriveOrStream: return "ドライブ名かストリーム名 (:) を含みます";
-    case PathVerdict::ParentClimb: return "「..」で上のフォルダに出ます";
-    case PathVerdict::BadComponent: return "点や空白だけの名前です";
-    case PathVerdict::ReservedName: return "デバイス名 (CON, NUL, COM1 など) です";
-    case PathVerdict::BadChar: return "ファイル名に使えない文字を含みます";
-    case PathVerdict::TrailingDotOrBlank: return "名前が点か空白で終わります (Windows では消えます)";
-    }
-    return "?";
+    // In the order of PathVerdict.
+    const char* text = nth_word("問題ありません\0"
+                                "名前が空です\0"
+                                "絶対パスです\0"
+                                "ドライブ名かストリーム名 (:) を含みます\0"
+                                "「..」で上のフォルダに出ます\0"
+                                "点や空白だけの名前です\0"
+                                "デバイス名 (CON, NUL, COM1 など) です\0"
+                                "ファイル名に使えない文字を含みます\0"
+                                "名前が点か空白で終わります (Windows では消えます)\0",
+                                unsigned(v));
+    return text ? text : "?";
 }
 
 // CON, PRN, AUX, NUL, COM0-9, LPT0-9 and COM/LPT with a superscript 1, 2

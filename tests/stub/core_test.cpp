@@ -285,6 +285,23 @@ TEST(CmdLine, Table) {
 
 // --------------------------------------------------------- path safety --
 
+// The reasons the user reads: one of its own for each verdict, in order.
+TEST(PathSafety, JapaneseReasonForEachVerdict) {
+    const std::pair<PathVerdict, const char*> rows[] = {
+        {PathVerdict::Ok, "問題ありません"},
+        {PathVerdict::Empty, "名前が空です"},
+        {PathVerdict::Absolute, "絶対パスです"},
+        {PathVerdict::DriveOrStream, "ドライブ名かストリーム名 (:) を含みます"},
+        {PathVerdict::ParentClimb, "「..」で上のフォルダに出ます"},
+        {PathVerdict::BadComponent, "点や空白だけの名前です"},
+        {PathVerdict::ReservedName, "デバイス名 (CON, NUL, COM1 など) です"},
+        {PathVerdict::BadChar, "ファイル名に使えない文字を含みます"},
+        {PathVerdict::TrailingDotOrBlank, "名前が点か空白で終わります (Windows では消えます)"},
+    };
+    for (const auto& [v, text] : rows) EXPECT_STREQ(verdict_text_ja(v), text) << int(v);
+    EXPECT_STREQ(verdict_text_ja(PathVerdict(99)), "?");
+}
+
 TEST(PathSafety, Table) {
     struct Row { const char* in; PathVerdict v; const char* out; };
     const Row rows[] = {
