@@ -286,6 +286,34 @@ TEST(CmdLine, Table) {
 // --------------------------------------------------------- path safety --
 
 // The reasons the user reads: one of its own for each verdict, in order.
+// Each switch turns on its own setting and no other, in any case and with
+// either lead character; near misses are refused.
+TEST(CmdLine, EachSwitchSetsItsOwnField) {
+    struct Row {
+        const char* option;
+        bool CmdLine::*field;
+    };
+    const Row rows[] = {
+        {"/VERIFY", &CmdLine::verify},    {"-list", &CmdLine::list},       {"/NoRun", &CmdLine::norun},
+        {"/uninstall", &CmdLine::uninstall}, {"-ELEVATED", &CmdLine::elevated}, {"/?", &CmdLine::help},
+        {"/h", &CmdLine::help},           {"-HELP", &CmdLine::help},
+    };
+    bool CmdLine::*const all[] = {&CmdLine::verify, &CmdLine::list, &CmdLine::norun,
+                                  &CmdLine::uninstall, &CmdLine::elevated, &CmdLine::help};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.option);
+        const CmdLine c = parse_command_line(std::string("setup.exe ") + r.option);
+        ASSERT_TRUE(c.ok) << c.error;
+        for (bool CmdLine::*f : all) EXPECT_EQ(c.*f, f == r.field);
+    }
+    for (const char* bad : {"/VERIFYX", "/LIS", "/HE", "/??", "/UNINSTALL=1"}) {
+        EXPECT_FALSE(parse_command_line(std::string("setup.exe ") + bad).ok) << bad;
+    }
+    const CmdLine h = parse_command_line("setup.exe /HANDOFF=12,34");
+    EXPECT_TRUE(h.ok);
+    EXPECT_EQ(h.handoff, "12,34");
+}
+
 TEST(PathSafety, JapaneseReasonForEachVerdict) {
     const std::pair<PathVerdict, const char*> rows[] = {
         {PathVerdict::Ok, "問題ありません"},
