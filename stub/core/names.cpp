@@ -104,9 +104,7 @@ bool is_class_subkey(std::string_view subkey) {
     if (check_class_key(first)) return false;
     if (sep == std::string_view::npos) return true;
     std::string_view tail = rest.substr(sep + 1);
-    for (const char* t : {"DefaultIcon", "shell", "shell\\open", "shell\\open\\command"})
-        if (iequals(tail, t)) return true;
-    return false;
+    return in_word_list(tail, "DefaultIcon\0shell\0shell\\open\0shell\\open\\command\0");
 }
 
 }  // namespace qsfx
