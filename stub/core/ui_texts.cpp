@@ -6,104 +6,11 @@ namespace qsfx {
 
 namespace {
 
-// The Japanese texts are carried in two bytes a character instead of
-// UTF-8's three, and turned back into UTF-8 at first use: every character
-// of them lies in U+3000..U+9FFF (kana, punctuation, kanji), which is
-// 0x80 | (cp - 0x3000) >> 8, then the low byte. 0x80..0xEF are the only
-// lead bytes that form takes; any other byte is kept behind a 0xFF.
-constexpr unsigned char kEscape = 0xFF;
-
-constexpr bool in_short_range(const char* s, size_t i, size_t n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0xE3 || c > 0xE9 || i + 2 >= n) return false;
-    const unsigned char c1 = static_cast<unsigned char>(s[i + 1]), c2 = static_cast<unsigned char>(s[i + 2]);
-    return (c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80;   // E3..E9 lead: U+3000..U+9FFF
-}
-
-constexpr size_t packed_size(const char* s, size_t n) {
-    size_t out = 0;
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) out += 1, i += 1;
-        else if (in_short_range(s, i, n)) out += 2, i += 3;
-        else out += 2, i += 1;
-    }
-    return out;
-}
-
-template <size_t N>
-struct Packed {
-    unsigned char bytes[N];
-};
-
-template <size_t N>
-constexpr Packed<N> pack(const char* s, size_t n) {
-    Packed<N> p{};
-    size_t o = 0;
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            p.bytes[o++] = c;
-            i += 1;
-        } else if (in_short_range(s, i, n)) {
-            const unsigned cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 |
-                                (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-            p.bytes[o++] = static_cast<unsigned char>(0x80 | (cp - 0x3000) >> 8);
-            p.bytes[o++] = static_cast<unsigned char>(cp & 0xFF);
-            i += 3;
-        } else {
-            p.bytes[o++] = kEscape;
-            p.bytes[o++] = c;
-            i += 1;
-        }
-    }
-    return p;
-}
-
-// Writes the UTF-8 of a packed text to `out`; returns its length.
-constexpr size_t unpack_into(const unsigned char* p, size_t n, char* out) {
-    size_t o = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned c = p[i];
-        if (c < 0x80) {
-            out[o++] = char(c);
-        } else if (c == kEscape) {
-            out[o++] = char(p[++i]);
-        } else {
-            const unsigned cp = 0x3000 + ((c & 0x7F) << 8 | p[++i]);
-            out[o++] = char(0xE0 | cp >> 12);
-            out[o++] = char(0x80 | (cp >> 6 & 0x3F));
-            out[o++] = char(0x80 | (cp & 0x3F));
-        }
-    }
-    return o;
-}
-
-template <size_t N, size_t M>
-constexpr bool round_trips(const Packed<N>& p, const char (&utf8)[M]) {
-    char out[M] = {};
-    if (unpack_into(p.bytes, N, out) != M) return false;
-    for (size_t i = 0; i < M; ++i)
-        if (out[i] != utf8[i]) return false;
-    return true;
-}
-
-// In memory that lives as long as the process: the texts are asked for
-// until the end.
-template <size_t N, size_t M>
-const char* unpack(const Packed<N>& p, const char (&)[M]) {
-    char* const out = new char[M];
-    unpack_into(p.bytes, N, out);
-    return out;
-}
-
 #define QSFX_TEXT_JA(id, ja, en) ja "\0"
 #define QSFX_TEXT_EN(id, ja, en) en "\0"
 
-// Only read while compiling: the program carries the packed form.
+// Only read while compiling: the program carries the packed forms below.
 constexpr char kJapaneseUtf8[] = QSFX_UI_TEXTS(QSFX_TEXT_JA);
-constexpr auto kJapanese = pack<packed_size(kJapaneseUtf8, sizeof kJapaneseUtf8)>(kJapaneseUtf8, sizeof kJapaneseUtf8);
-static_assert(round_trips(kJapanese, kJapaneseUtf8));
 const char kEnglish[] = QSFX_UI_TEXTS(QSFX_TEXT_EN);
 
 #undef QSFX_TEXT_JA
@@ -127,9 +34,138 @@ constexpr char kUsageJapaneseUtf8[] =
     "終了コード: 0 成功、1 取り消し、2 失敗、3 コマンドラインの誤り、\r\n"
     "            4 インストールしたがプログラムを起動できなかった\r\n";
 
-constexpr auto kUsageJapanese =
-    pack<packed_size(kUsageJapaneseUtf8, sizeof kUsageJapaneseUtf8)>(kUsageJapaneseUtf8, sizeof kUsageJapaneseUtf8);
+// The Japanese texts are carried in about one byte a character instead of
+// UTF-8's three, and turned back into UTF-8 at first use. Every character
+// of them lies in U+3000..U+9FFF (kana, punctuation, kanji); the first 127
+// different ones met are the alphabet, written 0x80 + their place. Any
+// other one is 0xFF, then cp - 0x3000 in two bytes (high byte below
+// 0x70); 0xFF 0x70 keeps a byte of some other form as it is.
+constexpr unsigned char kEscape = 0xFF;
+constexpr unsigned char kRawByte = 0x70;
+constexpr unsigned kAlphabetSize = 127;
 
+// A character of U+3000..U+9FFF at s[i] (three UTF-8 bytes, lead E3..E9), or 0.
+constexpr unsigned short_range_char(const char* s, size_t i, size_t n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0xE3 || c > 0xE9 || i + 2 >= n) return 0;
+    const unsigned char c1 = static_cast<unsigned char>(s[i + 1]), c2 = static_cast<unsigned char>(s[i + 2]);
+    if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80) return 0;
+    return (c & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
+}
+
+struct Alphabet {
+    unsigned short cp[kAlphabetSize];
+    unsigned size;
+    constexpr int find(unsigned c) const {
+        for (unsigned i = 0; i < size; ++i)
+            if (cp[i] == c) return int(i);
+        return -1;
+    }
+    constexpr void learn(const char* s, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (unsigned c = short_range_char(s, i, n); c && size < kAlphabetSize && find(c) < 0) cp[size++] = (unsigned short)c;
+    }
+};
+
+constexpr Alphabet make_alphabet() {
+    Alphabet a{};
+    a.learn(kJapaneseUtf8, sizeof kJapaneseUtf8);
+    a.learn(kUsageJapaneseUtf8, sizeof kUsageJapaneseUtf8);
+    return a;
+}
+
+constexpr Alphabet kAlphabet = make_alphabet();
+
+template <size_t N>
+struct Packed {
+    unsigned char bytes[N];
+};
+
+// Packs `s` into `out` (when not null); returns the packed size.
+constexpr size_t pack_into(const char* s, size_t n, unsigned char* out) {
+    size_t o = 0;
+    auto put = [&](unsigned b) {
+        if (out) out[o] = static_cast<unsigned char>(b);
+        ++o;
+    };
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const unsigned cp = short_range_char(s, i, n);
+        if (c < 0x80) {
+            put(c);
+            i += 1;
+        } else if (cp && kAlphabet.find(cp) >= 0) {
+            put(0x80 + unsigned(kAlphabet.find(cp)));
+            i += 3;
+        } else if (cp) {
+            put(kEscape), put((cp - 0x3000) >> 8), put(cp & 0xFF);
+            i += 3;
+        } else {
+            put(kEscape), put(kRawByte), put(c);
+            i += 1;
+        }
+    }
+    return o;
+}
+
+template <size_t N>
+constexpr Packed<N> pack(const char* s, size_t n) {
+    Packed<N> p{};
+    pack_into(s, n, p.bytes);
+    return p;
+}
+
+// Writes the UTF-8 of a packed text to `out`; returns its length.
+constexpr size_t unpack_into(const unsigned char* p, size_t n, char* out) {
+    size_t o = 0;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned c = p[i];
+        if (c < 0x80) {
+            out[o++] = char(c);
+            continue;
+        }
+        if (c != kEscape) {
+            c = kAlphabet.cp[c - 0x80];
+        } else if (p[++i] == kRawByte) {
+            out[o++] = char(p[++i]);
+            continue;
+        } else {
+            c = 0x3000 + (unsigned(p[i]) << 8 | p[i + 1]);
+            ++i;
+        }
+        out[o++] = char(0xE0 | c >> 12);
+        out[o++] = char(0x80 | (c >> 6 & 0x3F));
+        out[o++] = char(0x80 | (c & 0x3F));
+    }
+    return o;
+}
+
+template <size_t N, size_t M>
+constexpr bool round_trips(const Packed<N>& p, const char (&utf8)[M]) {
+    char out[M] = {};
+    if (unpack_into(p.bytes, N, out) != M) return false;
+    for (size_t i = 0; i < M; ++i)
+        if (out[i] != utf8[i]) return false;
+    return true;
+}
+
+// In memory that lives as long as the process: the texts are asked for
+// until the end.
+template <size_t N, size_t M>
+const char* unpack(const Packed<N>& p, const char (&)[M]) {
+    char* const out = new char[M];
+    unpack_into(p.bytes, N, out);
+    return out;
+}
+
+// Characters outside the range and bytes of other forms survive too.
+constexpr char kOddSample[] = "a\xC3\xA9\xEF\xBC\x9F\xE3\x81\x82\xE9\xBF\xBF\xF0\x9F\x98\x80\xE3";
+static_assert(round_trips(pack<pack_into(kOddSample, sizeof kOddSample, nullptr)>(kOddSample, sizeof kOddSample), kOddSample));
+
+constexpr auto kJapanese = pack<pack_into(kJapaneseUtf8, sizeof kJapaneseUtf8, nullptr)>(kJapaneseUtf8, sizeof kJapaneseUtf8);
+static_assert(round_trips(kJapanese, kJapaneseUtf8));
+constexpr auto kUsageJapanese =
+    pack<pack_into(kUsageJapaneseUtf8, sizeof kUsageJapaneseUtf8, nullptr)>(kUsageJapaneseUtf8, sizeof kUsageJapaneseUtf8);
 static_assert(round_trips(kUsageJapanese, kUsageJapaneseUtf8));
 
 const char kUsageEnglish[] =
