@@ -2,6 +2,7 @@
 
 #include "text.h"
 #include "ui_texts.h"
+#include "word_list.h"
 
 namespace qsfx {
 
@@ -66,11 +67,13 @@ CmdLine parse_command_line(std::string_view line) {
             c.has_dir = true;
         } else if (value_of(o, "LOG=", v)) {
             c.log = v;
-        } else if (iequals(o, "VERIFY")) c.verify = true;
-        else if (iequals(o, "LIST")) c.list = true;
-        else if (iequals(o, "NORUN")) c.norun = true;
-        else if (iequals(o, "UNINSTALL")) c.uninstall = true;
-        else if (iequals(o, "ALLUSERS") || iequals(o, "CURRENTUSER")) {
+        } else if (int i = word_index(o, "VERIFY\0LIST\0NORUN\0UNINSTALL\0ELEVATED\0?\0H\0HELP\0"); i >= 0) {
+            // Switches that only turn something on.
+            static constexpr bool CmdLine::*switches[] = {&CmdLine::verify,   &CmdLine::list, &CmdLine::norun,
+                                                          &CmdLine::uninstall, &CmdLine::elevated, &CmdLine::help,
+                                                          &CmdLine::help,      &CmdLine::help};
+            c.*switches[i] = true;
+        } else if (iequals(o, "ALLUSERS") || iequals(o, "CURRENTUSER")) {
             const ScopeChoice s = iequals(o, "ALLUSERS") ? ScopeChoice::AllUsers : ScopeChoice::CurrentUser;
             if (c.scope != ScopeChoice::Default && c.scope != s) {
                 c.ok = false;
@@ -78,9 +81,7 @@ CmdLine parse_command_line(std::string_view line) {
                 return c;
             }
             c.scope = s;
-        } else if (iequals(o, "ELEVATED")) c.elevated = true;
-        else if (value_of(o, "HANDOFF=", v)) c.handoff = v;
-        else if (o == "?" || iequals(o, "H") || iequals(o, "HELP")) c.help = true;
+        } else if (value_of(o, "HANDOFF=", v)) c.handoff = v;
         else {
             c.ok = false;
             c.error = cat({"unknown option: ", t});

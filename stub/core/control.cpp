@@ -1,6 +1,7 @@
 #include "control.h"
 
 #include "text.h"
+#include "word_list.h"
 
 namespace qsfx {
 
@@ -41,22 +42,22 @@ static size_t fields(std::string_view v, std::string* const* out, size_t n) {
 Control parse_control(std::string_view text) {
     Control c;
     // Plain string settings, looked up in one table.
-    static const char* const names[] = {"$WindowTitle", "$InstallTitle", "$InstallDir", "$ClassTitle",
-                                        "$Command",     "$GroupTitle",   "$Version",    "$Publisher"};
-    std::string* const slots[] = {&c.window_title, &c.install_title, &c.install_dir, &c.class_title,
-                                  &c.command,      &c.group_title,   &c.version,     &c.publisher};
-    static_assert(sizeof names / sizeof names[0] == sizeof slots / sizeof slots[0]);
+    static constexpr std::string Control::*slots[] = {&Control::window_title, &Control::install_title,
+                                                      &Control::install_dir,  &Control::class_title,
+                                                      &Control::command,      &Control::group_title,
+                                                      &Control::version,      &Control::publisher};
     for (std::string_view line : text_lines(text)) {
         size_t eq = line.find('=');
         std::string_view key = line.substr(0, eq);
         std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
-        bool known = false;
-        for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
-            if (key == names[i]) {
-                *slots[i] = std::string(value);
-                known = true;
-            }
-        if (known) continue;
+        int slot = word_index(key,
+                              "$WindowTitle\0$InstallTitle\0$InstallDir\0$ClassTitle\0"
+                              "$Command\0$GroupTitle\0$Version\0$Publisher\0",
+                              true);
+        if (slot >= 0) {
+            c.*slots[slot] = std::string(value);
+            continue;
+        }
         if (key == "$AskRegist") {
             c.ask_regist = true;
         } else if (key == "$Flag") {

@@ -25,20 +25,30 @@ static void merge_list(std::vector<std::string>& into, const std::vector<std::st
         if (!contains(into, v)) into.push_back(v);
 }
 
-// Older entries first where order means parents before children.
-static void merge_older_first(std::vector<std::string>& list, const std::vector<std::string>& older) {
-    std::vector<std::string> merged = older;
-    merge_list(merged, list);
-    list = std::move(merged);
-}
+// The record's lists, one row each: its line tag and whether order means
+// parents before children (older entries then come first in a merge).
+struct ListField {
+    char tag;
+    bool parents_first;
+    std::vector<std::string> Manifest::*list;
+};
+static const ListField kLists[] = {
+    {'F', false, &Manifest::files}, {'D', true, &Manifest::dirs},      {'P', true, &Manifest::parents},
+    {'L', false, &Manifest::links}, {'M', true, &Manifest::link_dirs}, {'K', true, &Manifest::keys},
+};
 
 void merge_manifest(Manifest& m, const Manifest& older) {
-    merge_list(m.files, older.files);
-    merge_older_first(m.dirs, older.dirs);
-    merge_older_first(m.parents, older.parents);
-    merge_list(m.links, older.links);
-    merge_older_first(m.link_dirs, older.link_dirs);
-    merge_older_first(m.keys, older.keys);
+    for (const ListField& f : kLists) {
+        std::vector<std::string>& list = m.*f.list;
+        const std::vector<std::string>& from = older.*f.list;
+        if (f.parents_first) {
+            std::vector<std::string> merged = from;
+            merge_list(merged, list);
+            list = std::move(merged);
+        } else {
+            merge_list(list, from);
+        }
+    }
     for (const RegValue& o : older.values) {
         bool found = false;
         for (RegValue& v : m.values)
@@ -53,14 +63,12 @@ void merge_manifest(Manifest& m, const Manifest& older) {
     }
 }
 
-static std::string hex(std::string_view s) {
+static void append_hex(std::string& out, std::string_view s) {
     static const char digits[] = "0123456789abcdef";
-    std::string out;
     for (char c : s) {
-        out += digits[static_cast<unsigned char>(c) >> 4];
-        out += digits[static_cast<unsigned char>(c) & 15];
+        const char pair[2] = {digits[static_cast<unsigned char>(c) >> 4], digits[static_cast<unsigned char>(c) & 15]};
+        out.append(pair, 2);
     }
-    return out;
 }
 
 static bool unhex(std::string_view s, std::string& out) {
@@ -75,22 +83,44 @@ static bool unhex(std::string_view s, std::string& out) {
     return true;
 }
 
+// Starts a line "<tag>\t"; the caller appends the value and ends it.
+static void begin_line(std::string& out, char tag) {
+    const char head[2] = {tag, '\t'};
+    out.append(head, 2);
+}
+
+static void line(std::string& out, char tag, std::string_view v) {
+    begin_line(out, tag);
+    out.append(v.data(), v.size());
+    out.append("\r\n", 2);
+}
+
 std::string write_manifest(const Manifest& m) {
-    std::string out = std::string(kMagic) + "\r\n";
-    auto line = [&](char tag, std::string_view v) { out += cat({std::string_view(&tag, 1), "\t", v, "\r\n"}); };
-    line('T', m.title);
-    line('I', m.install_dir);
+    std::string out(kMagic);
+    out.append("\r\n", 2);
+    line(out, 'T', m.title);
+    line(out, 'I', m.install_dir);
     if (m.per_machine) out += kMachineScopeLine + 2;
-    for (auto& v : m.files) line('F', v);
-    for (auto& v : m.dirs) line('D', v);
-    for (auto& v : m.parents) line('P', v);
-    for (auto& v : m.links) line('L', v);
-    for (auto& v : m.link_dirs) line('M', v);
-    for (auto& v : m.keys) line('K', v);
+    for (const ListField& f : kLists)
+        for (const std::string& v : m.*f.list) line(out, f.tag, v);
     // Names and data may hold tabs: hex keeps the line format simple.
-    for (auto& v : m.values)
-        line('V', cat({v.key, "\t", hex(v.name), "\t", hex(v.data), "\t",
-                       v.existed ? cat({decimal(v.old_type), ":", hex(v.old_data)}) : std::string("-")}));
+    for (const RegValue& v : m.values) {
+        begin_line(out, 'V');
+        out += v.key;
+        out += '\t';
+        append_hex(out, v.name);
+        out += '\t';
+        append_hex(out, v.data);
+        out += '\t';
+        if (v.existed) {
+            out += decimal(v.old_type);
+            out += ':';
+            append_hex(out, v.old_data);
+        } else {
+            out += '-';
+        }
+        out.append("\r\n", 2);
+    }
     return out;
 }
 
@@ -118,24 +148,20 @@ bool read_manifest(std::string_view text, Manifest& m) {
     for (size_t i = 1; i < lines.size(); ++i) {
         std::string_view l = lines[i];
         if (l.size() < 2 || l[1] != '\t') continue;
-        std::string v(l.substr(2));
+        std::string_view v = l.substr(2);
         switch (l[0]) {
-        case 'T': m.title = v; break;
-        case 'I': m.install_dir = v; break;
-        case 'S': m.per_machine = v == "machine"; break;
-        case 'F': m.files.push_back(v); break;
-        case 'D': m.dirs.push_back(v); break;
-        case 'P': m.parents.push_back(v); break;
-        case 'L': m.links.push_back(v); break;
-        case 'M': m.link_dirs.push_back(v); break;
-        case 'K': m.keys.push_back(v); break;
+        case 'T': m.title = std::string(v); continue;
+        case 'I': m.install_dir = std::string(v); continue;
+        case 'S': m.per_machine = v == "machine"; continue;
         case 'V': {
             RegValue rv;
-            if (read_value(l.substr(2), rv)) m.values.push_back(std::move(rv));
-            break;
+            if (read_value(v, rv)) m.values.push_back(std::move(rv));
+            continue;
         }
         default: break;
         }
+        for (const ListField& f : kLists)
+            if (l[0] == f.tag) (m.*f.list).emplace_back(v);
     }
     return !m.install_dir.empty();
 }

@@ -2,6 +2,7 @@
 
 #include "pathsafe.h"
 #include "text.h"
+#include "word_list.h"
 
 namespace qsfx {
 
@@ -28,24 +29,17 @@ const char* check_menu_name(std::string_view name) { return single_name(name); }
 // Keys many programs share: writing a default value there, or deleting
 // them, breaks other programs (or every association the user has).
 static bool shared_key(std::string_view k) {
-    static const char* const shared[] = {
-        "CLSID", "Interface", "TypeLib", "AppID", "Applications", "SystemFileAssociations", "Directory",
-        "Drive", "Folder", "AllFilesystemObjects", "Unknown", "MIME", "Protocols", "Local Settings",
-        "Wow6432Node", "DesktopBackground", "Network", "exefile", "comfile", "batfile", "cmdfile", "lnkfile",
-        "piffile", "scrfile", "regfile", "htafile", "Msi.Package", "InternetShortcut", "http", "https",
-        "file", "ftp", "mailto", "ms-settings"};
-    for (const char* s : shared)
-        if (iequals(k, s)) return true;
-    return false;
+    return in_word_list(k,
+                        "CLSID\0Interface\0TypeLib\0AppID\0Applications\0SystemFileAssociations\0Directory\0"
+                        "Drive\0Folder\0AllFilesystemObjects\0Unknown\0MIME\0Protocols\0Local Settings\0"
+                        "Wow6432Node\0DesktopBackground\0Network\0exefile\0comfile\0batfile\0cmdfile\0lnkfile\0"
+                        "piffile\0scrfile\0regfile\0htafile\0Msi.Package\0InternetShortcut\0http\0https\0"
+                        "file\0ftp\0mailto\0ms-settings\0");
 }
 
 // Extensions that start programs: an association there hijacks them.
 static bool program_extension(std::string_view e) {
-    static const char* const exts[] = {".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".lnk",
-                                       ".msi", ".cpl", ".hta", ".url", ".reg"};
-    for (const char* x : exts)
-        if (iequals(e, x)) return true;
-    return false;
+    return in_word_list(e, ".exe\0.com\0.bat\0.cmd\0.pif\0.scr\0.lnk\0.msi\0.cpl\0.hta\0.url\0.reg\0");
 }
 
 const char* check_class_extension(std::string_view ext) {
@@ -110,9 +104,7 @@ bool is_class_subkey(std::string_view subkey) {
     if (check_class_key(first)) return false;
     if (sep == std::string_view::npos) return true;
     std::string_view tail = rest.substr(sep + 1);
-    for (const char* t : {"DefaultIcon", "shell", "shell\\open", "shell\\open\\command"})
-        if (iequals(tail, t)) return true;
-    return false;
+    return in_word_list(tail, "DefaultIcon\0shell\0shell\\open\0shell\\open\\command\0");
 }
 
 }  // namespace qsfx

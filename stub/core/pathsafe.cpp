@@ -1,6 +1,7 @@
 #include "pathsafe.h"
 
 #include "text.h"
+#include "word_list.h"
 
 namespace qsfx {
 
@@ -20,18 +21,18 @@ const char* verdict_text(PathVerdict v) {
 }
 
 const char* verdict_text_ja(PathVerdict v) {
-    switch (v) {
-    case PathVerdict::Ok: return "問題ありません";
-    case PathVerdict::Empty: return "名前が空です";
-    case PathVerdict::Absolute: return "絶対パスです";
-    case PathVerdict::DriveOrStream: return "ドライブ名かストリーム名 (:) を含みます";
-    case PathVerdict::ParentClimb: return "「..」で上のフォルダに出ます";
-    case PathVerdict::BadComponent: return "点や空白だけの名前です";
-    case PathVerdict::ReservedName: return "デバイス名 (CON, NUL, COM1 など) です";
-    case PathVerdict::BadChar: return "ファイル名に使えない文字を含みます";
-    case PathVerdict::TrailingDotOrBlank: return "名前が点か空白で終わります (Windows では消えます)";
-    }
-    return "?";
+    // In the order of PathVerdict.
+    const char* text = nth_word("問題ありません\0"
+                                "名前が空です\0"
+                                "絶対パスです\0"
+                                "ドライブ名かストリーム名 (:) を含みます\0"
+                                "「..」で上のフォルダに出ます\0"
+                                "点や空白だけの名前です\0"
+                                "デバイス名 (CON, NUL, COM1 など) です\0"
+                                "ファイル名に使えない文字を含みます\0"
+                                "名前が点か空白で終わります (Windows では消えます)\0",
+                                unsigned(v));
+    return text ? text : "?";
 }
 
 // CON, PRN, AUX, NUL, COM0-9, LPT0-9 and COM/LPT with a superscript 1, 2
@@ -40,9 +41,7 @@ const char* verdict_text_ja(PathVerdict v) {
 static bool reserved(std::string_view part) {
     size_t dot = part.find('.');
     std::string_view base = trim(part.substr(0, dot));
-    static const char* const names[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* n : names)
-        if (iequals(base, n)) return true;
+    if (in_word_list(base, "CON\0PRN\0AUX\0NUL\0CONIN$\0CONOUT$\0")) return true;
     if (base.size() < 4 || !(istarts_with(base, "COM") || istarts_with(base, "LPT"))) return false;
     std::string_view tail = base.substr(3);
     if (tail.size() == 1 && tail[0] >= '0' && tail[0] <= '9') return true;
@@ -55,8 +54,12 @@ PathVerdict check_member_path(std::string_view path, std::string& out) {
     if (path.empty()) return PathVerdict::Empty;
     if (path[0] == '/' || path[0] == '\\') return PathVerdict::Absolute;
     if (path.find(':') != std::string_view::npos) return PathVerdict::DriveOrStream;
-    std::string p = to_backslashes(path);
-    for (std::string_view part : split(p, '\\')) {
+    // Walked in place: "/" and "\\" both separate.
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        start = end + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") return PathVerdict::ParentClimb;
         // Windows drops trailing dots and blanks, so "..." or ". ." would

@@ -1,17 +1,15 @@
 #include "pathvars.h"
 
 #include "text.h"
+#include "word_list.h"
 
 namespace qsfx {
 
 static const std::string* lookup(std::string_view name, const PathVars& v) {
-    if (iequals(name, "WORK")) return &v.work;
-    if (iequals(name, "WinDir")) return &v.win_dir;
-    if (iequals(name, "SystemDir")) return &v.system_dir;
-    if (iequals(name, "WinRoot")) return &v.win_root;
-    if (iequals(name, "ProgramFiles")) return &v.program_files;
-    if (iequals(name, "Search")) return &v.search;
-    return nullptr;
+    static constexpr std::string PathVars::*fields[] = {&PathVars::work,     &PathVars::win_dir,       &PathVars::system_dir,
+                                                        &PathVars::win_root, &PathVars::program_files, &PathVars::search};
+    int i = word_index(name, "WORK\0WinDir\0SystemDir\0WinRoot\0ProgramFiles\0Search\0");
+    return i < 0 ? nullptr : &(v.*fields[i]);
 }
 
 std::string expand_vars(std::string_view text, const PathVars& v) {

@@ -7,14 +7,21 @@ namespace qsfx {
 static uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 static uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-uint64_t pe_overlay_start(lha::ByteSource& src) {
+// Reads `n` bytes from where the MZ header says the PE header starts (the
+// signature, the COFF header, then the optional header); returns that
+// offset, or 0 without an MZ header.
+static uint32_t read_pe_header(lha::ByteSource& src, uint8_t* head, size_t n) {
     uint8_t mz[64];
     if (src.read_at(0, mz, sizeof mz) != int64_t(sizeof mz) || mz[0] != 'M' || mz[1] != 'Z') return 0;
     uint32_t pe = le32(mz + 0x3C);
+    if (pe == 0 || pe > (1u << 20) || src.read_at(pe, head, n) != int64_t(n)) return 0;
+    return pe;
+}
+
+uint64_t pe_overlay_start(lha::ByteSource& src) {
     uint8_t coff[24];
-    if (pe > (1u << 20) || src.read_at(pe, coff, sizeof coff) != int64_t(sizeof coff) ||
-        le32(coff) != 0x00004550)
-        return 0;
+    uint32_t pe = read_pe_header(src, coff, sizeof coff);
+    if (!pe || le32(coff) != 0x00004550) return 0;
     unsigned sections = le16(coff + 4 + 2);
     unsigned opt_size = le16(coff + 4 + 16);
     uint64_t table = uint64_t(pe) + 24 + opt_size;
@@ -30,11 +37,9 @@ uint64_t pe_overlay_start(lha::ByteSource& src) {
 
 bool pe_certificate_table(lha::ByteSource& src, uint64_t& offset, uint64_t& size) {
     offset = size = 0;
-    uint8_t mz[64];
-    if (src.read_at(0, mz, sizeof mz) != int64_t(sizeof mz) || mz[0] != 'M' || mz[1] != 'Z') return false;
-    uint32_t pe = le32(mz + 0x3C);
     uint8_t head[24 + 2];
-    if (pe > (1u << 20) || src.read_at(pe, head, sizeof head) != int64_t(sizeof head)) return false;
+    uint32_t pe = read_pe_header(src, head, sizeof head);
+    if (!pe) return false;
     unsigned opt_size = le16(head + 4 + 16);
     unsigned magic = le16(head + 24);
     // The security entry is the fifth data directory: after 96 bytes of

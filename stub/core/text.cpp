@@ -80,21 +80,24 @@ std::string utf16_to_utf8(const uint16_t* s, size_t n) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
+        // The bytes of one character, appended at once.
+        char b[4];
+        size_t n8;
         if (cp < 0x80) {
-            out += char(cp);
+            b[0] = char(cp);
+            n8 = 1;
         } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
+            b[0] = char(0xC0 | (cp >> 6));
+            n8 = 2;
         } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
+            b[0] = char(0xE0 | (cp >> 12));
+            n8 = 3;
         } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
+            b[0] = char(0xF0 | (cp >> 18));
+            n8 = 4;
         }
+        for (size_t k = 1; k < n8; ++k) b[k] = char(0x80 | ((cp >> (6 * (n8 - 1 - k))) & 0x3F));
+        out.append(b, n8);
     }
     return out;
 }
@@ -138,7 +141,7 @@ std::string decimal(uint64_t v) {
 
 std::string strip_long_prefix(std::string_view p) {
     std::string b = to_backslashes(p);
-    if (istarts_with(b, "\\\\?\\UNC\\")) return "\\" + b.substr(7);
+    if (istarts_with(b, "\\\\?\\UNC\\")) return b.replace(0, 7, 1, '\\');   // "\\" + the server
     if (istarts_with(b, "\\\\?\\") || istarts_with(b, "\\\\.\\")) return b.substr(4);
     return b;
 }

@@ -3,9 +3,10 @@
 // English everywhere else. Both languages hold the same texts; "%1" stands
 // where the caller puts a name or a path (fill_text).
 //
-// Kept as one UTF-8 string per language, the texts separated by NUL, so the
-// table costs the stub its bytes and no pointers or relocations; the usage
-// text stands apart, as the one text the core itself hands out.
+// Kept as one string per language, the texts separated by NUL, so the table
+// costs the stub its bytes and no pointers or relocations; the usage text
+// stands apart, as the one text the core itself hands out. The Japanese
+// ones are carried packed and turned into UTF-8 at first use (ui_texts.cpp).
 #pragma once
 #include <stdint.h>
 #include <string>

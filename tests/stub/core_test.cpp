@@ -190,6 +190,40 @@ TEST(Text, DecimalAtTheEdges) {
     for (const auto& c : cases) EXPECT_EQ(decimal(c.v), c.text);
 }
 
+// UTF-16 from the system (names in headers, paths from Win32): every length
+// of UTF-8 sequence at its edges, pairs, and lone or swapped surrogates.
+TEST(Text, Utf16ToUtf8) {
+    struct Row {
+        std::vector<uint16_t> in;
+        const char* out;
+    };
+    const Row rows[] = {
+        {{}, ""},
+        {{'a', 0x7F}, "a\x7F"},
+        {{0x80, 0x7FF}, "\xC2\x80\xDF\xBF"},
+        {{0x800, 0x30A2, 0xFFFF}, "\xE0\xA0\x80\xE3\x82\xA2\xEF\xBF\xBF"},
+        {{0xD800, 0xDC00}, "\xF0\x90\x80\x80"},            // U+10000
+        {{0xDBFF, 0xDFFF, 'x'}, "\xF4\x8F\xBF\xBFx"},       // U+10FFFF
+        {{0xD800}, "\xEF\xBF\xBD"},                         // lone high: U+FFFD
+        {{0xDC00, 0xD800, 'y'}, "\xEF\xBF\xBD\xEF\xBF\xBDy"},   // swapped pair
+    };
+    for (const Row& r : rows) EXPECT_EQ(utf16_to_utf8(r.in.data(), r.in.size()), r.out) << r.out;
+}
+
+TEST(Text, StripLongPrefix) {
+    const char* const rows[][2] = {
+        {"\\\\?\\C:\\Apps\\x", "C:\\Apps\\x"},
+        {"\\\\?\\UNC\\srv\\share\\x", "\\\\srv\\share\\x"},
+        {"\\\\?\\unc\\srv", "\\\\srv"},
+        {"//?/UNC/srv/x", "\\\\srv\\x"},
+        {"\\\\.\\C:\\x", "C:\\x"},
+        {"\\\\srv\\x", "\\\\srv\\x"},
+        {"C:/a/b", "C:\\a\\b"},
+        {"", ""},
+    };
+    for (const auto& r : rows) EXPECT_EQ(strip_long_prefix(r[0]), r[1]) << r[0];
+}
+
 TEST(CmdLine, Table) {
     struct Row {
         const char* line;
@@ -251,6 +285,51 @@ TEST(CmdLine, Table) {
 
 // --------------------------------------------------------- path safety --
 
+// The reasons the user reads: one of its own for each verdict, in order.
+// Each switch turns on its own setting and no other, in any case and with
+// either lead character; near misses are refused.
+TEST(CmdLine, EachSwitchSetsItsOwnField) {
+    struct Row {
+        const char* option;
+        bool CmdLine::*field;
+    };
+    const Row rows[] = {
+        {"/VERIFY", &CmdLine::verify},    {"-list", &CmdLine::list},       {"/NoRun", &CmdLine::norun},
+        {"/uninstall", &CmdLine::uninstall}, {"-ELEVATED", &CmdLine::elevated}, {"/?", &CmdLine::help},
+        {"/h", &CmdLine::help},           {"-HELP", &CmdLine::help},
+    };
+    bool CmdLine::*const all[] = {&CmdLine::verify, &CmdLine::list, &CmdLine::norun,
+                                  &CmdLine::uninstall, &CmdLine::elevated, &CmdLine::help};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.option);
+        const CmdLine c = parse_command_line(std::string("setup.exe ") + r.option);
+        ASSERT_TRUE(c.ok) << c.error;
+        for (bool CmdLine::*f : all) EXPECT_EQ(c.*f, f == r.field);
+    }
+    for (const char* bad : {"/VERIFYX", "/LIS", "/HE", "/??", "/UNINSTALL=1"}) {
+        EXPECT_FALSE(parse_command_line(std::string("setup.exe ") + bad).ok) << bad;
+    }
+    const CmdLine h = parse_command_line("setup.exe /HANDOFF=12,34");
+    EXPECT_TRUE(h.ok);
+    EXPECT_EQ(h.handoff, "12,34");
+}
+
+TEST(PathSafety, JapaneseReasonForEachVerdict) {
+    const std::pair<PathVerdict, const char*> rows[] = {
+        {PathVerdict::Ok, "問題ありません"},
+        {PathVerdict::Empty, "名前が空です"},
+        {PathVerdict::Absolute, "絶対パスです"},
+        {PathVerdict::DriveOrStream, "ドライブ名かストリーム名 (:) を含みます"},
+        {PathVerdict::ParentClimb, "「..」で上のフォルダに出ます"},
+        {PathVerdict::BadComponent, "点や空白だけの名前です"},
+        {PathVerdict::ReservedName, "デバイス名 (CON, NUL, COM1 など) です"},
+        {PathVerdict::BadChar, "ファイル名に使えない文字を含みます"},
+        {PathVerdict::TrailingDotOrBlank, "名前が点か空白で終わります (Windows では消えます)"},
+    };
+    for (const auto& [v, text] : rows) EXPECT_STREQ(verdict_text_ja(v), text) << int(v);
+    EXPECT_STREQ(verdict_text_ja(PathVerdict(99)), "?");
+}
+
 TEST(PathSafety, Table) {
     struct Row { const char* in; PathVerdict v; const char* out; };
     const Row rows[] = {
@@ -287,6 +366,9 @@ TEST(PathSafety, Table) {
         {"doc\\CON", PathVerdict::ReservedName, ""},
         {"nul.txt", PathVerdict::ReservedName, ""},
         {"com1", PathVerdict::ReservedName, ""},
+        {"doc\\conout$.log", PathVerdict::ReservedName, ""},   // the last of the device names
+        {"CONOUT", PathVerdict::Ok, "CONOUT"},
+        {"CO", PathVerdict::Ok, "CO"},
         {"a\\b?c", PathVerdict::BadChar, ""},
         {"a\tb", PathVerdict::BadChar, ""},
         {"", PathVerdict::Empty, ""},

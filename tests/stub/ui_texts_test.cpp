@@ -63,6 +63,28 @@ TEST(UiTexts, EveryTextInBothLanguages) {
     EXPECT_STREQ(ui_text(Text(0xFFFF), Lang::Japanese), "");
 }
 
+// The Japanese table is carried packed: each id gives back its text as
+// written, byte for byte, in both languages.
+TEST(UiTexts, EachIdGivesItsTextAsWritten) {
+    struct Row {
+        Text id;
+        const char* ja;
+        const char* en;
+    };
+#define QSFX_TEXT_ROW(id, ja, en) {Text::id, ja, en},
+    const Row rows[] = {QSFX_UI_TEXTS(QSFX_TEXT_ROW)};
+#undef QSFX_TEXT_ROW
+    ASSERT_EQ(sizeof rows / sizeof rows[0], size_t(Text::Usage));
+    for (const Row& r : rows) {
+        EXPECT_STREQ(ui_text(r.id, Lang::Japanese), r.ja);
+        EXPECT_STREQ(ui_text(r.id, Lang::English), r.en);
+    }
+    const std::string usage = ui_text(Text::Usage, Lang::Japanese);
+    EXPECT_EQ(usage.find("オプション (「/」か「-」で始め、大文字小文字は問いません):\r\n"), 0u) << usage;
+    EXPECT_NE(usage.find("  /UNINSTALL        インストールしたものを削除します (アンインストーラーが使います)\r\n"),
+              std::string::npos) << usage;
+}
+
 TEST(UiTexts, UsageListsTheSameOptionsInBothLanguages) {
     const std::string ja = ui_text(Text::Usage, Lang::Japanese);
     const std::string en = ui_text(Text::Usage, Lang::English);
