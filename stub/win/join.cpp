@@ -1,28 +1,44 @@
 #include "join.h"
 
+#include <stdarg.h>
 #include <string.h>
 
 namespace qsfx {
 
-std::string join_parts(const void* const* parts, unsigned n, unsigned strings) {
+static std::string joined(unsigned strings, unsigned n, va_list ap) {
     std::string out;
     for (unsigned i = 0; i < n; ++i) {
+        const void* p = va_arg(ap, const void*);
         if (strings >> i & 1) {
-            out += *static_cast<const std::string*>(parts[i]);
+            out += *static_cast<const std::string*>(p);
         } else {
-            const char* s = static_cast<const char*>(parts[i]);
+            const char* s = static_cast<const char*>(p);
             out.append(s, strlen(s));
         }
     }
     return out;
 }
 
-void note_parts(Log& log, const void* const* parts, unsigned n, unsigned strings) {
-    log.add(join_parts(parts, n, strings));
+std::string join_v(unsigned strings, unsigned n, ...) {
+    va_list ap;
+    va_start(ap, n);
+    std::string out = joined(strings, n, ap);
+    va_end(ap);
+    return out;
 }
 
-bool fail_parts(Log& log, const void* const* parts, unsigned n, unsigned strings) {
-    log.last_error = join_parts(parts, n, strings);
+void note_v(Log& log, unsigned strings, unsigned n, ...) {
+    va_list ap;
+    va_start(ap, n);
+    log.add(joined(strings, n, ap));
+    va_end(ap);
+}
+
+bool fail_v(Log& log, unsigned strings, unsigned n, ...) {
+    va_list ap;
+    va_start(ap, n);
+    log.last_error = joined(strings, n, ap);
+    va_end(ap);
     log.add("error: ", log.last_error);
     return false;
 }

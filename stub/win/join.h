@@ -1,7 +1,8 @@
 // Text put together in the glue: log lines, messages, command lines.
 // Each part costs one pointer at the call site (a literal, a tr() text or
 // a std::string); a string_view would cost two words and a length call,
-// passed through memory on this ABI.
+// passed through memory on this ABI, and an initializer list a table on
+// the stack.
 #pragma once
 #include <string>
 #include <type_traits>
@@ -10,11 +11,11 @@
 
 namespace qsfx {
 
-// `parts[i]` is a std::string* where bit i of `strings` is set, else a
-// NUL-terminated char*.
-std::string join_parts(const void* const* parts, unsigned n, unsigned strings);
-void note_parts(Log& log, const void* const* parts, unsigned n, unsigned strings);
-bool fail_parts(Log& log, const void* const* parts, unsigned n, unsigned strings);
+// The `n` parts after `strings` are std::string* where bit i of `strings`
+// is set, else NUL-terminated char*. One body for every list of parts.
+std::string join_v(unsigned strings, unsigned n, ...);
+void note_v(Log& log, unsigned strings, unsigned n, ...);
+bool fail_v(Log& log, unsigned strings, unsigned n, ...);
 
 inline const void* join_part(const char* s) { return s; }
 inline const void* join_part(const std::string& s) { return &s; }
@@ -25,22 +26,19 @@ template <class... P> constexpr unsigned string_parts() {
     return strings;
 }
 
-template <class... P> std::string join(const P&... p) {
-    const void* parts[] = {join_part(p)...};
-    return join_parts(parts, sizeof...(P), string_parts<P...>());
+template <class... P> [[gnu::always_inline]] inline std::string join(const P&... p) {
+    return join_v(string_parts<P...>(), sizeof...(P), join_part(p)...);
 }
 
 // A line of the log.
-template <class... P> void note(Log& log, const P&... p) {
-    const void* parts[] = {join_part(p)...};
-    note_parts(log, parts, sizeof...(P), string_parts<P...>());
+template <class... P> [[gnu::always_inline]] inline void note(Log& log, const P&... p) {
+    note_v(log, string_parts<P...>(), sizeof...(P), join_part(p)...);
 }
 
 // A failure: the text becomes log.last_error (for the message box) and an
 // "error: " line. Always false, for `return failure(...)`.
-template <class... P> bool failure(Log& log, const P&... p) {
-    const void* parts[] = {join_part(p)...};
-    return fail_parts(log, parts, sizeof...(P), string_parts<P...>());
+template <class... P> [[gnu::always_inline]] inline bool failure(Log& log, const P&... p) {
+    return fail_v(log, string_parts<P...>(), sizeof...(P), join_part(p)...);
 }
 
 }  // namespace qsfx
