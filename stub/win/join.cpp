@@ -3,7 +3,12 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include "text.h"
+
 namespace qsfx {
+
+std::string path_in(const std::string& dir, const std::string& name) { return join_path(dir, name); }
+std::string path_in(const std::string& dir, const char* name) { return join_path(dir, name); }
 
 static std::string joined(unsigned strings, unsigned n, va_list ap) {
     std::string out;

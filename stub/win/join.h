@@ -17,6 +17,11 @@ std::string join_v(unsigned strings, unsigned n, ...);
 void note_v(Log& log, unsigned strings, unsigned n, ...);
 bool fail_v(Log& log, unsigned strings, unsigned n, ...);
 
+// join_path() (one backslash between) for what the glue has: one pointer
+// per argument.
+std::string path_in(const std::string& dir, const std::string& name);
+std::string path_in(const std::string& dir, const char* name);
+
 inline const void* join_part(const char* s) { return s; }
 inline const void* join_part(const std::string& s) { return &s; }
 

@@ -134,7 +134,7 @@ bool run_command(const std::string& command, const std::string& dir, const PathV
             std::string rel;
             if (check_member_path(program, rel) != PathVerdict::Ok)
                 return failure(log, "program outside the install folder: ", toks[0]);
-            program = join_path(dir, rel);
+            program = path_in(dir, rel);
             if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES) program += ".exe";
             if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES)
                 return failure(log, "program not found: ", toks[0]);
@@ -212,7 +212,7 @@ bool hand_over_uninstall(App& app, const std::string& self, const std::string& d
     if (tmp.empty()) return false;
     char name[48];
     wsprintfA(name, "quorin-uninstall-%lu.exe", GetCurrentProcessId());
-    std::string copy = join_path(tmp, name);
+    std::string copy = path_in(tmp, name);
     if (!CopyFileW(LW(self).c_str(), LW(copy).c_str(), FALSE)) return false;
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE rd = nullptr, wr = nullptr, me = nullptr;
@@ -263,7 +263,7 @@ ExitCode start_uninstall(App& app) {
     // record's scope line is enough here: uninstall() reads it whole.
     std::string text;
     ExitCode code;
-    if (app.cl.handoff.empty() && read_whole_file(LW(join_path(dir, kManifestName)), text) &&
+    if (app.cl.handoff.empty() && read_whole_file(LW(path_in(dir, kManifestName)), text) &&
         text.find(kMachineScopeLine) != std::string::npos &&
         !settle_scope(app, self, app.cl.has_dir ? std::string_view(dir) : std::string_view(), ScopeChoice::AllUsers,
                       true, Text::UninstallElevationFailed, code))
@@ -286,7 +286,7 @@ ExitCode start_uninstall(App& app) {
             original = num(parts[1]);
         }
     }
-    std::string original_exe = report ? join_path(dir, kUninstallerName) : std::string();
+    std::string original_exe = report ? path_in(dir, kUninstallerName) : std::string();
     // In place, the running program cannot delete itself: it is left for
     // the next restart and does not count as a failure.
     bool in_place = !report && !app.cl.has_dir;
@@ -395,7 +395,7 @@ ExitCode read_setup(App& app, FileSource& src, const std::string& self, Setup& s
     std::string title = s.bad_name.empty() && !s.ctl.install_title.empty() ? s.ctl.install_title : std::string("Quorin");
 
     s.vars = system_vars();
-    std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA), join("Programs\\", title));
+    std::string fallback = path_in(known_folder(CSIDL_LOCAL_APPDATA), join("Programs\\", title));
     s.vars.search = s.bad_name.empty() ? previous_install(s.ctl.install_title, app.cl.scope == ScopeChoice::AllUsers)
                                        : std::string();
     if (s.vars.search.empty()) s.vars.search = fallback;
@@ -457,8 +457,8 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
         return app.fail(tr(Text::UnsafeMembers), "unsafe path in archive: ", plan.refused.front());
 
     if (app.window) app.win.set_status(tr(Text::Installing));
-    bool uninst_existed = exists(join_path(dir, kUninstallerName));
-    bool record_existed = exists(join_path(dir, kManifestName));
+    bool uninst_existed = exists(path_in(dir, kUninstallerName));
+    bool record_existed = exists(path_in(dir, kManifestName));
     WinPlatform fs(hooks);
     InstallResult res = run_plan(src, plan, dir, s.opt, fs, app.log);
     if (res.code != kExitOk) return app.finish(res.code);

@@ -57,7 +57,7 @@ std::string previous_install(const std::string& title, bool machine_first) {
 
 std::string resolve_in(const std::string& dir, const std::string& path) {
     if (path.empty() || is_absolute_win(path)) return path;
-    return join_path(dir, to_backslashes(path));
+    return path_in(dir, to_backslashes(path));
 }
 
 // Creates `folder` if missing, remembering it for the uninstaller.
@@ -91,19 +91,19 @@ bool make_shortcuts(const Control& c, const std::string& dir, Manifest& m, Log& 
     if (c.groups.empty()) return true;
     std::string base = programs_folder();
     if (base.empty()) return failure(log, "the Start menu folder is not known");
-    if (!c.group_title.empty()) base = join_path(base, c.group_title);
+    if (!c.group_title.empty()) base = path_in(base, c.group_title);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     bool ok = make_menu_folder(base, m);
     if (!ok) failure(log, "cannot create the Start menu folder ", base);
     for (size_t i = 0; ok && i < c.groups.size(); ++i) {
         const GroupEntry& g = c.groups[i];
-        std::string folder = g.menu.empty() ? base : join_path(base, g.menu);
+        std::string folder = g.menu.empty() ? base : path_in(base, g.menu);
         if (!make_menu_folder(folder, m)) {
             ok = failure(log, "cannot create the Start menu folder ", folder);
             break;
         }
         std::string target = resolve_in(dir, g.file);
-        std::string lnk = join_path(folder, join(g.title, ".lnk"));
+        std::string lnk = path_in(folder, join(g.title, ".lnk"));
         if (!save_link(lnk, target, g.icon.empty() ? target : resolve_in(dir, g.icon))) {
             ok = failure(log, "cannot make the shortcut ", lnk);
             break;
@@ -159,7 +159,7 @@ static bool self_prefix(uint64_t n, std::string& data) {
 
 bool write_install_record(const Control& c, const std::string& dir, uint64_t image_size, uint64_t installed_bytes,
                           Manifest& m, Log& log) {
-    std::string uninst = join_path(dir, kUninstallerName);
+    std::string uninst = path_in(dir, kUninstallerName);
     // Only the program part: the uninstaller needs no payload. Its header
     // still names the installer's signature past its end; point it at the
     // stub's own signature, or at none.
@@ -204,7 +204,7 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
     // the earlier install made.
     Manifest all = m;
     all.files.push_back(kManifestName);
-    std::string manifest = join_path(dir, kManifestName), old_text;
+    std::string manifest = path_in(dir, kManifestName), old_text;
     Manifest old;
     // An earlier install of the other scope lives under the other root:
     // its entries would be taken back in the wrong place.
@@ -253,7 +253,7 @@ void remove_folders(const std::string& dir, const Removal& r) {
 ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log) {
     std::string text;
     Manifest m;
-    if (!read_whole_file(LW(join_path(dir, kManifestName)), text) || !read_manifest(text, m)) {
+    if (!read_whole_file(LW(path_in(dir, kManifestName)), text) || !read_manifest(text, m)) {
         failure(log, "no install record in ", dir);
         return kExitFailed;
     }
