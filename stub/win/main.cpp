@@ -314,6 +314,9 @@ ExitCode start_uninstall(App& app) {
     return code;
 }
 
+// expand_vars for a setting: one pointer where a view is two words in memory.
+std::string expanded(const std::string& text, const PathVars& vars) { return expand_vars(text, vars); }
+
 // The folder given on the command line, typed in the window or made from
 // the settings: backslashes, no trailing one, no "\\?\" prefix (added back
 // where a path needs it).
@@ -401,7 +404,7 @@ ExitCode read_setup(App& app, FileSource& src, const std::string& self, Setup& s
     if (s.vars.search.empty()) s.vars.search = fallback;
     s.vars.work = {};
     const CmdLine& cl = app.cl;
-    s.dir = clean_folder(cl.has_dir ? cl.dir : s.ctl.install_dir.empty() ? fallback : expand_vars(s.ctl.install_dir, s.vars));
+    s.dir = clean_folder(cl.has_dir ? cl.dir : s.ctl.install_dir.empty() ? fallback : expanded(s.ctl.install_dir, s.vars));
     return kExitOk;
 }
 
@@ -469,10 +472,10 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
     m.parents = res.parents;
     // Entries' fields may use the variables too.
     for (GroupEntry& g : ctl.groups) {
-        g.file = expand_vars(g.file, s.vars);
-        g.icon = expand_vars(g.icon, s.vars);
+        g.file = expanded(g.file, s.vars);
+        g.icon = expanded(g.icon, s.vars);
     }
-    for (ClassEntry& e : ctl.classes) e.file = expand_vars(e.file, s.vars);
+    for (ClassEntry& e : ctl.classes) e.file = expanded(e.file, s.vars);
     bool ok = make_shortcuts(ctl, dir, m, app.log);
     if (ok && !ctl.classes.empty()) {
         bool yes = true;
@@ -492,7 +495,7 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
     if (!ctl.command.empty()) {
         if (cl.norun) note(app.log, "not started (/NORUN): ", ctl.command);
         else if (!s.opt.run_command) note(app.log, "not started ($Flag): ", ctl.command);
-        else if (!run_command(expand_vars(ctl.command, s.vars), dir, s.vars, app.log)) code = kExitCommandNotStarted;
+        else if (!run_command(expanded(ctl.command, s.vars), dir, s.vars, app.log)) code = kExitCommandNotStarted;
     }
     if (app.window && cl.ui == UiMode::Full) {
         app.win.set_status(tr(Text::Finished));
