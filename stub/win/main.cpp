@@ -135,8 +135,8 @@ bool run_command(const std::string& command, const std::string& dir, const PathV
             if (check_member_path(program, rel) != PathVerdict::Ok)
                 return failure(log, "program outside the install folder: ", toks[0]);
             program = path_in(dir, rel);
-            if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES) program += ".exe";
-            if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES)
+            if (!path_exists(program)) program += ".exe";
+            if (!path_exists(program))
                 return failure(log, "program not found: ", toks[0]);
         } else {
             SearchQuery q{W(join(dir, ";", vars.system_dir, ";", vars.win_dir)), W(program)};
@@ -234,7 +234,7 @@ bool hand_over_uninstall(App& app, const std::string& self, const std::string& d
     if (me) CloseHandle(me);
     if (!started) {
         CloseHandle(rd);
-        DeleteFileW(LW(copy).c_str());
+        delete_path(copy);
         return false;
     }
     CloseHandle(pi.hThread);
@@ -304,7 +304,7 @@ ExitCode start_uninstall(App& app) {
     if (code == kExitOk) {
         if (original) WaitForSingleObject(original, 30000);
         for (int i = 0; !original_exe.empty() && i < 50; ++i) {
-            if (DeleteFileW(LW(original_exe).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
+            if (delete_path(original_exe) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
             Sleep(100);
         }
         remove_folders(dir, removal);
@@ -369,8 +369,6 @@ void roll_back(const InstallResult& res, const Manifest& made, const std::string
     if (res.made_root) remove_folders(dir, r);
     log.add("rolled back everything this install made");
 }
-
-bool exists(const std::string& path) { return GetFileAttributesW(LW(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // What every mode reads first: the archive behind the program, its
 // settings and the folder they or the command line name.
@@ -460,8 +458,8 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
         return app.fail(tr(Text::UnsafeMembers), "unsafe path in archive: ", plan.refused.front());
 
     if (app.window) app.win.set_status(tr(Text::Installing));
-    bool uninst_existed = exists(path_in(dir, kUninstallerName));
-    bool record_existed = exists(path_in(dir, kManifestName));
+    bool uninst_existed = path_exists(path_in(dir, kUninstallerName));
+    bool record_existed = path_exists(path_in(dir, kManifestName));
     WinPlatform fs(hooks);
     InstallResult res = run_plan(src, plan, dir, s.opt, fs, app.log);
     if (res.code != kExitOk) return app.finish(res.code);

@@ -140,11 +140,11 @@ bool register_classes(const Control& c, const std::string& dir, Manifest& m, Log
 static bool write_file_safely(const std::string& path, const std::string& data) {
     std::string temp = path + ".~qsfx";
     if (!write_whole_file(LW(temp), data)) {
-        DeleteFileW(LW(temp).c_str());
+        delete_path(temp);
         return false;
     }
     if (MoveFileExW(LW(temp).c_str(), LW(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    DeleteFileW(LW(temp).c_str());
+    delete_path(temp);
     return false;
 }
 
@@ -231,11 +231,11 @@ bool remove_listed(const Removal& r, const std::string& keep, Log& log) {
         all = all && gone;
     }
     for (const std::string& d : r.dirs)
-        if (!RemoveDirectoryW(LW(d).c_str()) && GetFileAttributesW(LW(d).c_str()) != INVALID_FILE_ATTRIBUTES)
+        if (!remove_folder(d) && path_exists(d))
             note(log, "left folder that is not empty: ", d);
     for (const std::string& l : r.links)
         if (delete_file(l)) note(log, "removed: ", l);
-    for (const std::string& d : r.link_dirs) RemoveDirectoryW(LW(d).c_str());
+    for (const std::string& d : r.link_dirs) remove_folder(d);
     for (const RegValue& v : r.values) undo_value(v, log);
     for (const std::string& k : r.keys) remove_key_if_empty(k, log);
     for (const std::string& k : r.record_keys) remove_key_tree(k, log);
@@ -246,8 +246,8 @@ bool remove_listed(const Removal& r, const std::string& keep, Log& log) {
 }
 
 void remove_folders(const std::string& dir, const Removal& r) {
-    RemoveDirectoryW(LW(dir).c_str());
-    for (const std::string& p : r.parents) RemoveDirectoryW(LW(p).c_str());
+    remove_folder(dir);
+    for (const std::string& p : r.parents) remove_folder(p);
 }
 
 ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log) {
