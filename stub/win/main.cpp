@@ -80,7 +80,7 @@ struct App {
 
     ExitCode finish(ExitCode code) {
         if (code == kExitFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
-            show_error(window ? win.hwnd() : nullptr, join(reason, "\r\n\r\n", log.last_error));
+            show_error(window ? win.hwnd() : nullptr, join(reason, "\r\n\r\n", log.last_error).c_str());
         log.add(code == kExitOk                  ? "result: success"
                 : code == kExitCancelled         ? "result: cancelled"
                 : code == kExitCommandNotStarted ? "result: installed, command not started"
@@ -479,7 +479,7 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
         bool yes = true;
         if (ctl.ask_regist && cl.ui == UiMode::Full) {
             std::string q = ctl.class_title.empty() ? std::string(tr(Text::AskAssociate)) : ctl.class_title;
-            yes = ask_yes_no(app.win.hwnd(), q, ctl.install_title);
+            yes = ask_yes_no(app.win.hwnd(), q.c_str(), ctl.install_title.c_str());
         }
         if (yes) ok = register_classes(ctl, dir, m, app.log);
     }
@@ -498,11 +498,10 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
     if (app.window && cl.ui == UiMode::Full) {
         app.win.set_status(tr(Text::Finished));
         if (code == kExitOk)
-            show_info(app.win.hwnd(), tr(Text::InstallDone), ctl.install_title);
+            show_info(app.win.hwnd(), tr(Text::InstallDone), ctl.install_title.c_str());
         else
-            show_warning(app.win.hwnd(),
-                         join(tr(Text::CommandFailed), "\r\n\r\n", app.log.last_error),
-                         ctl.install_title);
+            show_warning(app.win.hwnd(), join(tr(Text::CommandFailed), "\r\n\r\n", app.log.last_error).c_str(),
+                         ctl.install_title.c_str());
     }
     return app.finish(code);
 }
@@ -513,7 +512,7 @@ ExitCode run(App& app) {
     if (!cl.ok) {
         std::string text = join(cl.error, "\r\n", tr(Text::Usage));
         console_write(text);
-        if (cl.ui == UiMode::Full) show_error(nullptr, join(tr(Text::BadCommandLine), "\r\n\r\n", text));
+        if (cl.ui == UiMode::Full) show_error(nullptr, join(tr(Text::BadCommandLine), "\r\n\r\n", text).c_str());
         return kExitBadCommandLine;
     }
     if (cl.help) {

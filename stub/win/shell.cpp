@@ -258,7 +258,7 @@ ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep,
         return kExitFailed;
     }
     if (!silent) {
-        if (!ask_yes_no(nullptr, fill_text(tr(Text::AskUninstall), m.title), tr(Text::UninstallCaption)))
+        if (!ask_yes_no(nullptr, fill_text(tr(Text::AskUninstall), m.title).c_str(), tr(Text::UninstallCaption)))
             return kExitCancelled;
     }
     m.install_dir = dir;   // the folder we were started for, not a stored claim
@@ -278,7 +278,7 @@ ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep,
                 failure(log, "cannot remove ", f, ": in use; nothing removed");
                 return kExitFailed;
             }
-            if (!ask_retry(nullptr, in_use_text(ui_lang(), f, holders, true), tr(Text::InUseCaption))) {
+            if (!ask_retry(nullptr, in_use_text(ui_lang(), f, holders, true).c_str(), tr(Text::InUseCaption))) {
                 note(log, "cancelled at ", f);
                 return kExitCancelled;
             }
