@@ -478,8 +478,8 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
     if (ok && !ctl.classes.empty()) {
         bool yes = true;
         if (ctl.ask_regist && cl.ui == UiMode::Full) {
-            std::string q = ctl.class_title.empty() ? std::string(tr(Text::AskAssociate)) : ctl.class_title;
-            yes = ask_yes_no(app.win.hwnd(), q.c_str(), ctl.install_title.c_str());
+            const char* q = ctl.class_title.empty() ? tr(Text::AskAssociate) : ctl.class_title.c_str();
+            yes = ask_yes_no(app.win.hwnd(), q, ctl.install_title.c_str());
         }
         if (yes) ok = register_classes(ctl, dir, m, app.log);
     }

@@ -219,7 +219,7 @@ bool InstallerWindow::create(const WindowTexts& t, bool ask) {
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT rc = {0, 0, scale(496), scale(ask ? 356 : 120)};
     AdjustWindowRectEx(&rc, style, FALSE, 0);
-    WStr caption = W(t.caption.empty() ? std::string(tr(Text::InstallCaption)) : t.caption);
+    WStr caption = t.caption.empty() ? trw(Text::InstallCaption) : W(t.caption);
     g.wnd = CreateWindowExW(0, L"QuorinSfxWindow", caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                             rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, inst, nullptr);
     if (!g.wnd) return false;
