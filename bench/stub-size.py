@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Where the installer stub's bytes go, from the linker's map.
 
-usage: bench/stub-size.py [MAP] [--top N]
+usage: bench/stub-size.py [MAP] [--top N] [--objects OBJ...]
        bench/stub-size.py --build [BUILD_DIR] [--top N]
 
 With a map (the stub's cross build writes quorin-sfx.map beside its
@@ -10,6 +10,9 @@ file and per function. --build makes a cross build of its own with one
 object per source (not the shipped single translation unit, whose map has
 one object only), so the per-file table names our sources; the function
 table of the shipped map is the one to compare against.
+The shipped build has no section per function, so its map cannot name
+them; --objects gives their sizes from the objects' symbol tables instead
+(the distance from each symbol to the next in its section).
 """
 import os
 import re
@@ -107,6 +110,45 @@ def parts(inputs):
     return out
 
 
+def object_symbols(objs):
+    """Sizes of the functions and objects in the plain .text/.rdata/.data/.bss
+    sections of COFF objects, from the distance between their symbols."""
+    rows = defaultdict(int)
+    for obj in objs:
+        out = None
+        for tool in ('x86_64-w64-mingw32-objdump', 'objdump'):
+            try:
+                out = [subprocess.run([tool, flag, obj], capture_output=True, text=True, check=True).stdout
+                       for flag in ('-h', '-t')]
+                break
+            except (OSError, subprocess.CalledProcessError):
+                continue
+        if out is None:
+            continue
+        sections = {}   # COFF section number (1-based) -> (name, size)
+        for line in out[0].split('\n'):
+            m = re.match(r'^\s*(\d+)\s+(\S+)\s+([0-9a-f]+)\s', line)
+            if m:
+                sections[int(m.group(1)) + 1] = (m.group(2), int(m.group(3), 16))
+        at = defaultdict(dict)   # section number -> {address: first name there}
+        for line in out[1].split('\n'):
+            m = re.match(r'^\[\s*\d+\]\(sec\s+(\d+)\).*\(scl\s+(\d+)\).*0x([0-9a-f]+) (\S+)$', line)
+            if not m or m.group(2) not in ('2', '3'):   # external or static
+                continue
+            sec, addr, name = int(m.group(1)), int(m.group(3), 16), m.group(4)
+            sname = sections.get(sec, ('', 0))[0]
+            if sname in ('.text', '.rdata', '.data', '.bss') and name != sname:
+                at[sec].setdefault(addr, name)
+        for sec, names in at.items():
+            sname, ssize = sections[sec]
+            addrs = sorted(names)
+            for a, b in zip(addrs, addrs[1:] + [ssize]):
+                rows[(sname, names[a])] += b - a
+    keys = list(rows)
+    names = demangle([k[1] for k in keys])
+    return [(f'{k[0]:7s} {n[:110]}', rows[k]) for k, n in zip(keys, names)]
+
+
 def table(title, rows, top):
     total = sum(v for _, v in rows)
     print(f'\n{title} (total {total} bytes)')
@@ -120,6 +162,11 @@ def main(argv):
         i = argv.index('--top')
         top = int(argv[i + 1])
         del argv[i:i + 2]
+    objs = []
+    if '--objects' in argv:
+        i = argv.index('--objects')
+        objs = argv[i + 1:]
+        del argv[i:]
     if argv and argv[0] == '--build':
         map_path = build(argv[1] if len(argv) > 1 else os.path.join(TOP, 'build', 'stub-size'))
     elif argv:
@@ -148,6 +195,8 @@ def main(argv):
     names = demangle([k[1] for k in keys])
     rows = [(f'{k[0]:7s} {n[:110]}', per_func[k]) for k, n in zip(keys, names)]
     table('per function or object', rows, top)
+    if objs:
+        table("per function or object, from the objects' symbols", object_symbols(objs), top)
 
 
 if __name__ == '__main__':

@@ -11,7 +11,7 @@ namespace qsfx {
 
 bool folder_writable(const std::string& dir) {
     std::string at = dir;
-    while (!at.empty() && GetFileAttributesW(LW(at).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    while (!at.empty() && !path_exists(at)) {
         std::string up(parent_path(at));
         if (up.size() >= at.size()) break;
         at = up.size() == 2 && up[1] == ':' ? up + "\\" : up;

@@ -21,6 +21,7 @@
 #include "exit_codes.h"
 #include "grow.h"
 #include "install.h"
+#include "join.h"
 #include "manifest.h"
 #include "names.h"
 #include "pathsafe.h"
@@ -79,7 +80,7 @@ struct App {
 
     ExitCode finish(ExitCode code) {
         if (code == kExitFailed && !log.last_error.empty() && cl.ui == UiMode::Full && !cl.list && !cl.verify)
-            show_error(window ? win.hwnd() : nullptr, cat({reason, "\r\n\r\n", log.last_error}));
+            show_error(window ? win.hwnd() : nullptr, join(reason, "\r\n\r\n", log.last_error).c_str());
         log.add(code == kExitOk                  ? "result: success"
                 : code == kExitCancelled         ? "result: cancelled"
                 : code == kExitCommandNotStarted ? "result: installed, command not started"
@@ -88,10 +89,13 @@ struct App {
         if (window) win.close();
         return code;
     }
-    ExitCode fail(const char* user_reason, const std::string& why) {
+    // The log line and the user's reason of a failure; `why` as join() takes it.
+    template <class... P> ExitCode fail(const char* user_reason, const P&... why) {
+        failure(log, why...);
+        return failed(user_reason);
+    }
+    ExitCode failed(const char* user_reason) {
         reason = user_reason;
-        log.last_error = why;
-        log.add("error: ", why);
         return finish(kExitFailed);
     }
 };
@@ -102,7 +106,7 @@ PathVars system_vars() {
     wchar_t buf[MAX_PATH];
     if (GetWindowsDirectoryW(buf, MAX_PATH)) v.win_dir = U(buf);
     if (GetSystemDirectoryW(buf, MAX_PATH)) v.system_dir = U(buf);
-    v.win_root = v.win_dir.size() >= 2 ? cat({std::string_view(v.win_dir).substr(0, 2), "\\"}) : std::string("C:\\");
+    v.win_root = v.win_dir.size() >= 2 ? join(v.win_dir.substr(0, 2), "\\") : std::string("C:\\");
     v.program_files = known_folder(CSIDL_PROGRAM_FILES);
     return v;
 }
@@ -128,41 +132,31 @@ bool run_command(const std::string& command, const std::string& dir, const PathV
     if (!is_absolute_win(program)) {
         if (program.find('\\') != std::string::npos || program[0] == '.') {
             std::string rel;
-            if (check_member_path(program, rel) != PathVerdict::Ok) {
-                log.last_error = cat({"program outside the install folder: ", toks[0]});
-                log.add("error: ", log.last_error);
-                return false;
-            }
-            program = join_path(dir, rel);
-            if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES) program += ".exe";
-            if (GetFileAttributesW(LW(program).c_str()) == INVALID_FILE_ATTRIBUTES) {
-                log.last_error = cat({"program not found: ", toks[0]});
-                log.add("error: ", log.last_error);
-                return false;
-            }
+            if (check_member_path(program, rel) != PathVerdict::Ok)
+                return failure(log, "program outside the install folder: ", toks[0]);
+            program = path_in(dir, rel);
+            if (!path_exists(program)) program += ".exe";
+            if (!path_exists(program))
+                return failure(log, "program not found: ", toks[0]);
         } else {
-            SearchQuery q{W(cat({dir, ";", vars.system_dir, ";", vars.win_dir})), W(program)};
+            SearchQuery q{W(join(dir, ";", vars.system_dir, ";", vars.win_dir)), W(program)};
             program = filled(search_path, &q);
-            if (program.empty()) {
-                log.last_error = cat({"program not found: ", toks[0]});
-                log.add("error: ", log.last_error);
-                return false;
-            }
+            if (program.empty()) return failure(log, "program not found: ", toks[0]);
         }
     }
     size_t rest = toks.size() > 1 ? starts[1] : command.size();
-    WStr line = W(cat({"\"", program, "\" ", std::string_view(command).substr(rest)}));
+    WStr line = W(join("\"", program, "\" ", command.substr(rest)));
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     bool ok = CreateProcessW(LW(program).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, LW(dir).c_str(),
                              &si, &pi);
-    log.add(ok ? "started: " : "error: cannot start ", U(line));
+    note(log, ok ? "started: " : "error: cannot start ", U(line));
     if (ok) {
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
     } else {
-        log.last_error = cat({"cannot start ", program});
+        log.last_error = join("cannot start ", program);
     }
     return ok;
 }
@@ -191,7 +185,7 @@ bool settle_scope(App& app, const std::string& self, std::string_view dir, Scope
     const char* why = "still not elevated";
     if (d.step == ScopeStep::RelaunchElevated) {
         const std::string params = join_arguments(relaunch_arguments(app.cl, dir));
-        app.log.add("elevating: ", params);
+        note(app.log, "elevating: ", params);
         if (app.window) {
             app.win.close();
             app.window = false;
@@ -218,7 +212,7 @@ bool hand_over_uninstall(App& app, const std::string& self, const std::string& d
     if (tmp.empty()) return false;
     char name[48];
     wsprintfA(name, "quorin-uninstall-%lu.exe", GetCurrentProcessId());
-    std::string copy = join_path(tmp, name);
+    std::string copy = path_in(tmp, name);
     if (!CopyFileW(LW(self).c_str(), LW(copy).c_str(), FALSE)) return false;
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE rd = nullptr, wr = nullptr, me = nullptr;
@@ -228,9 +222,9 @@ bool hand_over_uninstall(App& app, const std::string& self, const std::string& d
     char handles[48];
     wsprintfA(handles, "%lu,%lu", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(wr)),
               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(me)));
-    std::string line = cat({"\"", copy, "\" /UNINSTALL /DIR=\"", dir, "\" /HANDOFF=", handles});
+    std::string line = join("\"", copy, "\" /UNINSTALL /DIR=\"", dir, "\" /HANDOFF=", handles);
     if (app.cl.ui != UiMode::Full) line += " /S";
-    if (!app.cl.log.empty()) line += cat({" /LOG=\"", app.cl.log, "\""});
+    if (!app.cl.log.empty()) line += join(" /LOG=\"", app.cl.log, "\"");
     WStr wline = W(line);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
@@ -240,7 +234,7 @@ bool hand_over_uninstall(App& app, const std::string& self, const std::string& d
     if (me) CloseHandle(me);
     if (!started) {
         CloseHandle(rd);
-        DeleteFileW(LW(copy).c_str());
+        delete_path(copy);
         return false;
     }
     CloseHandle(pi.hThread);
@@ -269,7 +263,7 @@ ExitCode start_uninstall(App& app) {
     // record's scope line is enough here: uninstall() reads it whole.
     std::string text;
     ExitCode code;
-    if (app.cl.handoff.empty() && read_whole_file(LW(join_path(dir, kManifestName)), text) &&
+    if (app.cl.handoff.empty() && read_whole_file(LW(path_in(dir, kManifestName)), text) &&
         text.find(kMachineScopeLine) != std::string::npos &&
         !settle_scope(app, self, app.cl.has_dir ? std::string_view(dir) : std::string_view(), ScopeChoice::AllUsers,
                       true, Text::UninstallElevationFailed, code))
@@ -292,7 +286,7 @@ ExitCode start_uninstall(App& app) {
             original = num(parts[1]);
         }
     }
-    std::string original_exe = report ? join_path(dir, kUninstallerName) : std::string();
+    std::string original_exe = report ? path_in(dir, kUninstallerName) : std::string();
     // In place, the running program cannot delete itself: it is left for
     // the next restart and does not count as a failure.
     bool in_place = !report && !app.cl.has_dir;
@@ -310,7 +304,7 @@ ExitCode start_uninstall(App& app) {
     if (code == kExitOk) {
         if (original) WaitForSingleObject(original, 30000);
         for (int i = 0; !original_exe.empty() && i < 50; ++i) {
-            if (DeleteFileW(LW(original_exe).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
+            if (delete_path(original_exe) || GetLastError() == ERROR_FILE_NOT_FOUND) break;
             Sleep(100);
         }
         remove_folders(dir, removal);
@@ -319,6 +313,9 @@ ExitCode start_uninstall(App& app) {
     if (app.cl.has_dir || in_place) MoveFileExW(LW(self).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     return code;
 }
+
+// expand_vars for a setting: one pointer where a view is two words in memory.
+std::string expanded(const std::string& text, const PathVars& vars) { return expand_vars(text, vars); }
 
 // The folder given on the command line, typed in the window or made from
 // the settings: backslashes, no trailing one, no "\\?\" prefix (added back
@@ -333,13 +330,13 @@ ExitCode verify_only(App& app, lha::ByteSource& src, const Payload& payload, con
     std::string failed;
     lha::Status s = verify_payload(src, payload, failed);
     std::string msg;
-    if (s != lha::Status::Ok) msg = cat({"FAILED: ", failed, ": ", lha::status_text(s)});
+    if (s != lha::Status::Ok) msg = join("FAILED: ", failed, ": ", lha::status_text(s));
     std::string bad = check_control_names(ctl);
     Plan plan = make_plan(payload, dir);
-    if (msg.empty() && !bad.empty()) msg = cat({"FAILED: ", bad});
-    if (msg.empty() && !plan.refused.empty()) msg = cat({"FAILED: ", plan.refused.front()});
-    if (msg.empty()) msg = cat({"OK: ", decimal(payload.entries.size()), " members verified"});
-    console_write(cat({msg, "\r\n"}));
+    if (msg.empty() && !bad.empty()) msg = join("FAILED: ", bad);
+    if (msg.empty() && !plan.refused.empty()) msg = join("FAILED: ", plan.refused.front());
+    if (msg.empty()) msg = join("OK: ", decimal(payload.entries.size()), " members verified");
+    console_write(join(msg, "\r\n"));
     app.log.add(msg);
     bool ok = msg[0] == 'O';
     if (!ok) app.log.last_error = msg;
@@ -349,9 +346,9 @@ ExitCode verify_only(App& app, lha::ByteSource& src, const Payload& payload, con
 ExitCode list_only(App& app, const Payload& payload, const std::string& dir) {
     Plan plan = make_plan(payload, dir);
     std::string out;
-    for (const PlanItem& i : plan.dirs) out += cat({i.entry->name, "\t", i.target, "\\\r\n"});
-    for (const PlanItem& i : plan.files) out += cat({i.entry->name, "\t", i.target, "\r\n"});
-    for (const std::string& r : plan.refused) out += cat({"REFUSED\t", r, "\r\n"});
+    for (const PlanItem& i : plan.dirs) out += join(i.entry->name, "\t", i.target, "\\\r\n");
+    for (const PlanItem& i : plan.files) out += join(i.entry->name, "\t", i.target, "\r\n");
+    for (const std::string& r : plan.refused) out += join("REFUSED\t", r, "\r\n");
     console_write(out);
     app.log.add(out);
     return app.finish(kExitOk);
@@ -373,8 +370,6 @@ void roll_back(const InstallResult& res, const Manifest& made, const std::string
     log.add("rolled back everything this install made");
 }
 
-bool exists(const std::string& path) { return GetFileAttributesW(LW(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // What every mode reads first: the archive behind the program, its
 // settings and the folder they or the command line name.
 struct Setup {
@@ -387,27 +382,27 @@ struct Setup {
 };
 
 ExitCode read_setup(App& app, FileSource& src, const std::string& self, Setup& s) {
-    if (!src.ok()) return app.fail(tr(Text::CannotReadSelf), cat({"cannot read ", self}));
+    if (!src.ok()) return app.fail(tr(Text::CannotReadSelf), "cannot read ", self);
     std::string err;
     if (open_payload(src, ansi_name, s.payload, err) != lha::Status::Ok)
         return app.fail(tr(Text::PayloadMissing), err);
     s.ctl = parse_control(s.payload.dollar);
-    for (const std::string& w : s.ctl.warnings) app.log.add("warning: ", w);
+    for (const std::string& w : s.ctl.warnings) note(app.log, "warning: ", w);
     s.opt = resolve_flags(s.ctl.flag);
-    app.log.add("archive at offset ", decimal(s.payload.archive_offset));
+    note(app.log, "archive at offset ", decimal(s.payload.archive_offset));
     // The title names a folder and registry keys: a title that is a path
     // must not reach expand or join below.
     s.bad_name = check_control_names(s.ctl);
     std::string title = s.bad_name.empty() && !s.ctl.install_title.empty() ? s.ctl.install_title : std::string("Quorin");
 
     s.vars = system_vars();
-    std::string fallback = join_path(known_folder(CSIDL_LOCAL_APPDATA), cat({"Programs\\", title}));
+    std::string fallback = path_in(known_folder(CSIDL_LOCAL_APPDATA), join("Programs\\", title));
     s.vars.search = s.bad_name.empty() ? previous_install(s.ctl.install_title, app.cl.scope == ScopeChoice::AllUsers)
                                        : std::string();
     if (s.vars.search.empty()) s.vars.search = fallback;
     s.vars.work = {};
     const CmdLine& cl = app.cl;
-    s.dir = clean_folder(cl.has_dir ? cl.dir : s.ctl.install_dir.empty() ? fallback : expand_vars(s.ctl.install_dir, s.vars));
+    s.dir = clean_folder(cl.has_dir ? cl.dir : s.ctl.install_dir.empty() ? fallback : expanded(s.ctl.install_dir, s.vars));
     return kExitOk;
 }
 
@@ -435,10 +430,10 @@ ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
         }
     }
     if (is_absolute_win(dir)) dir = full_path(dir);   // resolves "..", "." and "/"
-    if (dir.empty() || !is_absolute_win(dir)) return app.fail(tr(Text::DirNotAbsolute),
-                        cat({"install folder must be a full path: ", dir}));
+    if (dir.empty() || !is_absolute_win(dir))
+        return app.fail(tr(Text::DirNotAbsolute), "install folder must be a full path: ", dir);
     s.vars.work = dir;
-    app.log.add("install folder: ", dir);
+    note(app.log, "install folder: ", dir);
     ExitCode code;
     if (!settle_scope(app, module_path(), dir, cl.scope, folder_writable(dir), Text::ElevationFailed, code)) return code;
 
@@ -446,8 +441,8 @@ ExitCode confirm(App& app, FileSource& src, Setup& s, UiHooks& hooks) {
     std::string failed;
     lha::Status vs = verify_payload(src, s.payload, failed, app.window ? window_progress : nullptr, &app.win);
     if (vs == lha::Status::WriteError) return app.finish(kExitCancelled);
-    if (vs != lha::Status::Ok) return app.fail(tr(Text::PayloadDamaged),
-                        cat({"damaged archive: ", failed, ": ", lha::status_text(vs)}));
+    if (vs != lha::Status::Ok)
+        return app.fail(tr(Text::PayloadDamaged), "damaged archive: ", failed, ": ", lha::status_text(vs));
     return kExitOk;
 }
 
@@ -458,13 +453,13 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
     Control& ctl = s.ctl;
     const std::string& dir = s.dir;
     Plan plan = make_plan(s.payload, dir);
-    for (const std::string& r : plan.refused) app.log.add("refused: ", r);
-    if (!plan.refused.empty()) return app.fail(tr(Text::UnsafeMembers),
-                        cat({"unsafe path in archive: ", plan.refused.front()}));
+    for (const std::string& r : plan.refused) note(app.log, "refused: ", r);
+    if (!plan.refused.empty())
+        return app.fail(tr(Text::UnsafeMembers), "unsafe path in archive: ", plan.refused.front());
 
     if (app.window) app.win.set_status(tr(Text::Installing));
-    bool uninst_existed = exists(join_path(dir, kUninstallerName));
-    bool record_existed = exists(join_path(dir, kManifestName));
+    bool uninst_existed = path_exists(path_in(dir, kUninstallerName));
+    bool record_existed = path_exists(path_in(dir, kManifestName));
     WinPlatform fs(hooks);
     InstallResult res = run_plan(src, plan, dir, s.opt, fs, app.log);
     if (res.code != kExitOk) return app.finish(res.code);
@@ -475,16 +470,16 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
     m.parents = res.parents;
     // Entries' fields may use the variables too.
     for (GroupEntry& g : ctl.groups) {
-        g.file = expand_vars(g.file, s.vars);
-        g.icon = expand_vars(g.icon, s.vars);
+        g.file = expanded(g.file, s.vars);
+        g.icon = expanded(g.icon, s.vars);
     }
-    for (ClassEntry& e : ctl.classes) e.file = expand_vars(e.file, s.vars);
+    for (ClassEntry& e : ctl.classes) e.file = expanded(e.file, s.vars);
     bool ok = make_shortcuts(ctl, dir, m, app.log);
     if (ok && !ctl.classes.empty()) {
         bool yes = true;
         if (ctl.ask_regist && cl.ui == UiMode::Full) {
-            std::string q = ctl.class_title.empty() ? std::string(tr(Text::AskAssociate)) : ctl.class_title;
-            yes = ask_yes_no(app.win.hwnd(), q, ctl.install_title);
+            const char* q = ctl.class_title.empty() ? tr(Text::AskAssociate) : ctl.class_title.c_str();
+            yes = ask_yes_no(app.win.hwnd(), q, ctl.install_title.c_str());
         }
         if (yes) ok = register_classes(ctl, dir, m, app.log);
     }
@@ -496,18 +491,17 @@ ExitCode install(App& app, FileSource& src, Setup& s, const UiHooks& hooks) {
 
     ExitCode code = kExitOk;
     if (!ctl.command.empty()) {
-        if (cl.norun) app.log.add("not started (/NORUN): ", ctl.command);
-        else if (!s.opt.run_command) app.log.add("not started ($Flag): ", ctl.command);
-        else if (!run_command(expand_vars(ctl.command, s.vars), dir, s.vars, app.log)) code = kExitCommandNotStarted;
+        if (cl.norun) note(app.log, "not started (/NORUN): ", ctl.command);
+        else if (!s.opt.run_command) note(app.log, "not started ($Flag): ", ctl.command);
+        else if (!run_command(expanded(ctl.command, s.vars), dir, s.vars, app.log)) code = kExitCommandNotStarted;
     }
     if (app.window && cl.ui == UiMode::Full) {
         app.win.set_status(tr(Text::Finished));
         if (code == kExitOk)
-            show_info(app.win.hwnd(), tr(Text::InstallDone), ctl.install_title);
+            show_info(app.win.hwnd(), tr(Text::InstallDone), ctl.install_title.c_str());
         else
-            show_warning(app.win.hwnd(),
-                         cat({tr(Text::CommandFailed), "\r\n\r\n", app.log.last_error}),
-                         ctl.install_title);
+            show_warning(app.win.hwnd(), join(tr(Text::CommandFailed), "\r\n\r\n", app.log.last_error).c_str(),
+                         ctl.install_title.c_str());
     }
     return app.finish(code);
 }
@@ -516,9 +510,9 @@ ExitCode run(App& app) {
     app.cl = parse_command_line(U(GetCommandLineW()));
     CmdLine& cl = app.cl;
     if (!cl.ok) {
-        std::string text = cat({cl.error, "\r\n", tr(Text::Usage)});
+        std::string text = join(cl.error, "\r\n", tr(Text::Usage));
         console_write(text);
-        if (cl.ui == UiMode::Full) show_error(nullptr, cat({tr(Text::BadCommandLine), "\r\n\r\n", text}));
+        if (cl.ui == UiMode::Full) show_error(nullptr, join(tr(Text::BadCommandLine), "\r\n\r\n", text).c_str());
         return kExitBadCommandLine;
     }
     if (cl.help) {
@@ -527,7 +521,7 @@ ExitCode run(App& app) {
             show_info(nullptr, tr(Text::Usage), tr(Text::UsageCaption));
         return kExitOk;
     }
-    if (cl.elevated) app.log.add("elevated: ", U(GetCommandLineW()));
+    if (cl.elevated) note(app.log, "elevated: ", U(GetCommandLineW()));
     if (cl.uninstall) return start_uninstall(app);
 
     std::string self = module_path();
@@ -537,8 +531,7 @@ ExitCode run(App& app) {
     if (cl.verify) return verify_only(app, src, s.payload, s.ctl, s.dir);
     if (cl.list) return list_only(app, s.payload, s.dir);
     if (!s.bad_name.empty())
-        return app.fail(tr(Text::UnsafeSettings),
-                        cat({"unsafe name in the settings: ", s.bad_name}));
+        return app.fail(tr(Text::UnsafeSettings), "unsafe name in the settings: ", s.bad_name);
     UiHooks hooks;
     if (ExitCode code = confirm(app, src, s, hooks); code != kExitOk || app.handed_over) return code;
     return install(app, src, s, hooks);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "join.h"
 #include "text.h"
 #include "wstr.h"
 
@@ -57,7 +58,7 @@ const char* root_name() { return g_machine ? "HKLM\\" : "HKCU\\"; }
 
 // One copy of the line's assembly, not one at every caller.
 __attribute__((noinline)) void log_key(Log& log, const char* what, const std::string& key) {
-    log.add(what, cat({root_name(), key}));
+    note(log, what, root_name(), key);
 }
 
 bool make_class_key(const std::string& subkey, Manifest& m) {

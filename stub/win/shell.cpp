@@ -8,6 +8,7 @@
 #include "exit_codes.h"
 #include "grow.h"
 #include "in_use.h"
+#include "join.h"
 #include "pe_certificate.h"
 #include "registry.h"
 #include "text.h"
@@ -56,13 +57,7 @@ std::string previous_install(const std::string& title, bool machine_first) {
 
 std::string resolve_in(const std::string& dir, const std::string& path) {
     if (path.empty() || is_absolute_win(path)) return path;
-    return join_path(dir, to_backslashes(path));
-}
-
-static bool failed(Log& log, const std::string& why) {
-    log.last_error = why;
-    log.add("error: ", why);
-    return false;
+    return path_in(dir, to_backslashes(path));
 }
 
 // Creates `folder` if missing, remembering it for the uninstaller.
@@ -95,25 +90,25 @@ static bool save_link(const std::string& lnk, const std::string& target, const s
 bool make_shortcuts(const Control& c, const std::string& dir, Manifest& m, Log& log) {
     if (c.groups.empty()) return true;
     std::string base = programs_folder();
-    if (base.empty()) return failed(log, "the Start menu folder is not known");
-    if (!c.group_title.empty()) base = join_path(base, c.group_title);
+    if (base.empty()) return failure(log, "the Start menu folder is not known");
+    if (!c.group_title.empty()) base = path_in(base, c.group_title);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     bool ok = make_menu_folder(base, m);
-    if (!ok) failed(log, cat({"cannot create the Start menu folder ", base}));
+    if (!ok) failure(log, "cannot create the Start menu folder ", base);
     for (size_t i = 0; ok && i < c.groups.size(); ++i) {
         const GroupEntry& g = c.groups[i];
-        std::string folder = g.menu.empty() ? base : join_path(base, g.menu);
+        std::string folder = g.menu.empty() ? base : path_in(base, g.menu);
         if (!make_menu_folder(folder, m)) {
-            ok = failed(log, cat({"cannot create the Start menu folder ", folder}));
+            ok = failure(log, "cannot create the Start menu folder ", folder);
             break;
         }
         std::string target = resolve_in(dir, g.file);
-        std::string lnk = join_path(folder, cat({g.title, ".lnk"}));
+        std::string lnk = path_in(folder, join(g.title, ".lnk"));
         if (!save_link(lnk, target, g.icon.empty() ? target : resolve_in(dir, g.icon))) {
-            ok = failed(log, cat({"cannot make the shortcut ", lnk}));
+            ok = failure(log, "cannot make the shortcut ", lnk);
             break;
         }
-        log.add("shortcut: ", lnk);
+        note(log, "shortcut: ", lnk);
         m.links.push_back(lnk);
     }
     CoUninitialize();
@@ -122,19 +117,19 @@ bool make_shortcuts(const Control& c, const std::string& dir, Manifest& m, Log& 
 
 bool register_classes(const Control& c, const std::string& dir, Manifest& m, Log& log) {
     for (const ClassEntry& e : c.classes) {
-        const std::string_view classes = "Software\\Classes\\";
+        const char* classes = "Software\\Classes\\";
         std::string file = resolve_in(dir, e.file);
-        std::string ext = cat({classes, e.extension}), prog = cat({classes, e.regkey});
+        std::string ext = join(classes, e.extension), prog = join(classes, e.regkey);
         struct { std::string key, value; } writes[] = {
             {ext, e.regkey},
             {prog, e.title},
-            {cat({prog, "\\DefaultIcon"}), cat({"\"", file, "\",0"})},
-            {cat({prog, "\\shell\\open\\command"}), cat({"\"", file, "\" \"%1\""})},
+            {join(prog, "\\DefaultIcon"), join("\"", file, "\",0")},
+            {join(prog, "\\shell\\open\\command"), join("\"", file, "\" \"%1\"")},
         };
         for (const auto& w : writes)
             if (!make_class_key(w.key, m) || !set_recorded_default(w.key, w.value, m))
-                return failed(log, cat({"cannot register ", e.extension, " (", root_name(), w.key, ")"}));
-        log.add("association: ", cat({e.extension, " -> ", e.regkey}));
+                return failure(log, "cannot register ", e.extension, " (", root_name(), w.key, ")");
+        note(log, "association: ", e.extension, " -> ", e.regkey);
     }
     if (!c.classes.empty()) SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return true;
@@ -145,11 +140,11 @@ bool register_classes(const Control& c, const std::string& dir, Manifest& m, Log
 static bool write_file_safely(const std::string& path, const std::string& data) {
     std::string temp = path + ".~qsfx";
     if (!write_whole_file(LW(temp), data)) {
-        DeleteFileW(LW(temp).c_str());
+        delete_path(temp);
         return false;
     }
     if (MoveFileExW(LW(temp).c_str(), LW(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    DeleteFileW(LW(temp).c_str());
+    delete_path(temp);
     return false;
 }
 
@@ -164,7 +159,7 @@ static bool self_prefix(uint64_t n, std::string& data) {
 
 bool write_install_record(const Control& c, const std::string& dir, uint64_t image_size, uint64_t installed_bytes,
                           Manifest& m, Log& log) {
-    std::string uninst = join_path(dir, kUninstallerName);
+    std::string uninst = path_in(dir, kUninstallerName);
     // Only the program part: the uninstaller needs no payload. Its header
     // still names the installer's signature past its end; point it at the
     // stub's own signature, or at none.
@@ -172,8 +167,8 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
     bool ok = self_prefix(image_size, image);
     if (ok) settle_certificate_entry(reinterpret_cast<uint8_t*>(image.data()), image.size());
     if (!ok || !write_file_safely(uninst, image))
-        return failed(log, cat({"cannot write the uninstaller ", uninst}));
-    log.add("uninstaller: ", uninst);
+        return failure(log, "cannot write the uninstaller ", uninst);
+    note(log, "uninstaller: ", uninst);
     m.files.push_back(kUninstallerName);
 
     std::string title = c.install_title.empty() ? std::string("Quorin installation") : c.install_title;
@@ -182,11 +177,11 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
     m.per_machine = machine_scope();
     std::string rec = record_key(title), unk = uninstall_key(title);
     bool created = false;
-    if (!make_own_key(rec, created)) return failed(log, cat({"cannot write ", root_name(), rec}));
+    if (!make_own_key(rec, created)) return failure(log, "cannot write ", root_name(), rec);
     if (created) m.keys.push_back(rec);
-    if (!make_own_key(unk, created)) return failed(log, cat({"cannot write ", root_name(), unk}));
+    if (!make_own_key(unk, created)) return failure(log, "cannot write ", root_name(), unk);
     if (created) m.keys.push_back(unk);
-    std::string cmd = cat({"\"", uninst, "\" /UNINSTALL"});
+    std::string cmd = join("\"", uninst, "\" /UNINSTALL");
     // The uninstall key is ours alone and goes whole on uninstall, so its
     // values need no record of their own.
     SYSTEMTIME now;
@@ -196,27 +191,27 @@ bool write_install_record(const Control& c, const std::string& dir, uint64_t ima
     const uint64_t kib = (installed_bytes + image_size + 1023) / 1024;
     ok = set_string_value(rec, L"InstallDir", dir) && set_string_value(unk, L"DisplayName", title) &&
          set_string_value(unk, L"UninstallString", cmd) &&
-         set_string_value(unk, L"QuietUninstallString", cat({cmd, " /S"})) &&
-         set_string_value(unk, L"InstallLocation", dir) && set_string_value(unk, L"DisplayIcon", cat({uninst, ",0"})) &&
+         set_string_value(unk, L"QuietUninstallString", join(cmd, " /S")) &&
+         set_string_value(unk, L"InstallLocation", dir) && set_string_value(unk, L"DisplayIcon", join(uninst, ",0")) &&
          set_optional_value(unk, L"DisplayVersion", c.version) && set_optional_value(unk, L"Publisher", c.publisher) &&
          set_dword_value(unk, L"EstimatedSize", kib > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<unsigned long>(kib)) &&
          set_string_value(unk, L"InstallDate", date) && set_dword_value(unk, L"NoModify", 1) &&
          set_dword_value(unk, L"NoRepair", 1);
-    if (!ok) return failed(log, cat({"cannot write the uninstall entry ", root_name(), unk}));
+    if (!ok) return failure(log, "cannot write the uninstall entry ", root_name(), unk);
     log_key(log, "install record: ", unk);
 
     // The record lists itself; an update into the same folder keeps what
     // the earlier install made.
     Manifest all = m;
     all.files.push_back(kManifestName);
-    std::string manifest = join_path(dir, kManifestName), old_text;
+    std::string manifest = path_in(dir, kManifestName), old_text;
     Manifest old;
     // An earlier install of the other scope lives under the other root:
     // its entries would be taken back in the wrong place.
     if (read_whole_file(LW(manifest), old_text) && read_manifest(old_text, old) && old.per_machine == all.per_machine)
         merge_manifest(all, old);
     if (!write_file_safely(manifest, write_manifest(all)))
-        return failed(log, cat({"cannot write the install record ", manifest}));
+        return failure(log, "cannot write the install record ", manifest);
     m.files.push_back(kManifestName);
     return true;
 }
@@ -232,15 +227,15 @@ bool remove_listed(const Removal& r, const std::string& keep, Log& log) {
     for (const std::string& f : r.files) {
         if (!keep.empty() && iequals(f, keep)) continue;
         bool gone = delete_file(f);
-        log.add(gone ? "removed: " : "error: could not remove ", f);
+        note(log, gone ? "removed: " : "error: could not remove ", f);
         all = all && gone;
     }
     for (const std::string& d : r.dirs)
-        if (!RemoveDirectoryW(LW(d).c_str()) && GetFileAttributesW(LW(d).c_str()) != INVALID_FILE_ATTRIBUTES)
-            log.add("left folder that is not empty: ", d);
+        if (!remove_folder(d) && path_exists(d))
+            note(log, "left folder that is not empty: ", d);
     for (const std::string& l : r.links)
-        if (delete_file(l)) log.add("removed: ", l);
-    for (const std::string& d : r.link_dirs) RemoveDirectoryW(LW(d).c_str());
+        if (delete_file(l)) note(log, "removed: ", l);
+    for (const std::string& d : r.link_dirs) remove_folder(d);
     for (const RegValue& v : r.values) undo_value(v, log);
     for (const std::string& k : r.keys) remove_key_if_empty(k, log);
     for (const std::string& k : r.record_keys) remove_key_tree(k, log);
@@ -251,46 +246,46 @@ bool remove_listed(const Removal& r, const std::string& keep, Log& log) {
 }
 
 void remove_folders(const std::string& dir, const Removal& r) {
-    RemoveDirectoryW(LW(dir).c_str());
-    for (const std::string& p : r.parents) RemoveDirectoryW(LW(p).c_str());
+    remove_folder(dir);
+    for (const std::string& p : r.parents) remove_folder(p);
 }
 
 ExitCode uninstall(const std::string& dir, bool silent, const std::string& keep, Removal& done, Log& log) {
     std::string text;
     Manifest m;
-    if (!read_whole_file(LW(join_path(dir, kManifestName)), text) || !read_manifest(text, m)) {
-        failed(log, cat({"no install record in ", dir}));
+    if (!read_whole_file(LW(path_in(dir, kManifestName)), text) || !read_manifest(text, m)) {
+        failure(log, "no install record in ", dir);
         return kExitFailed;
     }
     if (!silent) {
-        if (!ask_yes_no(nullptr, fill_text(tr(Text::AskUninstall), m.title), tr(Text::UninstallCaption)))
+        if (!ask_yes_no(nullptr, fill_text(tr(Text::AskUninstall), m.title).c_str(), tr(Text::UninstallCaption)))
             return kExitCancelled;
     }
     m.install_dir = dir;   // the folder we were started for, not a stored claim
     set_machine_scope(m.per_machine);
     done = plan_removal(m, programs_folder());
     if (done.refused)
-        log.add("warning: ignored entries of the record that point outside the install: ",
-                decimal(done.refused));
+        note(log, "warning: ignored entries of the record that point outside the install: ", decimal(done.refused));
     // A file another program holds would stay behind with its entry gone:
     // ask (or, silent, fail) before anything is removed.
     for (const std::string& f : done.files) {
         if (!keep.empty() && iequals(f, keep)) continue;   // the running uninstaller, as remove_listed skips it
         std::string holders;
         while (file_in_use(f, holders)) {
-            log.add("in use: ", holders.empty() ? f : cat({f, " by ", holders}));
+            if (holders.empty()) note(log, "in use: ", f);
+            else note(log, "in use: ", f, " by ", holders);
             if (silent) {
-                failed(log, cat({"cannot remove ", f, ": in use; nothing removed"}));
+                failure(log, "cannot remove ", f, ": in use; nothing removed");
                 return kExitFailed;
             }
-            if (!ask_retry(nullptr, in_use_text(ui_lang(), f, holders, true), tr(Text::InUseCaption))) {
-                log.add("cancelled at ", f);
+            if (!ask_retry(nullptr, in_use_text(ui_lang(), f, holders, true).c_str(), tr(Text::InUseCaption))) {
+                note(log, "cancelled at ", f);
                 return kExitCancelled;
             }
         }
     }
     if (!remove_listed(done, keep, log)) {
-        failed(log, "some files could not be removed");
+        failure(log, "some files could not be removed");
         return kExitFailed;
     }
     return kExitOk;

@@ -219,7 +219,7 @@ bool InstallerWindow::create(const WindowTexts& t, bool ask) {
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT rc = {0, 0, scale(496), scale(ask ? 356 : 120)};
     AdjustWindowRectEx(&rc, style, FALSE, 0);
-    WStr caption = W(t.caption.empty() ? std::string(tr(Text::InstallCaption)) : t.caption);
+    WStr caption = t.caption.empty() ? trw(Text::InstallCaption) : W(t.caption);
     g.wnd = CreateWindowExW(0, L"QuorinSfxWindow", caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                             rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr, inst, nullptr);
     if (!g.wnd) return false;
@@ -274,7 +274,7 @@ bool InstallerWindow::run_until_ok(std::string& folder) {
     return true;
 }
 
-void InstallerWindow::set_status(const std::string& text) {
+void InstallerWindow::set_status(const char* text) {
     SetWindowTextW(g.status, W(text).c_str());
     pump();
 }
@@ -310,7 +310,7 @@ LRESULT CALLBACK centre_box(int code, WPARAM wp, LPARAM lp) {
     return CallNextHookEx(g_box_hook, code, wp, lp);
 }
 
-int message_box(void* owner, const std::string& text, const std::string& caption, UINT flags) {
+int message_box(void* owner, const char* text, const char* caption, UINT flags) {
     HWND o = static_cast<HWND>(owner);
     if (o && IsWindow(o)) {
         g_box_owner = o;
@@ -326,7 +326,7 @@ int message_box(void* owner, const std::string& text, const std::string& caption
 }  // namespace
 
 Answer InstallerWindow::ask_overwrite(const std::string& path) {
-    switch (message_box(g.wnd, fill_text(tr(Text::AskOverwrite), path), tr(Text::OverwriteCaption),
+    switch (message_box(g.wnd, fill_text(tr(Text::AskOverwrite), path).c_str(), tr(Text::OverwriteCaption),
                         MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return Answer::Yes;
     case IDNO: return Answer::No;
@@ -335,7 +335,7 @@ Answer InstallerWindow::ask_overwrite(const std::string& path) {
 }
 
 Answer InstallerWindow::ask_in_use(const std::string& path, const std::string& holders) {
-    return ask_retry(g.wnd, in_use_text(ui_lang(), path, holders), tr(Text::InUseCaption)) ? Answer::Yes : Answer::Cancel;
+    return ask_retry(g.wnd, in_use_text(ui_lang(), path, holders).c_str(), tr(Text::InUseCaption)) ? Answer::Yes : Answer::Cancel;
 }
 
 void InstallerWindow::close() {
@@ -348,23 +348,23 @@ Lang ui_lang() { return lang_for(GetUserDefaultUILanguage()); }
 
 const char* tr(Text id) { return ui_text(id, ui_lang()); }
 
-void show_error(void* owner, const std::string& text) {
+void show_error(void* owner, const char* text) {
     message_box(owner, text, tr(Text::FailedCaption), MB_OK | MB_ICONERROR);
 }
 
-void show_warning(void* owner, const std::string& text, const std::string& caption) {
+void show_warning(void* owner, const char* text, const char* caption) {
     message_box(owner, text, caption, MB_OK | MB_ICONWARNING);
 }
 
-void show_info(void* owner, const std::string& text, const std::string& caption) {
+void show_info(void* owner, const char* text, const char* caption) {
     message_box(owner, text, caption, MB_OK | MB_ICONINFORMATION);
 }
 
-bool ask_yes_no(void* owner, const std::string& text, const std::string& caption) {
+bool ask_yes_no(void* owner, const char* text, const char* caption) {
     return message_box(owner, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-bool ask_retry(void* owner, const std::string& text, const std::string& caption) {
+bool ask_retry(void* owner, const char* text, const char* caption) {
     return message_box(owner, text, caption, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
 }
 

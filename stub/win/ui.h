@@ -19,7 +19,7 @@ public:
     bool create(const WindowTexts& t, bool ask);
     // Runs until OK or Cancel; true for OK, with the folder the user chose.
     bool run_until_ok(std::string& folder);
-    void set_status(const std::string& text);
+    void set_status(const char* text);
     bool progress(uint64_t done, uint64_t total);   // pumps messages; false = cancelled
     Answer ask_overwrite(const std::string& path);
     // Retry (Yes) or Cancel for a file another program holds open.
@@ -36,12 +36,13 @@ const char* tr(Text id);
 Lang ui_lang();
 
 // Message boxes, centred on their owner
-// (the installer window) when there is one.
-void show_error(void* owner, const std::string& text);
-void show_warning(void* owner, const std::string& text, const std::string& caption);
-void show_info(void* owner, const std::string& text, const std::string& caption);
-bool ask_yes_no(void* owner, const std::string& text, const std::string& caption);
+// (the installer window) when there is one. C strings: the box shows a
+// text up to its first NUL either way, and most texts are tr() ones.
+void show_error(void* owner, const char* text);
+void show_warning(void* owner, const char* text, const char* caption);
+void show_info(void* owner, const char* text, const char* caption);
+bool ask_yes_no(void* owner, const char* text, const char* caption);
 // Retry / Cancel; true for Retry.
-bool ask_retry(void* owner, const std::string& text, const std::string& caption);
+bool ask_retry(void* owner, const char* text, const char* caption);
 
 }  // namespace qsfx

@@ -70,6 +70,11 @@ WStr LW(const std::string& path) {
     return w;
 }
 
+DWORD attributes_of(const std::string& path) { return GetFileAttributesW(LW(path).c_str()); }
+bool path_exists(const std::string& path) { return attributes_of(path) != INVALID_FILE_ATTRIBUTES; }
+bool delete_path(const std::string& path) { return DeleteFileW(LW(path).c_str()); }
+bool remove_folder(const std::string& path) { return RemoveDirectoryW(LW(path).c_str()); }
+
 std::string full_path(const std::string& path) {
     WStr w = W(path);
     DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
@@ -151,11 +156,11 @@ bool WinPlatform::replace(const std::string& temp, const std::string& final_path
 }
 
 void WinPlatform::remove(const std::string& path) {
-    DeleteFileW(LW(path).c_str());
+    delete_path(path);
 }
 
 void WinPlatform::remove_dir(const std::string& path) {
-    RemoveDirectoryW(LW(path).c_str());
+    remove_folder(path);
 }
 
 bool WinPlatform::set_attributes(const std::string& path, uint32_t attrs) {

@@ -24,6 +24,11 @@ private:
 // form, which takes the path literally (the install's paths are clean:
 // full, backslashes, no "." or "..").
 WStr LW(const std::string& path);
+// The file calls the glue makes on a path, in one place each.
+DWORD attributes_of(const std::string& path);   // INVALID_FILE_ATTRIBUTES if missing
+bool path_exists(const std::string& path);
+bool delete_path(const std::string& path);
+bool remove_folder(const std::string& path);
 // The full, normalised form of a path (GetFullPathNameW); "" on failure.
 std::string full_path(const std::string& path);
 

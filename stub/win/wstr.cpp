@@ -57,4 +57,9 @@ std::string U(std::wstring_view w) {
     return s;
 }
 
+WStr W(const std::string& s) { return W(std::string_view(s)); }
+WStr W(const char* s) { return W(std::string_view(s)); }
+std::string U(const WStr& w) { return U(std::wstring_view(w)); }
+std::string U(const wchar_t* w) { return U(std::wstring_view(w)); }
+
 }  // namespace qsfx

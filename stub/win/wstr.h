@@ -51,5 +51,11 @@ private:
 
 WStr W(std::string_view s);
 std::string U(std::wstring_view w);
+// The same for what the glue mostly has: one pointer at the call where a
+// view is two words passed through memory.
+WStr W(const std::string& s);
+WStr W(const char* s);
+std::string U(const WStr& w);
+std::string U(const wchar_t* w);
 
 }  // namespace qsfx
