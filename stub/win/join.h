@@ -26,6 +26,7 @@ inline const void* join_part(const char* s) { return s; }
 inline const void* join_part(const std::string& s) { return &s; }
 
 template <class... P> constexpr unsigned string_parts() {
+    static_assert(sizeof...(P) <= 32, "one bit per part");
     unsigned strings = 0, bit = 1;
     ((strings |= std::is_same_v<P, std::string> ? bit : 0u, bit <<= 1), ...);
     return strings;
