@@ -13,15 +13,11 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 
 static char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
+bool iequals_n(const char* a, size_t na, const char* b, size_t nb) {
+    if (na != nb) return false;
+    for (size_t i = 0; i < na; ++i)
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
-}
-
-bool istarts_with(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
 }
 
 std::string_view trim(std::string_view s) {
@@ -117,7 +113,8 @@ std::string_view parent_path(std::string_view p) {
     return p.substr(0, k);
 }
 
-bool is_absolute_win(std::string_view p) {
+bool is_absolute_win_n(const char* s, size_t n) {
+    std::string_view p(s, n);
     if (p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/')) return true;
     return p.size() >= 2 && (p[0] == '\\' || p[0] == '/') && (p[1] == '\\' || p[1] == '/');
 }

@@ -11,8 +11,20 @@ namespace qsfx {
 // Concatenation in one call: keeps the stub small (no temporaries).
 std::string cat(std::initializer_list<std::string_view> parts);
 
-bool iequals(std::string_view a, std::string_view b);        // ASCII case-insensitive
-bool istarts_with(std::string_view s, std::string_view prefix);
+// The out-of-line bodies take a pointer and a length per string: on Windows
+// x64 a string_view argument is copied to the caller's stack and passed by
+// address, which costs every call site about twenty bytes more. -Os keeps
+// even a one-line inline function out of line, hence always_inline.
+#define QSFX_SPLIT_VIEWS inline __attribute__((always_inline))
+bool iequals_n(const char* a, size_t na, const char* b, size_t nb);
+bool is_absolute_win_n(const char* p, size_t n);
+
+QSFX_SPLIT_VIEWS bool iequals(std::string_view a, std::string_view b) {    // ASCII case-insensitive
+    return iequals_n(a.data(), a.size(), b.data(), b.size());
+}
+QSFX_SPLIT_VIEWS bool istarts_with(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && iequals_n(s.data(), prefix.size(), prefix.data(), prefix.size());
+}
 std::string_view trim(std::string_view s);                    // blanks and tabs
 std::vector<std::string_view> split(std::string_view s, char sep);
 bool valid_utf8(std::string_view s);
@@ -21,7 +33,9 @@ std::string utf16_to_utf8(const uint16_t* s, size_t n);
 std::string join_path(std::string_view base, std::string_view rel);
 // Folder part of a Windows path ("a\b\c" -> "a\b", "c" -> "").
 std::string_view parent_path(std::string_view p);
-bool is_absolute_win(std::string_view p);  // "C:\x", "\\server\x"
+QSFX_SPLIT_VIEWS bool is_absolute_win(std::string_view p) {  // "C:\x", "\\server\x"
+    return is_absolute_win_n(p.data(), p.size());
+}
 std::string to_backslashes(std::string_view p);
 // "\\?\C:\x" -> "C:\x", "\\?\UNC\srv\x" -> "\\srv\x"; other paths as they are.
 std::string strip_long_prefix(std::string_view p);
