@@ -25,20 +25,34 @@ QSFX_SPLIT_VIEWS bool iequals(std::string_view a, std::string_view b) {    // AS
 QSFX_SPLIT_VIEWS bool istarts_with(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && iequals_n(s.data(), prefix.size(), prefix.data(), prefix.size());
 }
-std::string_view trim(std::string_view s);                    // blanks and tabs
-std::vector<std::string_view> split(std::string_view s, char sep);
-bool valid_utf8(std::string_view s);
+std::string_view trim_n(const char* s, size_t n);
+std::vector<std::string_view> split_n(const char* s, size_t n, char sep);
+bool valid_utf8_n(const char* s, size_t n);
+std::string join_path_n(const char* base, size_t nb, const char* rel, size_t nr);
+std::string_view parent_path_n(const char* p, size_t n);
+std::string to_backslashes_n(const char* p, size_t n);
+std::string strip_long_prefix_n(const char* p, size_t n);
+
+QSFX_SPLIT_VIEWS std::string_view trim(std::string_view s) { return trim_n(s.data(), s.size()); }  // blanks and tabs
+QSFX_SPLIT_VIEWS std::vector<std::string_view> split(std::string_view s, char sep) {
+    return split_n(s.data(), s.size(), sep);
+}
+QSFX_SPLIT_VIEWS bool valid_utf8(std::string_view s) { return valid_utf8_n(s.data(), s.size()); }
 std::string utf16_to_utf8(const uint16_t* s, size_t n);
 // Joins two Windows paths with exactly one backslash between them.
-std::string join_path(std::string_view base, std::string_view rel);
+QSFX_SPLIT_VIEWS std::string join_path(std::string_view base, std::string_view rel) {
+    return join_path_n(base.data(), base.size(), rel.data(), rel.size());
+}
 // Folder part of a Windows path ("a\b\c" -> "a\b", "c" -> "").
-std::string_view parent_path(std::string_view p);
+QSFX_SPLIT_VIEWS std::string_view parent_path(std::string_view p) { return parent_path_n(p.data(), p.size()); }
 QSFX_SPLIT_VIEWS bool is_absolute_win(std::string_view p) {  // "C:\x", "\\server\x"
     return is_absolute_win_n(p.data(), p.size());
 }
-std::string to_backslashes(std::string_view p);
+QSFX_SPLIT_VIEWS std::string to_backslashes(std::string_view p) { return to_backslashes_n(p.data(), p.size()); }
 // "\\?\C:\x" -> "C:\x", "\\?\UNC\srv\x" -> "\\srv\x"; other paths as they are.
-std::string strip_long_prefix(std::string_view p);
+QSFX_SPLIT_VIEWS std::string strip_long_prefix(std::string_view p) {
+    return strip_long_prefix_n(p.data(), p.size());
+}
 // Decimal digits of `v`; std::to_string would bring in a 200-byte table
 // and its formatting code.
 std::string decimal(uint64_t v);
