@@ -45,6 +45,16 @@ QSFX_SPLIT_VIEWS std::string join_path(std::string_view base, std::string_view r
 }
 // Folder part of a Windows path ("a\b\c" -> "a\b", "c" -> "").
 QSFX_SPLIT_VIEWS std::string_view parent_path(std::string_view p) { return parent_path_n(p.data(), p.size()); }
+// A C string second argument (mostly a literal) has its length counted
+// here, where the compiler folds it: string_view's own constructor stays
+// out of line at -Os and counts at run time.
+QSFX_SPLIT_VIEWS bool iequals(std::string_view a, const char* b) {
+    return iequals_n(a.data(), a.size(), b, __builtin_strlen(b));
+}
+QSFX_SPLIT_VIEWS bool istarts_with(std::string_view s, const char* prefix) {
+    size_t n = __builtin_strlen(prefix);
+    return s.size() >= n && iequals_n(s.data(), n, prefix, n);
+}
 QSFX_SPLIT_VIEWS bool is_absolute_win(std::string_view p) {  // "C:\x", "\\server\x"
     return is_absolute_win_n(p.data(), p.size());
 }
