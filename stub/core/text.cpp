@@ -42,8 +42,8 @@ std::vector<std::string_view> split_n(const char* d, size_t n, char sep) {
     }
 }
 
-bool valid_utf8_n(const char* d, size_t n) {
-    std::string_view s(d, n);
+bool valid_utf8_n(const char* bytes, size_t n) {
+    std::string_view s(bytes, n);
     size_t i = 0;
     while (i < s.size()) {
         uint8_t c = uint8_t(s[i]);
