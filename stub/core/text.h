@@ -55,6 +55,11 @@ QSFX_SPLIT_VIEWS bool istarts_with(std::string_view s, const char* prefix) {
     size_t n = __builtin_strlen(prefix);
     return s.size() >= n && iequals_n(s.data(), n, prefix, n);
 }
+// Exact equality with a C string, its length counted here for the same reason.
+QSFX_SPLIT_VIEWS bool same(std::string_view a, const char* b) {
+    size_t n = __builtin_strlen(b);
+    return a.size() == n && __builtin_memcmp(a.data(), b, n) == 0;
+}
 QSFX_SPLIT_VIEWS bool is_absolute_win(std::string_view p) {  // "C:\x", "\\server\x"
     return is_absolute_win_n(p.data(), p.size());
 }

@@ -15,7 +15,7 @@ namespace qsfx {
 inline int word_index_n(const char* p, size_t n, const char* list, bool exact) {
     std::string_view s(p, n);
     for (int i = 0; *list; list += strlen(list) + 1, ++i)
-        if (exact ? s == list : iequals(s, list)) return i;
+        if (exact ? same(s, list) : iequals(s, list)) return i;
     return -1;
 }
 QSFX_SPLIT_VIEWS int word_index(std::string_view s, const char* list, bool exact = false) {
