@@ -6,7 +6,7 @@
 namespace qsfx {
 
 std::vector<std::string_view> text_lines(std::string_view text) {
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.size() >= 3 && same(text.substr(0, 3), "\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         size_t p = text.find('\n');
@@ -58,12 +58,12 @@ Control parse_control(std::string_view text) {
             c.*slots[slot] = std::string(value);
             continue;
         }
-        if (key == "$AskRegist") {
+        if (same(key, "$AskRegist")) {
             c.ask_regist = true;
-        } else if (key == "$Flag") {
+        } else if (same(key, "$Flag")) {
             if (parse_word(value, c.flag)) c.has_flag = true;
             else c.warnings.push_back(cat({"bad $Flag value: ", value}));
-        } else if (key == "$Class") {
+        } else if (same(key, "$Class")) {
             ClassEntry e;
             std::string* const f[] = {&e.extension, &e.title, &e.file, &e.regkey};
             if (fields(value, f, 4) != 4 || e.extension.empty() || e.regkey.empty()) {
@@ -73,7 +73,7 @@ Control parse_control(std::string_view text) {
             }
             if (e.extension[0] != '.') e.extension.insert(e.extension.begin(), '.');
             c.classes.push_back(std::move(e));
-        } else if (key == "$Group") {
+        } else if (same(key, "$Group")) {
             GroupEntry g;
             std::string* const f[] = {&g.menu, &g.title, &g.file, &g.icon};
             size_t n = fields(value, f, 4);

@@ -128,7 +128,7 @@ static bool read_value(std::string_view l, RegValue& v) {
     auto f = split(l, '\t');
     if (f.size() != 4 || !unhex(f[1], v.name) || !unhex(f[2], v.data)) return false;
     v.key = std::string(f[0]);
-    if (f[3] == "-") return true;
+    if (same(f[3], "-")) return true;
     size_t colon = f[3].find(':');
     if (colon == std::string_view::npos || colon == 0 || colon > 9) return false;
     uint32_t type = 0;
@@ -152,7 +152,7 @@ bool read_manifest(std::string_view text, Manifest& m) {
         switch (l[0]) {
         case 'T': m.title = std::string(v); continue;
         case 'I': m.install_dir = std::string(v); continue;
-        case 'S': m.per_machine = v == "machine"; continue;
+        case 'S': m.per_machine = same(v, "machine"); continue;
         case 'V': {
             RegValue rv;
             if (read_value(v, rv)) m.values.push_back(std::move(rv));

@@ -46,7 +46,7 @@ static bool reserved(std::string_view part) {
     std::string_view tail = base.substr(3);
     if (tail.size() == 1 && tail[0] >= '0' && tail[0] <= '9') return true;
     // U+00B9, U+00B2, U+00B3 in UTF-8.
-    return tail == "\xC2\xB9" || tail == "\xC2\xB2" || tail == "\xC2\xB3";
+    return same(tail, "\xC2\xB9") || same(tail, "\xC2\xB2") || same(tail, "\xC2\xB3");
 }
 
 PathVerdict check_member_path(std::string_view path, std::string& out) {
@@ -60,8 +60,8 @@ PathVerdict check_member_path(std::string_view path, std::string& out) {
         if (end == std::string_view::npos) end = path.size();
         const std::string_view part = path.substr(start, end - start);
         start = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") return PathVerdict::ParentClimb;
+        if (part.empty() || same(part, ".")) continue;
+        if (same(part, "..")) return PathVerdict::ParentClimb;
         // Windows drops trailing dots and blanks, so "..." or ". ." would
         // become ".." or nothing, and "a." would land on "a".
         if (part.find_first_not_of(". ") == std::string_view::npos) return PathVerdict::BadComponent;

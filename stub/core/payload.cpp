@@ -130,9 +130,9 @@ lha::Status open_payload(lha::ByteSource& src, NameDecoder decode, Payload& out,
             return s;
         }
         std::string name = member_name(h, decode);
-        bool control = !h.is_directory() && (name == "$" || name == "!");
+        bool control = !h.is_directory() && (same(name, "$") || same(name, "!"));
         if (control) {
-            std::string& text = name == "$" ? out.dollar : out.notice;
+            std::string& text = same(name, "$") ? out.dollar : out.notice;
             text.clear();
             StringSink sink(text);
             lha::Status x = reader.extract(h, sink, shared_decoder());
@@ -140,7 +140,7 @@ lha::Status open_payload(lha::ByteSource& src, NameDecoder decode, Payload& out,
                 error = cat({"control file ", name, ": ", lha::status_text(x)});
                 return x;
             }
-            (name == "$" ? out.has_dollar : out.has_notice) = true;
+            (same(name, "$") ? out.has_dollar : out.has_notice) = true;
             continue;
         }
         Entry e;

@@ -13,24 +13,22 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 
 static char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
+bool iequals_n(const char* a, size_t na, const char* b, size_t nb) {
+    if (na != nb) return false;
+    for (size_t i = 0; i < na; ++i)
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
 }
 
-bool istarts_with(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
-}
-
-std::string_view trim(std::string_view s) {
+std::string_view trim_n(const char* d, size_t n) {
+    std::string_view s(d, n);
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
-std::vector<std::string_view> split(std::string_view s, char sep) {
+std::vector<std::string_view> split_n(const char* d, size_t n, char sep) {
+    std::string_view s(d, n);
     std::vector<std::string_view> out;
     size_t start = 0;
     for (;;) {
@@ -44,7 +42,8 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     }
 }
 
-bool valid_utf8(std::string_view s) {
+bool valid_utf8_n(const char* bytes, size_t n) {
+    std::string_view s(bytes, n);
     size_t i = 0;
     while (i < s.size()) {
         uint8_t c = uint8_t(s[i]);
@@ -102,8 +101,9 @@ std::string utf16_to_utf8(const uint16_t* s, size_t n) {
     return out;
 }
 
-std::string join_path(std::string_view base, std::string_view rel) {
-    std::string out(base);
+std::string join_path_n(const char* base, size_t nb, const char* r, size_t nr) {
+    std::string out(base, nb);
+    std::string_view rel(r, nr);
     while (!rel.empty() && (rel.front() == '\\' || rel.front() == '/')) rel.remove_prefix(1);
     if (rel.empty()) return out;
     if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';
@@ -111,19 +111,21 @@ std::string join_path(std::string_view base, std::string_view rel) {
     return out;
 }
 
-std::string_view parent_path(std::string_view p) {
+std::string_view parent_path_n(const char* d, size_t n) {
+    std::string_view p(d, n);
     size_t k = p.find_last_of("\\/");
     if (k == std::string_view::npos) return {};
     return p.substr(0, k);
 }
 
-bool is_absolute_win(std::string_view p) {
+bool is_absolute_win_n(const char* s, size_t n) {
+    std::string_view p(s, n);
     if (p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/')) return true;
     return p.size() >= 2 && (p[0] == '\\' || p[0] == '/') && (p[1] == '\\' || p[1] == '/');
 }
 
-std::string to_backslashes(std::string_view p) {
-    std::string out(p);
+std::string to_backslashes_n(const char* p, size_t n) {
+    std::string out(p, n);
     for (char& c : out)
         if (c == '/') c = '\\';
     return out;
@@ -139,8 +141,8 @@ std::string decimal(uint64_t v) {
     return std::string(buf + i, sizeof buf - i);
 }
 
-std::string strip_long_prefix(std::string_view p) {
-    std::string b = to_backslashes(p);
+std::string strip_long_prefix_n(const char* p, size_t n) {
+    std::string b = to_backslashes_n(p, n);
     if (istarts_with(b, "\\\\?\\UNC\\")) return b.replace(0, 7, 1, '\\');   // "\\" + the server
     if (istarts_with(b, "\\\\?\\") || istarts_with(b, "\\\\.\\")) return b.substr(4);
     return b;
