@@ -48,6 +48,7 @@ while IFS='|' read -r name settings extra expect; do
   mkset "$name" "$settings" "${extra:-[]}"
   run "$name" /S /LOG="$(winlog "$name")" /D=C:\\Refused\\$name
   check "$name: exit 2 (got $RC)" [ "$RC" = 2 ]
+  [ "$RC" = 2 ] || head -5 "$WORK/$name.err" | sed 's/^/    wine: /'
   check "$name: log says '$expect'" grep -qF -- "$expect" "$LOGS/$name.log"
   snap "$WORK/$name.after"
   check "$name: drive and registry unchanged" same "$WORK/refused.before" "$WORK/$name.after"

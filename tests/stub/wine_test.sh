@@ -15,7 +15,8 @@ PROGRAMS=$(find "$C/users" -type d -path '*Start Menu/Programs' | head -1)
 # run NAME ARGS...: runs it, waits for everything it started, sets RC
 run() {
   local exe=$1; shift
-  (cd "$WORK" && timeout 120 wine "$WORK/$exe.exe" "$@" >"$WORK/$exe.out" 2>/dev/null)
+  # wine's own complaints (a program it could not start) go to .err
+  (cd "$WORK" && timeout 120 wine "$WORK/$exe.exe" "$@" >"$WORK/$exe.out" 2>"$WORK/$exe.err")
   RC=$?
   settle
 }
