@@ -149,24 +149,34 @@ constexpr bool round_trips(const Packed<N>& p, const char (&utf8)[M]) {
     return true;
 }
 
-// In memory that lives as long as the process: the texts are asked for
-// until the end.
-template <size_t N, size_t M>
-const char* unpack(const Packed<N>& p, const char (&)[M]) {
-    char* const out = new char[M];
-    unpack_into(p.bytes, N, out);
-    return out;
+// The packed form of a text, checked while compiling to come back byte for
+// byte.
+template <const auto& Utf8>
+constexpr auto packed() {
+    constexpr auto p = pack<pack_into(Utf8, sizeof Utf8, nullptr)>(Utf8, sizeof Utf8);
+    static_assert(round_trips(p, Utf8));
+    return p;
 }
 
 // Characters outside the range and bytes of other forms survive too.
 constexpr char kOddSample[] = "a\xC3\xA9\xEF\xBC\x9F\xE3\x81\x82\xE9\xBF\xBF\xF0\x9F\x98\x80\xE3";
-static_assert(round_trips(pack<pack_into(kOddSample, sizeof kOddSample, nullptr)>(kOddSample, sizeof kOddSample), kOddSample));
+[[maybe_unused]] constexpr auto kOddSamplePacked = packed<kOddSample>();
 
-constexpr auto kJapanese = pack<pack_into(kJapaneseUtf8, sizeof kJapaneseUtf8, nullptr)>(kJapaneseUtf8, sizeof kJapaneseUtf8);
-static_assert(round_trips(kJapanese, kJapaneseUtf8));
-constexpr auto kUsageJapanese =
-    pack<pack_into(kUsageJapaneseUtf8, sizeof kUsageJapaneseUtf8, nullptr)>(kUsageJapaneseUtf8, sizeof kUsageJapaneseUtf8);
-static_assert(round_trips(kUsageJapanese, kUsageJapaneseUtf8));
+constexpr auto kJapanese = packed<kJapaneseUtf8>();
+constexpr auto kUsageJapanese = packed<kUsageJapaneseUtf8>();
+
+// The UTF-8 of a packed text, made at first use in memory that lives as
+// long as the process: the texts are asked for until the end.
+template <const auto& Packed, const auto& Utf8>
+const char* unpacked() {
+    static const char* text = nullptr;
+    if (!text) {
+        char* const out = new char[sizeof Utf8];
+        unpack_into(Packed.bytes, sizeof Packed.bytes, out);
+        text = out;
+    }
+    return text;
+}
 
 const char kUsageEnglish[] =
     "Options (start with \"/\" or \"-\", any case):\r\n"
@@ -189,21 +199,9 @@ const char kUsageEnglish[] =
 
 Lang lang_for(uint16_t langid) { return (langid & 0x3FF) == 0x11 ? Lang::Japanese : Lang::English; }
 
-static const char* japanese_texts() {
-    static const char* text = nullptr;
-    if (!text) text = unpack(kJapanese, kJapaneseUtf8);
-    return text;
-}
-
-static const char* japanese_usage() {
-    static const char* text = nullptr;
-    if (!text) text = unpack(kUsageJapanese, kUsageJapaneseUtf8);
-    return text;
-}
-
 const char* ui_text(Text id, Lang lang) {
-    if (id == Text::Usage) return lang == Lang::Japanese ? japanese_usage() : kUsageEnglish;
-    const char* p = lang == Lang::Japanese ? japanese_texts() : kEnglish;
+    if (id == Text::Usage) return lang == Lang::Japanese ? unpacked<kUsageJapanese, kUsageJapaneseUtf8>() : kUsageEnglish;
+    const char* p = lang == Lang::Japanese ? unpacked<kJapanese, kJapaneseUtf8>() : kEnglish;
     const char* const end = p + (lang == Lang::Japanese ? sizeof kJapaneseUtf8 : sizeof kEnglish) - 1;
     for (unsigned n = unsigned(id); n > 0 && p < end; --n)
         while (*p++) {
