@@ -1,5 +1,6 @@
 #include "wstr.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include "exit_codes.h"
@@ -21,7 +22,9 @@ WStr& WStr::operator=(const WStr& o) {
 }
 
 void WStr::resize(size_t n, wchar_t fill) {
-    if (n >= (size_t(1) << 40)) ExitProcess(kExitFailed);   // out of memory, as operator new does
+    // Out of memory, as operator new does. The bound keeps (n + 1) * 2 from
+    // wrapping, on a 32-bit build as well.
+    if (n >= SIZE_MAX / sizeof(wchar_t) / 2) ExitProcess(kExitFailed);
     size_t bytes = (n + 1) * sizeof(wchar_t);
     void* p = p_ ? HeapReAlloc(GetProcessHeap(), 0, p_, bytes) : HeapAlloc(GetProcessHeap(), 0, bytes);
     if (!p) ExitProcess(kExitFailed);
