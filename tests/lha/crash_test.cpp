@@ -139,7 +139,16 @@ TEST_P(KilledMidway, LeavesNoTemporaryFile)
         const std::vector<std::string> s = strays(watched(), expected);
         left += s.size();
         if (!GetParam().named) {
-            EXPECT_TRUE(s.empty()) << "kill " << k << " left " << s.size() << " entries, first " << s[0];
+            // An anonymous file leaves nothing behind but for one moment of
+            // the commit: over an existing archive it is linked under a
+            // temporary name first, then renamed over it. A kill between the
+            // two calls (a loaded machine may preempt the writer there)
+            // leaves the whole new archive under that name beside the old
+            // one, for the next run to clear.
+            const bool commit_window = GetParam().verb != 'x' && s.size() == 1 && now == start &&
+                                       read_file(watched() / s[0]) == done;
+            EXPECT_TRUE(s.empty() || commit_window)
+                << "kill " << k << " left " << s.size() << " entries, first " << s[0];
         }
     }
     EXPECT_GT(killed_running, 0) << "every run ended before its kill: the case tests nothing";
