@@ -2,8 +2,8 @@
 // failure with a message, and the report is copied within the caller's size.
 #include "lha/unlha32.h"
 
-#include "core/command.h"
-#include "core/progress.h"
+#include "commands/command.h"
+#include "commands/progress.h"
 
 #include <exception>
 #include <new>

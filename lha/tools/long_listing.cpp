@@ -1,8 +1,8 @@
 #include "long_listing.h"
 
-#include "core/command.h"
-#include "core/command_impl.h"
-#include "core/names.h"
+#include "commands/command.h"
+#include "commands/command_impl.h"
+#include "archive/names.h"
 
 #include <cinttypes>
 #include <cstdio>

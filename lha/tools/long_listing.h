@@ -1,7 +1,7 @@
 // l -v: the listing with each member's CRC, header level and OS.
 #pragma once
 
-#include "core/report.h"
+#include "commands/report.h"
 
 #include <string>
 #include <vector>

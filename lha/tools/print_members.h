@@ -1,7 +1,7 @@
 // p: the members' bytes to standard output, one after the other.
 #pragma once
 
-#include "core/report.h"
+#include "commands/report.h"
 
 #include <string>
 #include <vector>

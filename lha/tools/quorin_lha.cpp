@@ -4,8 +4,8 @@
 // code is the command's result. The tool adds what Unix archivers do: the
 // report on standard output and errors on standard error, -q/-v, "-" for an
 // archive read from standard input, and p (members to standard output).
-#include "core/command.h"
-#include "core/file_io.h"
+#include "commands/command.h"
+#include "fs/file_io.h"
 #include "long_listing.h"
 #include "print_members.h"
 #include "report_streams.h"

@@ -1,6 +1,6 @@
 // Damaged archives: a clear error naming the member, never a crash, a hang
 // or unbounded memory. (The fuzz target explores this further.)
-#include "core/command.h"
+#include "commands/command.h"
 #include "lha/decode.h"
 #include "support.h"
 

@@ -1,7 +1,7 @@
 // The command language: what u, n, d, x and the switches promise.
-#include "core/command.h"
-#include "core/header_write.h"
-#include "core/names.h"
+#include "commands/command.h"
+#include "archive/header_write.h"
+#include "archive/names.h"
 #include "crafted.h"
 #include "support.h"
 

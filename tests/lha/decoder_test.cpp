@@ -1,7 +1,7 @@
 // Hand-built -lh5- streams, each the smallest showing one rule of the
 // decoder: single-value tables (n = 0 forms), the space-filled history,
 // and the damaged shapes it must refuse.
-#include "core/bit_writer.h"
+#include "encode/bit_writer.h"
 #include "crafted.h"
 #include "lha/decode.h"
 #include "locate_cases.h"

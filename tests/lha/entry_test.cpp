@@ -1,6 +1,6 @@
 // The exported Unlha(): the program's exact command sequence on real files,
 // and the report buffer contract.
-#include "core/header_write.h"
+#include "archive/header_write.h"
 #include "lha/unlha32.h"
 #include "support.h"
 

@@ -2,7 +2,7 @@
 // limit does not bind, ties broken by symbol, and the same whether the
 // counts are small (counting sort) or large (comparison sort), and whether
 // every symbol is read or only those marked used.
-#include "core/huffman.h"
+#include "encode/huffman.h"
 #include "support.h"
 
 #include <algorithm>

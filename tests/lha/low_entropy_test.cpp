@@ -6,8 +6,8 @@
 // the small-input edge. Each case prints its seed. The encoder alone is
 // also run with parts and segments much smaller than the writer's, so that
 // each input crosses dozens of boundaries in little time.
-#include "core/bit_writer.h"
-#include "core/lzh_encoder.h"
+#include "encode/bit_writer.h"
+#include "encode/lzh_encoder.h"
 #include "lha/decode.h"
 #include "low_entropy_inputs.h"
 #include "string_sink.h"

@@ -6,8 +6,8 @@
 // smaller than the encoder's so that a few hundred KB cross many of them.
 // Low-entropy inputs are where a tree that trusts cut-short comparisons
 // goes wrong: two symbols, a small vocabulary, long runs.
-#include "core/lzh_encoder.h"
-#include "core/match_finder.h"
+#include "encode/lzh_encoder.h"
+#include "encode/match_finder.h"
 #include "low_entropy_inputs.h"
 #include "support.h"
 

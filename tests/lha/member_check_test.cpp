@@ -3,9 +3,9 @@
 // was to replace the archive is abandoned. Faults are made two ways: the
 // writer's output damaged on its way into the file (the writer's test
 // hook), and finished archives damaged and handed to the checker itself.
-#include "core/file_io.h"
-#include "core/member_check.h"
-#include "core/pack.h"
+#include "fs/file_io.h"
+#include "archive/member_check.h"
+#include "archive/pack.h"
 #include "support.h"
 
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 // The compression's memory budget (-jbN): it decides how many segments are in
 // flight, never the bytes written; a bad value is refused before anything
 // is touched. Peak memory itself is measured in bench/lha-memory-bench.sh.
-#include "core/file_io.h"
-#include "core/header_write.h"
-#include "core/pack.h"
-#include "core/segment_pool.h"
+#include "fs/file_io.h"
+#include "archive/header_write.h"
+#include "archive/pack.h"
+#include "archive/segment_pool.h"
 #include "support.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 // length too far or too short, or a price block switched late would still
 // decode (every token is real) and only show as a bigger archive, so the
 // round-trip tests cannot see it.
-#include "core/lzh_block.h"
-#include "core/lzh_parse.h"
+#include "encode/lzh_block.h"
+#include "encode/lzh_parse.h"
 
 #include <gtest/gtest.h>
 

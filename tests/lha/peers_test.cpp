@@ -1,6 +1,6 @@
 // Independent readers as oracles: lhasa, 7-Zip and bsdtar must read what we
 // write; we must read what the LHA family wrote (the peer corpus, jlha).
-#include "core/command.h"
+#include "commands/command.h"
 #include "support.h"
 
 #include <algorithm>

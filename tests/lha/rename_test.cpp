@@ -3,7 +3,7 @@
 // place; the archive stays complete and valid after every command, and the
 // installer carries no spare bytes, so it equals an installer built from the
 // final names directly.
-#include "core/header_write.h"
+#include "archive/header_write.h"
 #include "support.h"
 
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 // Every method over a table of input shapes: written by our encoder, read
 // back by our decoder, byte for byte; plus the writer's promises (stored
 // fallback, one result whatever the thread count).
-#include "core/command.h"
-#include "core/file_io.h"
+#include "commands/command.h"
+#include "fs/file_io.h"
 #include "lha/decode.h"
 #include "string_sink.h"
 #include "support.h"

@@ -1,6 +1,6 @@
 #include "support.h"
 
-#include "core/command.h"
+#include "commands/command.h"
 
 #include <algorithm>
 #include <array>

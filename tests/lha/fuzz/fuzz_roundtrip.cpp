@@ -11,8 +11,8 @@
 //           writer cuts members, with a window of history.
 // Small parts and segments let short inputs cross the encoder's internal
 // boundaries, where low-entropy data has gone wrong before.
-#include "core/bit_writer.h"
-#include "core/lzh_encoder.h"
+#include "encode/bit_writer.h"
+#include "encode/lzh_encoder.h"
 #include "lha/decode.h"
 
 #include <algorithm>

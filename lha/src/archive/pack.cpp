@@ -1,0 +1,244 @@
+// The member writer: one member at a time in archive order, every failure
+// leaving through fail() with its message; write_archive() then stops the
+// pool and the check once, in one place.
+#include "archive/pack.h"
+
+#include "archive/bit_joiner.h"
+#include "encode/lzh_encoder.h"
+#include "archive/member_check.h"
+#include "commands/progress.h"
+#include "archive/segment_pool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace lha {
+namespace {
+
+constexpr unsigned kMaxThreads = 24;
+
+uint16_t crc_shift(uint16_t crc, uint64_t zeros)
+{
+    static const uint8_t kZero[4096] = {};
+    while (zeros > 0) {
+        const size_t k = zeros < sizeof kZero ? static_cast<size_t>(zeros) : sizeof kZero;
+        crc = crc16_update(crc, kZero, k);
+        zeros -= k;
+    }
+    return crc;
+}
+
+bool copy_range(ByteSource& src, uint64_t offset, uint64_t n, TempFile& out, uint16_t* crc)
+{
+    std::vector<uint8_t> buf(1u << 17);
+    while (n > 0) {
+        const size_t k = n < buf.size() ? static_cast<size_t>(n) : buf.size();
+        const int64_t got = src.read_at(offset, buf.data(), k);
+        if (got != static_cast<int64_t>(k))
+            return false;
+        if (crc)
+            *crc = crc16_update(*crc, buf.data(), k);
+        if (!out.write(buf.data(), k))
+            return false;
+        offset += k;
+        n -= k;
+    }
+    return true;
+}
+
+class MemberWriter {
+public:
+    MemberWriter(ByteSource* old, const PackOptions& opt, TempFile& out, SegmentPool& pool, MemberCheck* check)
+        : old_(old), opt_(opt), mp_(method_params(opt.method)), out_(out), pool_(pool), check_(check)
+    {
+    }
+
+    // Writes one member; false with error() set.
+    bool write(const PackItem& it, PackedMember& pm)
+    {
+        if (check_ && check_->failed(err_))
+            return false;
+        if (!progress_member(it.member))
+            return fail(kCancelledText);
+        pm.member = it.member;
+        if (it.kind == PackItem::NewFile)
+            return add(it, pm);
+        pm.action = it.kind == PackItem::Copy ? "kept" : "renamed";
+        if (it.kind == PackItem::Rewrite && !out_.write(it.header.data(), it.header.size()))
+            return write_failed();
+        if (!old_ || !copy_range(*old_, it.offset, it.length, out_, nullptr))
+            return fail("cannot copy member " + it.member + " from the old archive");
+        progress_advance(it.length);
+        return true;
+    }
+
+    bool end_marker()
+    {
+        const char end = 0;
+        return out_.write(&end, 1) || write_failed();
+    }
+
+    bool fail(std::string why)
+    {
+        err_ = std::move(why);
+        return false;
+    }
+    const std::string& error() const { return err_; }
+
+private:
+    bool write_failed() { return fail("cannot write the archive: " + errno_text()); }
+
+    bool add(const PackItem& it, PackedMember& pm)
+    {
+        pm.action = it.replaced ? "updated" : "added";
+        const EncodedName en = encode_member_name(it.member);
+        HeaderFields hf;
+        hf.original_size = it.info.size;
+        hf.mtime = it.info.mtime;
+        hf.large = it.info.size > 0xFFFFFFFFu;
+        hf.attributes = opt_.store_attributes && it.info.read_only ? kAttrArchive | kAttrReadOnly : kAttrArchive;
+        const std::string header = build_level2_header(hf, en, opt_.header_reserve);
+        if (header.empty())
+            return fail("name too long: " + it.member);
+        const uint64_t header_at = out_.size();
+        const uint64_t data_at = header_at + header.size();
+        if (!out_.write(header.data(), header.size()))
+            return write_failed();
+        uint16_t crc = 0;
+        uint64_t packed = 0;
+        bool stored = !mp_ || it.info.size == 0;
+        if (check_)
+            check_->begin(it.member, header_at, data_at, stored ? Method::Lh0 : mp_->method, it.info.size);
+        if (!stored) {
+            if (!compress(it, crc, packed))
+                return false;
+            if (packed >= it.info.size) {   // not smaller: store instead
+                stored = true;
+                if (check_)
+                    check_->drop();
+                out_.truncate_at(data_at);
+            }
+        }
+        if (stored) {
+            FileSource src;
+            crc = 0;
+            if (it.info.size > 0 && (!src.open(it.file) || !copy_range(src, 0, it.info.size, out_, &crc)))
+                return fail("cannot read " + it.file + ": " + errno_text());
+            packed = it.info.size;
+            std::memcpy(hf.method_id, "-lh0-", 6);
+            if (!mp_ || it.info.size == 0)   // a stored member counts once
+                progress_advance(it.info.size);
+        } else {
+            method_id_of(*mp_, hf.method_id);
+        }
+        hf.packed_size = packed;
+        hf.crc = crc;
+        const std::string final_header = build_level2_header(hf, en, opt_.header_reserve);
+        if (final_header.size() != header.size() || !out_.pwrite_at(header_at, final_header.data(), final_header.size()))
+            return write_failed();
+        if (check_)
+            check_->end(packed);
+        std::memcpy(pm.method_id, hf.method_id, 6);
+        pm.original = it.info.size;
+        pm.packed = packed;
+        pm.crc = crc;
+        return true;
+    }
+
+    // The member's segments from the pool, joined into its data.
+    bool compress(const PackItem& it, uint16_t& crc, uint64_t& packed)
+    {
+        BitJoiner bj(out_);
+        for (uint64_t at = 0; at < it.info.size; at += enc::kSegmentBytes) {
+            SegmentPool::Segment& s = pool_.next();
+            if (!s.failure.empty())
+                return fail("cannot read " + it.file + ": " + s.failure);
+            const uint64_t n = s.end - s.start;
+            crc = static_cast<uint16_t>(crc_shift(crc, n) ^ s.crc);
+            if (opt_.on_segment)
+                opt_.on_segment(s.bytes);
+            bj.append(s.bytes, s.bits);
+            pool_.release();
+            if (!bj.drain())
+                return write_failed();
+            if (check_)
+                check_->grow(out_.size());
+            if (!progress_advance(n))
+                return fail(kCancelledText);
+        }
+        if (!bj.finish())
+            return write_failed();
+        packed = bj.bytes();
+        if (check_)
+            check_->grow(out_.size());
+        return true;
+    }
+
+    ByteSource* old_;
+    const PackOptions& opt_;
+    const MethodParams* mp_;
+    TempFile& out_;
+    SegmentPool& pool_;
+    MemberCheck* check_;
+    std::string err_;
+};
+
+}  // namespace
+
+unsigned wanted_threads(unsigned requested)
+{
+    if (requested == 0) {
+        if (const char* e = std::getenv("QUORIN_THREADS"))
+            requested = static_cast<unsigned>(std::strtoul(e, nullptr, 10));
+    }
+    if (requested == 0)
+        requested = std::max(1u, std::thread::hardware_concurrency());
+    return requested;
+}
+
+unsigned thread_count(unsigned requested)
+{
+    return std::min(wanted_threads(requested), kMaxThreads);
+}
+
+bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const PackOptions& opt, TempFile& out,
+                   std::vector<PackedMember>& done, std::string& err)
+{
+    const MethodParams* mp = method_params(opt.method);
+    const uint64_t segments = segment_count(items, mp);
+    PoolShape shape = pool_shape(opt.memory_budget ? opt.memory_budget : kDefaultMemoryBudget,
+                                 wanted_threads(opt.threads), segments);
+    if (opt.pool_shape) {
+        shape = *opt.pool_shape;
+        shape.workers = segments ? static_cast<unsigned>(std::clamp<uint64_t>(shape.workers, 1, segments)) : 0;
+    }
+    // The check reads the new file while it grows; it is left out only for
+    // the benchmark's runs that measure its cost.
+    std::unique_ptr<MemberCheck> check;
+    const char* skip_check = std::getenv("QUORIN_LHA_SKIP_CHECK");
+    if (!(skip_check && std::strcmp(skip_check, "1") == 0))
+        check = std::make_unique<MemberCheck>(out.fd(), shape.checkers);
+    SegmentPool pool(items, mp, enc::level_for(opt.method), shape);
+    MemberWriter w(old, opt, out, pool, check.get());
+
+    bool ok = true;
+    for (size_t i = 0; i < items.size() && ok; ++i) {
+        PackedMember pm;
+        ok = w.write(items[i], pm);
+        if (ok)
+            done.push_back(pm);
+    }
+    pool.stop();
+    std::string check_err;
+    if (ok && check && !check->finish(check_err))
+        ok = w.fail(check_err);
+    ok = ok && w.end_marker();
+    if (!ok)
+        err = w.error();
+    return ok;
+}
+
+}  // namespace lha

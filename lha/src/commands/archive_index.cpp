@@ -1,0 +1,189 @@
+// Reading an existing archive's table of members, and member-name rules.
+#include "commands/command_impl.h"
+#include "legacy/locate_archive.h"
+#include "archive/names.h"
+
+#include <fnmatch.h>
+
+#include <ctime>
+
+namespace lha {
+
+void mtime_to_utc(MemberHeader& h)
+{
+    if (!h.mtime_is_local)
+        return;
+    h.mtime_is_local = false;
+    if (h.mtime == 0)   // no date stored
+        return;
+    // The decoder read the MS-DOS fields as if they were UTC: take them apart
+    // again and read them in the local zone, whose daylight saving time
+    // applies as it did on that date.
+    const time_t fields = static_cast<time_t>(h.mtime);
+    struct tm tm;
+    if (!gmtime_r(&fields, &tm))
+        return;
+    tm.tm_isdst = -1;
+    const time_t t = std::mktime(&tm);
+    if (t != static_cast<time_t>(-1))
+        h.mtime = static_cast<int64_t>(t);
+}
+
+bool ArchiveWalk::open(const std::string& path, std::string& err)
+{
+    if (!file_.open(path)) {
+        err = "cannot open " + path + ": " + errno_text();
+        return false;
+    }
+    uint8_t first = 1;
+    if (file_.size() == 0 || (file_.size() == 1 && file_.read_at(0, &first, 1) == 1 && first == 0)) {
+        empty_ = true;   // what other readers take as an archive without members
+        return true;
+    }
+    const Status s = locate_archive(file_, kSfxScanLimit, start_);
+    if (s == Status::NotFound) {
+        err = path + " is not an LHA archive";
+        return false;
+    }
+    if (s != Status::Ok) {
+        err = std::string(status_text(s)) + " in the first member (offset " + std::to_string(start_) + ")";
+        return false;
+    }
+    reader_ = std::make_unique<ArchiveReader>(file_, start_);
+    return true;
+}
+
+int ArchiveWalk::next(MemberHeader& h, std::string& err)
+{
+    if (empty_ || !reader_)
+        return 0;
+    const uint64_t at = reader_->offset();
+    const Status s = reader_->next(h);
+    if (s == Status::EndOfArchive)
+        return 0;
+    const std::string where = last_.empty() ? std::string("the first member") : "the member after " + display_name(last_);
+    if (s != Status::Ok) {
+        err = std::string(status_text(s)) + " in " + where + " (offset " + std::to_string(at) + ")";
+        reader_.reset();
+        return -1;
+    }
+    last_ = member_path_utf8(h);
+    if (h.data_offset + h.packed_size > file_.size()) {
+        err = "archive is truncated in member " + display_name(last_) + " (offset " + std::to_string(at) + ")";
+        reader_.reset();
+        return -1;
+    }
+    mtime_to_utc(h);
+    return 1;
+}
+
+bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err)
+{
+    ArchiveWalk walk(idx.file);
+    if (!walk.open(path, err))
+        return false;
+    idx.start = walk.start();
+    auto h = std::make_unique<MemberHeader>();
+    for (;;) {
+        const int k = walk.next(*h, err);
+        if (k < 0)
+            return false;
+        if (k == 0)
+            return true;
+        ArchiveMember m;
+        m.path = member_path_utf8(*h);
+        m.begin = h->header_offset;
+        m.data = h->data_offset;
+        m.end = h->data_offset + h->packed_size;
+        m.original = h->original_size;
+        m.mtime = h->mtime;
+        m.crc = h->crc;
+        m.unix_mode = h->unix_mode;
+        m.method = h->method;
+        idx.members.push_back(std::move(m));
+    }
+}
+
+bool reread_header(ArchiveIndex& idx, const ArchiveMember& m, MemberHeader& h)
+{
+    ArchiveReader reader(idx.file, m.begin);
+    if (reader.next(h) != Status::Ok || h.data_offset != m.data)
+        return false;
+    mtime_to_utc(h);
+    return true;
+}
+
+std::string member_key(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out) {
+        if (c == '\\') c = '/';
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    while (!out.empty() && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
+bool same_member(std::string_view a, std::string_view b) { return member_key(a) == member_key(b); }
+
+bool member_matches(std::string_view pattern, std::string_view path)
+{
+    const std::string p = member_key(pattern), s = member_key(path);
+    if (p == s)
+        return true;
+    return ::fnmatch(p.c_str(), s.c_str(), 0) == 0;
+}
+
+std::string display_name(std::string_view path)
+{
+    std::string out(path);
+    for (char& c : out)
+        if (c == '/')
+            c = '\\';
+    return out;
+}
+
+bool safe_relative(std::string_view path, std::string& clean, std::string& why)
+{
+    clean.clear();
+    if (path.empty()) {
+        why = "empty name";
+        return false;
+    }
+    if (path[0] == '/' || path[0] == '\\') {
+        why = "absolute path";
+        return false;
+    }
+    if (path.size() >= 2 && path[1] == ':') {
+        why = "drive letter in path";
+        return false;
+    }
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/' && path[i] != '\\')
+            continue;
+        const std::string_view part = path.substr(start, i - start);
+        start = i + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            why = "\"..\" in path";
+            return false;
+        }
+        if (part.find(':') != std::string_view::npos) {
+            why = "\":\" in path";
+            return false;
+        }
+        if (!clean.empty())
+            clean += '/';
+        clean.append(part);
+    }
+    if (clean.empty()) {
+        why = "empty name";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lha
