@@ -186,7 +186,7 @@ void frmQuorin::mnuP_Click(int index)
     // Only a field the user can see takes the variable.
     QWidget* focused = QApplication::focusWidget();
     if (focused && focused->isVisible())
-        PathVariables::AppendTo(focused, mnuP[size_t(index)]->text());
+        PathVariables::InsertAtCaret(focused, mnuP[size_t(index)]->text());
     UpdateCommands();
 }
 
