@@ -14,9 +14,9 @@
 
 namespace {
 
+// Asks before replacing an installer, not before creating one.
 constexpr int BuildDialogFlags =
-    OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::CreatePrompt | OfnFlag::NoReadOnlyReturn;
-static_assert(BuildDialogFlags == 43012);
+    OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::OverwritePrompt | OfnFlag::NoReadOnlyReturn;
 
 }  // namespace
 
@@ -26,6 +26,7 @@ void frmQuorin::BuildArchive()
     dlgQuorin.Flags = BuildDialogFlags;
     dlgQuorin.Filter = QStringLiteral("自己解凍書庫(*.exe) | *.exe");
     dlgQuorin.DialogTitle = QStringLiteral("自己解凍書庫作成");
+    dlgQuorin.DefaultExt = QStringLiteral("exe");
     dlgQuorin.InitDir = ArchiveFolder;
     dlgQuorin.FileName = ArchiveName;
     if (!dialogs().FileDialog(this, dlgQuorin, 1))

@@ -23,9 +23,10 @@
 
 namespace {
 
+// Asks before replacing a file, not before creating one: a new name is the
+// usual case, an existing one is where something can be lost.
 constexpr int SaveDialogFlags =
-    OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::CreatePrompt | OfnFlag::NoReadOnlyReturn;
-static_assert(SaveDialogFlags == 43012);
+    OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::OverwritePrompt | OfnFlag::NoReadOnlyReturn;
 constexpr int OpenDialogFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::FileMustExist;
 static_assert(OpenDialogFlags == 6148);
 
@@ -60,7 +61,9 @@ bool frmQuorin::ConfirmSave()
     case MsgResult::Yes:
         return SavePackList();
     case MsgResult::No:
-        setChanged(false);  // the edited flags stay set
+        // Not saved, so still changed: a command that then keeps the
+        // document (a build, a cancelled open) leaves it marked, and closing
+        // asks again. A load that replaces it clears the mark itself.
         return true;
     default:
         return false;
@@ -75,6 +78,7 @@ bool frmQuorin::SavePackList()
     dlgQuorin.Flags = SaveDialogFlags;
     dlgQuorin.Filter = kFilter;
     dlgQuorin.DialogTitle = QStringLiteral("設定ファイル保存");
+    dlgQuorin.DefaultExt = QStringLiteral("qrnl");
     dlgQuorin.InitDir = ListFolder;
     dlgQuorin.FileName = PackListPath();
     if (!dialogs().FileDialog(this, dlgQuorin, 1))

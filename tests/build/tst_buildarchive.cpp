@@ -139,7 +139,8 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     QCOMPARE(dialogs.fileDialogs.size(), 1);
     const RecordedFileDialog& d = dialogs.fileDialogs[0];
     QCOMPARE(d.mode, 1);
-    QCOMPARE(d.dialog.Flags, 43012);
+    QCOMPARE(d.dialog.Flags, OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::OverwritePrompt | OfnFlag::NoReadOnlyReturn);
+    QCOMPARE(d.dialog.DefaultExt, QStringLiteral("exe"));
     QCOMPARE(d.dialog.Filter, QStringLiteral("自己解凍書庫(*.exe) | *.exe"));
     QCOMPARE(d.dialog.DialogTitle, QStringLiteral("自己解凍書庫作成"));
     QCOMPARE(d.dialog.InitDir, path("old"));
