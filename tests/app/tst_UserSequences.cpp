@@ -1,0 +1,234 @@
+// The main window as a user works it, command after command, with the
+// dialogs answered as the user answers them and the build going to the
+// recording fake archiver: nothing of the user's is overwritten without a
+// question, nothing unsaved is dropped without one.
+#include "FakeArchiver.h"
+#include "ScriptedWindow.h"
+#include "TestFiles.h"
+#include "app/frmQuorin.h"
+#include "files/FileRows.h"
+#include "outside/ProfileFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const QString kAsk = QStringLiteral("パックリストを保存しますか？");
+
+struct Sequence : ScriptedWindow {
+    QTemporaryDir root;
+    std::unique_ptr<FakeArchiver> fake;
+
+    Sequence()
+    {
+        fake = std::make_unique<FakeArchiver>(root.path());
+        Touch(path("src/a.exe"), "program");
+        Touch(path("src/readme.txt"), "text");
+        QDir().mkpath(path("out"));
+        w->show();
+        w->activateWindow();
+    }
+    QString path(const QString& rel) const { return root.path() + u'/' + rel; }
+
+    // Add on the File page, the file dialog answered with `file`.
+    void addFile(const QString& file)
+    {
+        w->SelectPage(QStringLiteral("File"));
+        dialogs.answerFile(file);
+        w->tlbUnQuorin_ButtonClick(QStringLiteral("Add"));
+    }
+    // 作成 on the toolbar.
+    void build() { w->tlbUnQuorin_ButtonClick(QStringLiteral("Pack")); }
+    void quitByKey()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+    }
+    QStringList rowPaths() const
+    {
+        QStringList out;
+        for (int i = 0; i < w->lsvFile->topLevelItemCount(); ++i)
+            out << FileRows::SourcePath(w->lsvFile->topLevelItem(i));
+        return out;
+    }
+};
+
+}  // namespace
+
+class tst_UserSequences : public QObject {
+    Q_OBJECT
+    QTemporaryDir settings_;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+    }
+
+    void noAtTheBuildQuestionKeepsTheRowsAndClosingAsks();
+    void buildOverAnExistingInstallerAsksFirst_data();
+    void buildOverAnExistingInstallerAsksFirst();
+    void packListAsBuildOutputStaysRefused();
+    void namesTypedWithoutExtension_data();
+    void namesTypedWithoutExtension();
+};
+
+// Add a row to a saved list, 作成, いいえ, build, Ctrl+Q: the row is still
+// there and unsaved, so the program asks before it quits, and a Yes then
+// saves it.
+void tst_UserSequences::noAtTheBuildQuestionKeepsTheRowsAndClosingAsks()
+{
+    Sequence s;
+    frmQuorin& w = *s.w;
+    const QString list = s.path("list.qrnl");
+    s.addFile(s.path("src/a.exe"));
+    s.dialogs.answerFile(list);
+    w.mnuF_Click(frmQuorin::FileSave);
+    QVERIFY(!w.Changed());
+
+    s.addFile(s.path("src/readme.txt"));
+    QVERIFY(w.Changed());
+    s.dialogs.messageAnswers = {MsgResult::No};
+    s.dialogs.answerFile(s.path("out/setup.exe"));
+    s.build();
+
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QCOMPARE(s.dialogs.messages[0].text, kAsk);
+    QCOMPARE(s.windows.reports.size(), 1);
+    QVERIFY(QFileInfo::exists(s.path("out/setup.exe")));
+    // Both rows went into the installer; the list on disk still has one.
+    QVERIFY2(s.fake->commands().value(0).contains(s.path("src/readme.txt")), qPrintable(s.fake->commands().value(0)));
+    ProfileFile disk;
+    disk.setFileName(list);
+    QCOMPARE(disk.ReadSection(QStringLiteral("FILE")).split(QChar(u'\0')).size(), 1);
+    QVERIFY(w.Changed());
+    QCOMPARE(s.rowPaths(), (QStringList{s.path("src/a.exe"), s.path("src/readme.txt")}));
+
+    // Ctrl+Q asks; Cancel keeps the window and the rows.
+    s.dialogs.messageAnswers = {MsgResult::Cancel};
+    s.quitByKey();
+    QCOMPARE(s.dialogs.messages.size(), 2);
+    QCOMPARE(s.dialogs.messages[1].text, kAsk);
+    QVERIFY(w.isVisible());
+    QCOMPARE(s.rowPaths().size(), 2);
+
+    // Ctrl+Q, Yes: saved over the list (the dialog asks, and is told Yes), then closed.
+    s.dialogs.messageAnswers = {MsgResult::Yes};
+    s.dialogs.answerFile(list);
+    s.quitByKey();
+    QCOMPARE(s.dialogs.replaceQuestions, QStringList{list});
+    QVERIFY(!w.isVisible());
+    disk.setFileName(list);
+    QCOMPARE(disk.ReadSection(QStringLiteral("FILE")).split(QChar(u'\0')).size(), 2);
+}
+
+// An installer already at the chosen path: the dialog asks; No sends the
+// user back to it, and cancelling there builds nothing.
+void tst_UserSequences::buildOverAnExistingInstallerAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes: replaced") << MsgResult::Yes;
+    QTest::newRow("No, then cancelled: untouched") << MsgResult::No;
+}
+
+void tst_UserSequences::buildOverAnExistingInstallerAsksFirst()
+{
+    QFETCH(int, answer);
+    Sequence s;
+    frmQuorin& w = *s.w;
+    Touch(s.path("out/setup.exe"), "the installer of last week");
+    s.addFile(s.path("src/a.exe"));
+    w.ClearChanged();
+    s.dialogs.answerFile(s.path("out/setup"));  // typed without extension
+    s.dialogs.replaceAnswers = {answer};
+    if (answer == MsgResult::No)
+        s.dialogs.cancelFile();
+    s.build();
+
+    QCOMPARE(s.dialogs.replaceQuestions, QStringList{s.path("out/setup.exe")});
+    if (answer == MsgResult::Yes) {
+        QCOMPARE(s.windows.reports.size(), 1);
+        QVERIFY(ReadAll(s.path("out/setup.exe")) != "the installer of last week");
+        QCOMPARE(w.ArchiveName, QStringLiteral("setup.exe"));
+    } else {
+        QVERIFY(s.fake->calls().isEmpty());
+        QVERIFY(s.windows.reports.isEmpty());
+        QCOMPARE(ReadAll(s.path("out/setup.exe")), QByteArray("the installer of last week"));
+        QVERIFY(w.ArchiveName.isEmpty());
+    }
+    QVERIFY(s.dialogs.messages.isEmpty());
+}
+
+// The pack list itself chosen as the output: the dialog asks about
+// replacing it, and even after Yes the build refuses and leaves it whole.
+void tst_UserSequences::packListAsBuildOutputStaysRefused()
+{
+    Sequence s;
+    frmQuorin& w = *s.w;
+    const QString list = s.path("out/list.exe");
+    s.addFile(s.path("src/a.exe"));
+    s.dialogs.answerFile(list);
+    w.mnuF_Click(frmQuorin::FileSave);
+    QCOMPARE(w.PackListPath(), list);
+    const QByteArray before = ReadAll(list);
+
+    s.dialogs.answerFile(list);
+    s.build();
+    QCOMPARE(s.dialogs.replaceQuestions, QStringList{list});
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QVERIFY2(s.dialogs.messages[0].text.contains(list), qPrintable(s.dialogs.messages[0].text));
+    QVERIFY(s.fake->calls().isEmpty());
+    QCOMPARE(ReadAll(list), before);
+}
+
+// The name as typed in the save and build dialogs, and the file made.
+void tst_UserSequences::namesTypedWithoutExtension_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("made");
+    QTest::newRow("save: a Japanese name") << "save" << QStringLiteral("みかんメモ") << QStringLiteral("みかんメモ.qrnl");
+    QTest::newRow("save: a name with blanks and a trailing dot") << "save" << "my list." << "my list.qrnl";
+    QTest::newRow("save: its own extension") << "save" << "list.qrnl" << "list.qrnl";
+    QTest::newRow("build: no extension") << "build" << "mikan_noext" << "mikan_noext.exe";
+    QTest::newRow("build: a version number") << "build" << "mikan-1.2" << "mikan-1.2.exe";
+    QTest::newRow("build: a leading dash") << "build" << "-setup" << "-setup.exe";
+    QTest::newRow("build: in capitals") << "build" << "SETUP.EXE" << "SETUP.EXE";
+}
+
+void tst_UserSequences::namesTypedWithoutExtension()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, made);
+    Sequence s;
+    frmQuorin& w = *s.w;
+    s.addFile(s.path("src/a.exe"));
+    s.dialogs.answerFile(s.path("out/") + typed);
+    if (command == "save") {
+        w.mnuF_Click(frmQuorin::FileSave);
+        QCOMPARE(w.PackListPath(), s.path("out/") + made);
+    } else {
+        w.ClearChanged();
+        s.build();
+        QCOMPARE(w.ArchiveName, made);
+        QCOMPARE(s.windows.reports.size(), 1);
+    }
+    QCOMPARE(QDir(s.path("out")).entryList(QDir::Files), QStringList{made});
+    QVERIFY(s.dialogs.replaceQuestions.isEmpty());
+}
+
+QTEST_MAIN(tst_UserSequences)
+#include "tst_UserSequences.moc"
