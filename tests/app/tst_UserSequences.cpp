@@ -5,12 +5,16 @@
 #include "FakeArchiver.h"
 #include "ScriptedWindow.h"
 #include "TestFiles.h"
+#include "app/StatusPanels.h"
 #include "app/frmQuorin.h"
 #include "files/FileRows.h"
 #include "outside/ProfileFile.h"
+#include "outside/RecentFileList.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -83,6 +87,8 @@ private slots:
     void packListAsBuildOutputStaysRefused();
     void namesTypedWithoutExtension_data();
     void namesTypedWithoutExtension();
+    void newListAsksAndStartsAfresh();
+    void goneRecentFileIsShownAndDropped();
 };
 
 // Add a row to a saved list, 作成, いいえ, build, Ctrl+Q: the row is still
@@ -228,6 +234,94 @@ void tst_UserSequences::namesTypedWithoutExtension()
     }
     QCOMPARE(QDir(s.path("out")).entryList(QDir::Files), QStringList{made});
     QVERIFY(s.dialogs.replaceQuestions.isEmpty());
+}
+
+// 新規作成 (Ctrl+N) on a loaded, edited list: asked first; Cancel keeps it,
+// No gives the window of a fresh start, with nothing of the old list in the
+// status bars, and the next save asks for a name.
+void tst_UserSequences::newListAsksAndStartsAfresh()
+{
+    Sequence s;
+    frmQuorin& w = *s.w;
+    s.addFile(s.path("src/a.exe"));
+    w.txtInstallTitle->setText(QStringLiteral("みかんメモ"));
+    w.ClearChanged();
+    s.dialogs.answerFile(s.path("out/setup.exe"));
+    s.build();
+    QVERIFY(!w.stbExe->Panel("ExeDate")->text().isEmpty());
+    s.dialogs.answerFile(s.path("list.qrnl"));
+    w.mnuF_Click(frmQuorin::FileSave);
+    w.txtCommand->setText(QStringLiteral("edited"));
+
+    const auto newByKey = [&] {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+    };
+    s.dialogs.messageAnswers = {MsgResult::Cancel};
+    newByKey();
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QCOMPARE(s.dialogs.messages[0].text, kAsk);
+    QCOMPARE(w.txtCommand->text(), QStringLiteral("edited"));
+    QCOMPARE(w.PackListPath(), s.path("list.qrnl"));
+
+    s.dialogs.messageAnswers = {MsgResult::No};
+    newByKey();
+    QCOMPARE(s.dialogs.messages.size(), 2);
+    QCOMPARE(w.lsvFile->topLevelItemCount(), 0);
+    QCOMPARE(w.txtInstallTitle->text(), QString());
+    QCOMPARE(w.txtCommand->text(), QString());
+    QCOMPARE(w.PackListPath(), QString());
+    QVERIFY(w.ArchiveName.isEmpty());
+    for (const char* panel : {"ExeName", "ExeDate"})
+        QCOMPARE(w.stbExe->Panel(panel)->text(), QString());
+    QCOMPARE(w.SelectedPageKey(), QStringLiteral("File"));
+    QVERIFY(!w.Changed());
+    QVERIFY(!w.buttons["Pack"]->isEnabled());
+    // The old list is as it was saved.
+    ProfileFile disk;
+    disk.setFileName(s.path("list.qrnl"));
+    QCOMPARE(disk.ReadValue("SET", "$InstallTitle"), QStringLiteral("みかんメモ"));
+
+    // A clean document: no question. The next save proposes no name.
+    newByKey();
+    QCOMPARE(s.dialogs.messages.size(), 2);
+    s.dialogs.cancelFile();
+    w.mnuF_Click(frmQuorin::FileSave);
+    QCOMPARE(s.dialogs.fileDialogs.last().dialog.FileName, QString());
+}
+
+// A recent list whose file went away: marked in the menu; choosing it says
+// so at once, without the save question, takes it off the list and leaves
+// the document alone.
+void tst_UserSequences::goneRecentFileIsShownAndDropped()
+{
+    Sequence s;
+    frmQuorin& w = *s.w;
+    const QString kept = s.path("kept.qrnl");
+    const QString gone = s.path("gone.qrnl");
+    for (const QString& list : {gone, kept}) {
+        s.dialogs.answerFile(list);
+        w.mnuF_Click(frmQuorin::FileSave);
+    }
+    QVERIFY(QFile::remove(gone));
+    emit w.mnuFile->aboutToShow();
+    QCOMPARE(w.mnuF[frmQuorin::FileRecentFirst]->text(), kept);
+    QCOMPARE(w.mnuF[frmQuorin::FileRecentFirst + 1]->text(), gone + QStringLiteral("（見つかりません）"));
+
+    w.txtCommand->setText(QStringLiteral("unsaved"));
+    w.mnuF[frmQuorin::FileRecentFirst + 1]->trigger();
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QCOMPARE(s.dialogs.messages[0].text,
+             QStringLiteral("ファイルが有りません(%1)\n最近使ったファイルの一覧から外しました").arg(gone));
+    QCOMPARE(s.dialogs.messages[0].style, MsgStyle::OkExclamation);
+    QVERIFY(!w.recent().Files().contains(gone));
+    QCOMPARE(w.recent().Files().value(0), kept);
+    for (size_t i = frmQuorin::FileRecentFirst; i <= frmQuorin::FileRecentLast; ++i)
+        QVERIFY(RecentFileList::PathOf(w.mnuF[i]) != gone);
+    QCOMPARE(w.txtCommand->text(), QStringLiteral("unsaved"));
+    QCOMPARE(w.PackListPath(), kept);
+    QVERIFY(w.TextsChanged());
 }
 
 QTEST_MAIN(tst_UserSequences)
