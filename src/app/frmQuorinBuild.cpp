@@ -3,6 +3,7 @@
 // run behind a progress window, and the report or a stop message is shown.
 #include "frmQuorin.h"
 
+#include "ArchivePlace.h"
 #include "DialogFactory.h"
 #include "build/ArchiveBuild.h"
 #include "build/BuildJob.h"
@@ -27,13 +28,16 @@ void frmQuorin::BuildArchive()
     dlgQuorin.Filter = QStringLiteral("自己解凍書庫(*.exe) | *.exe");
     dlgQuorin.DialogTitle = QStringLiteral("自己解凍書庫作成");
     dlgQuorin.DefaultExt = QStringLiteral("exe");
-    dlgQuorin.InitDir = ArchiveFolder;
+    // Where the list says, else beside the list: a folder recorded on
+    // another machine is not here.
+    const QString recorded = ArchivePlace::Folder(ArchiveFolder, PackListPath());
+    dlgQuorin.InitDir = QFileInfo(recorded).isDir() || PackListPath().isEmpty() ? recorded : QFileInfo(PackListPath()).absolutePath();
     dlgQuorin.FileName = ArchiveName;
     if (!dialogs().FileDialog(this, dlgQuorin, 1))
         return;
 
     // The output this pack list built before: its kept LHA file may be reused.
-    const QString previous = ArchiveFolder.isEmpty() || ArchiveName.isEmpty() ? QString() : ArchiveFolder + u'/' + ArchiveName;
+    const QString previous = ArchiveName.isEmpty() ? QString() : recorded + u'/' + ArchiveName;
     // A name may hold "\" on this platform; only "/" separates.
     const QFileInfo chosen(dlgQuorin.FileName);
     ArchiveFolder = chosen.absolutePath();

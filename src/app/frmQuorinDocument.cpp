@@ -8,6 +8,7 @@
 #include "StatusPanels.h"
 #include "document/LoadTarget.h"
 #include "document/PackList.h"
+#include "document/PackListFormat.h"
 #include "document/PackListReader.h"
 #include "document/PackListWriter.h"
 #include "files/FileRows.h"
@@ -157,6 +158,10 @@ void frmQuorin::LoadPackList(const QString& given)
     doc.ArchiveName = ArchiveName;
     doc.ArchiveFolder = ArchiveFolder;
     PackListReader::Read(file, doc);
+    // No folder recorded: the installer goes beside this list, not where
+    // the last list's went (ArchivePlace.h).
+    if (file.ReadValue(PackListFormat::kPack, PackListFormat::kPath).isEmpty())
+        doc.ArchiveFolder.clear();
 
     // Relative keys count from the pack list's folder, Windows keys go
     // through the user's mappings.
@@ -164,13 +169,14 @@ void frmQuorin::LoadPackList(const QString& given)
     const FileKeys::Mappings maps = LoadedKeys::Offer(this, dialogs(), settings(), doc.Files, listFolder);
     ApplyDocument(*this, doc, listFolder, maps);
 
-    CheckFreshness();
     // The recent list and the next dialogs need a full path, also when the
     // command line gave a relative one.
     const QString full = QFileInfo(path).absoluteFilePath();
     recent().AddFile(full);
     setPackListPath(full);
     ListFolder = PathTools::FolderOf(full);
+    // After the path: an installer without folder goes beside the list.
+    CheckFreshness();
     SelectPage(Page::File);
     ClearChanged();
 }

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QApplication>
 #include <QLineEdit>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -88,6 +89,10 @@ private slots:
     void namesTypedWithoutExtension_data();
     void namesTypedWithoutExtension();
     void newListAsksAndStartsAfresh();
+    void listWithoutFolderBuildsBesideIt();
+    void windowsListShowsItsOwnPath();
+    void noDateOfAnInstallerThatIsNotThere_data();
+    void noDateOfAnInstallerThatIsNotThere();
     void goneRecentFileIsShownAndDropped();
 };
 
@@ -289,6 +294,117 @@ void tst_UserSequences::newListAsksAndStartsAfresh()
     s.dialogs.cancelFile();
     w.mnuF_Click(frmQuorin::FileSave);
     QCOMPARE(s.dialogs.fileDialogs.last().dialog.FileName, QString());
+}
+
+// The example's PACK has no PATH: started from another folder, the window
+// shows and proposes the installer beside the list, builds it there, and a
+// save keeps the list's empty PATH.
+void tst_UserSequences::listWithoutFolderBuildsBesideIt()
+{
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    Sequence s;
+    QDir::setCurrent(before);
+    frmQuorin& w = *s.w;
+    const QString list = s.path("lists/viewer.qrnl");
+    Touch(list, "[FILE]\r\n" + s.path("src/a.exe").toUtf8() + "=a.exe\r\n[PACK]\r\nNAME=viewer_setup.exe\r\nPATH=\r\n");
+    w.LoadPackList(list);
+    QCOMPARE(w.stbExe->Panel("ExeName")->text(), s.path("lists/viewer_setup.exe"));
+
+    s.dialogs.cancelFile();
+    s.build();
+    QCOMPARE(s.dialogs.fileDialogs.last().dialog.InitDir, s.path("lists"));
+    QCOMPARE(s.dialogs.fileDialogs.last().dialog.FileName, QStringLiteral("viewer_setup.exe"));
+
+    s.dialogs.answerFile(list);
+    w.mnuF_Click(frmQuorin::FileSave);
+    QVERIFY(ReadAll(list).contains("[PACK]\r\nNAME=viewer_setup.exe\r\nPATH=\r\n"));
+
+    // The user takes the proposal.
+    s.dialogs.answerFile(s.path("lists/viewer_setup.exe"));
+    s.build();
+    QVERIFY(QFileInfo::exists(s.path("lists/viewer_setup.exe")));
+    QVERIFY(!QFileInfo::exists(elsewhere.filePath("viewer_setup.exe")));
+}
+
+// A list made on Windows records a Windows folder: the status bar shows it
+// with its own separators and no date, and the build proposes the list's
+// folder, since that one is not here.
+void tst_UserSequences::windowsListShowsItsOwnPath()
+{
+    Sequence s;
+    frmQuorin& w = *s.w;
+    const QString list = s.path("lists/viewer.qrnl");
+    Touch(list, "[FILE]\r\nC:\\Work\\a.exe=a.exe\r\n[PACK]\r\nNAME=viewer_setup.exe\r\nPATH=C:\\Work\\Out\r\n");
+    s.dialogs.messageAnswers = {MsgResult::No};  // no mapping of the Windows paths
+    w.LoadPackList(list);
+    QCOMPARE(w.stbExe->Panel("ExeName")->text(), QStringLiteral("C:\\Work\\Out\\viewer_setup.exe"));
+    QCOMPARE(w.stbExe->Panel("ExeDate")->text(), QString());
+    s.dialogs.cancelFile();
+    s.build();
+    QCOMPARE(s.dialogs.fileDialogs.last().dialog.InitDir, s.path("lists"));
+}
+
+// A date in the upper status bar belongs to an installer that is there.
+// After a build that placed none, or after loading a list whose installer
+// is not built, neither the old date nor the old marks stay.
+void tst_UserSequences::noDateOfAnInstallerThatIsNotThere_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("a failed build to another name") << "failed";
+    QTest::newRow("a build to another name refused") << "refused";
+    QTest::newRow("another list loaded") << "load";
+}
+
+void tst_UserSequences::noDateOfAnInstallerThatIsNotThere()
+{
+    QFETCH(QString, then);
+    Sequence s;
+    frmQuorin& w = *s.w;
+    // A file from the future is newer than any installer built now.
+    Touch(s.path("src/later.txt"), "later");
+    {
+        QFile f(s.path("src/later.txt"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2099, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+    }
+    s.addFile(s.path("src/a.exe"));
+    s.addFile(s.path("src/later.txt"));
+    w.ClearChanged();
+    s.dialogs.answerFile(s.path("out/first.exe"));
+    s.build();
+    QVERIFY(!w.stbExe->Panel("ExeDate")->text().isEmpty());
+    QCOMPARE(FileRows::NewerMark(w.lsvFile->topLevelItem(1)), QStringLiteral("*"));
+    QVERIFY(!w.stbQuorin->Panel("Info")->text().isEmpty());
+
+    QString expectedName = s.path("out/second.exe");
+    if (then == "failed") {
+        s.fake->reset();
+        s.fake->script({{1, "cannot add"}});
+        s.dialogs.answerFile(s.path("out/second.exe"));
+        s.build();
+        QCOMPARE(s.windows.reports.size(), 2);
+    } else if (then == "refused") {
+        Touch(s.path("src/a\"b.txt"));
+        FileRows::Add(w.lsvFile, s.path("src/a\"b.txt"), "a\"b.txt");
+        s.dialogs.answerFile(s.path("out/second.exe"));
+        s.build();
+        QCOMPARE(s.dialogs.messages.size(), 1);
+    } else {
+        const QString other = s.path("other.qrnl");
+        Touch(other, "[FILE]\r\n" + s.path("src/later.txt").toUtf8() + "=later.txt\r\n[PACK]\r\nNAME=other.exe\r\nPATH=" +
+                         s.path("out").toUtf8() + "\r\n");
+        w.LoadPackList(other);
+        expectedName = s.path("out/other.exe");
+    }
+    QVERIFY(QFileInfo::exists(s.path("out/first.exe")));
+    QVERIFY(!QFileInfo::exists(expectedName));
+    QCOMPARE(w.stbExe->Panel("ExeName")->text(), expectedName);
+    QCOMPARE(w.stbExe->Panel("ExeDate")->text(), QString());
+    for (int i = 0; i < w.lsvFile->topLevelItemCount(); ++i)
+        QCOMPARE(FileRows::NewerMark(w.lsvFile->topLevelItem(i)), QString());
+    QCOMPARE(w.stbQuorin->Panel("Info")->text(), QString());
 }
 
 // A recent list whose file went away: marked in the menu; choosing it says

@@ -116,6 +116,7 @@ frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
     s.archiver = archiver;
     window = std::make_unique<frmQuorin>(s);
     window->setPackListPath(packList);
+    QDir().mkpath(path("old"));  // proposed only where it is a folder
     window->ArchiveFolder = path("old");
     window->ArchiveName = QStringLiteral("old.exe");
     FileRows::Add(window->lsvFile, path("src/a.exe"), "a.exe");

@@ -526,9 +526,10 @@ void tst_DocumentWindow::missingPackKeepsArchive()
     w.LoadPackList(dir.filePath("with.qrnl"));
     QCOMPARE(w.ArchiveName, "setup.exe");
     QCOMPARE(w.ArchiveFolder, "/built");
+    // No folder recorded: beside this list (empty), not where the last went.
     w.LoadPackList(dir.filePath("without.qrnl"));
     QCOMPARE(w.ArchiveName, "setup.exe");
-    QCOMPARE(w.ArchiveFolder, "/built");
+    QCOMPARE(w.ArchiveFolder, QString());
     w.LoadPackList(dir.filePath("empty name.qrnl"));
     QCOMPARE(w.ArchiveName, "setup.exe");
     QCOMPARE(w.ArchiveFolder, "/elsewhere");
