@@ -40,6 +40,7 @@ class StatusPanels;
 class TabStrip;
 class TextBoxAssist;
 class UnlhaLibrary;
+namespace Build { struct Outcome; }
 
 class frmQuorin : public QMainWindow {
     Q_OBJECT
@@ -179,6 +180,8 @@ public:
 
     // ---- the build (frmQuorinBuild.cpp) ---------------------------------------
     void BuildArchive();
+    // The result window's text for a build that ran.
+    QString ReportText(const Build::Outcome& outcome) const;
 
     // Close request: asks ConfirmSave; false when the window stays open.
     bool QueryUnload();

@@ -9,7 +9,9 @@
 #include "build/BuildJob.h"
 #include "build/frmProgress.h"
 #include "files/FileRows.h"
+#include "document/PackListFormat.h"
 #include "outside/DialogService.h"
+#include "outside/ProfileFile.h"
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -20,6 +22,32 @@ constexpr int BuildDialogFlags =
     OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::OverwritePrompt | OfnFlag::NoReadOnlyReturn;
 
 }  // namespace
+
+QString frmQuorin::ReportText(const Build::Outcome& outcome) const
+{
+    // The window's own lines: the verdict, where the installer's place was
+    // recorded, the files left out; then, under a heading, what the
+    // archiver said in its own words.
+    const QString own = outcome.WindowText().chopped(outcome.report.size());
+    const qsizetype verdictEnd = own.indexOf(QStringLiteral("\r\n")) + 2;
+    const QString exe = ArchivePlace::Shown(ArchiveFolder, ArchiveName);
+    QString recorded;
+    if (PackListPath().isEmpty()) {
+        recorded = tr("パックリストが保存されていないため、出力先 %1 はどこにも記録されていません").arg(exe);
+    } else {
+        ProfileFile list;
+        list.setFileName(PackListPath());
+        if (list.ReadValue(PackListFormat::kPack, PackListFormat::kName) == ArchiveName &&
+            list.ReadValue(PackListFormat::kPack, PackListFormat::kPath) == ArchiveFolder)
+            recorded = tr("出力先 %1 をパックリスト %2 に記録しました").arg(exe, PackListPath());
+        else
+            recorded = tr("出力先 %1 をパックリスト %2 に記録できませんでした").arg(exe, PackListPath());
+    }
+    QString text = own.left(verdictEnd) + recorded + QStringLiteral("\r\n") + own.mid(verdictEnd);
+    if (!outcome.report.isEmpty())
+        text += tr("書庫ライブラリの報告:") + QStringLiteral("\r\n") + outcome.report;
+    return text;
+}
 
 void frmQuorin::BuildArchive()
 {
@@ -75,7 +103,7 @@ void frmQuorin::BuildArchive()
         dialogs().MessageBox(this, outcome.message, MsgStyle::OkExclamation, appName());
         break;
     case Build::Stop::None:
-        windows().ShowReport(this, outcome.WindowText());
+        windows().ShowReport(this, ReportText(outcome));
         break;
     }
 

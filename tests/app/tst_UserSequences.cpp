@@ -88,6 +88,8 @@ private slots:
     void packListAsBuildOutputStaysRefused();
     void namesTypedWithoutExtension_data();
     void namesTypedWithoutExtension();
+    void reportSaysWhereTheOutputWasRecorded_data();
+    void reportSaysWhereTheOutputWasRecorded();
     void newListAsksAndStartsAfresh();
     void listWithoutFolderBuildsBesideIt();
     void windowsListShowsItsOwnPath();
@@ -239,6 +241,45 @@ void tst_UserSequences::namesTypedWithoutExtension()
     }
     QCOMPARE(QDir(s.path("out")).entryList(QDir::Files), QStringList{made});
     QVERIFY(s.dialogs.replaceQuestions.isEmpty());
+}
+
+// The result window says, in the window's own Japanese lines, where the
+// build wrote the output path, and marks off what the archiver said.
+void tst_UserSequences::reportSaysWhereTheOutputWasRecorded_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a saved list") << true;
+    QTest::newRow("an untitled list") << false;
+}
+
+void tst_UserSequences::reportSaysWhereTheOutputWasRecorded()
+{
+    QFETCH(bool, saved);
+    Sequence s;
+    frmQuorin& w = *s.w;
+    s.addFile(s.path("src/a.exe"));
+    const QString list = s.path("list.qrnl");
+    if (saved) {
+        s.dialogs.answerFile(list);
+        w.mnuF_Click(frmQuorin::FileSave);
+    }
+    w.ClearChanged();
+    s.fake->script({{0, "added   a.exe\n"}, {0, "created  x\n"}});
+    s.dialogs.answerFile(s.path("out/setup.exe"));
+    s.build();
+    QCOMPARE(s.windows.reports.size(), 1);
+    const QStringList lines = s.windows.reports[0].split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(0), QStringLiteral("自己解凍書庫を作成しました: ") + s.path("out/setup.exe"));
+    QCOMPARE(lines.value(1), saved ? QStringLiteral("出力先 %1 をパックリスト %2 に記録しました").arg(s.path("out/setup.exe"), list)
+                                   : QStringLiteral("パックリストが保存されていないため、出力先 %1 はどこにも記録されていません")
+                                         .arg(s.path("out/setup.exe")));
+    QCOMPARE(lines.value(2), QStringLiteral("書庫ライブラリの報告:"));
+    QCOMPARE(lines.value(3), QStringLiteral("added   a.exe"));
+    if (saved) {
+        ProfileFile disk;
+        disk.setFileName(list);
+        QCOMPARE(disk.ReadValue("PACK", "PATH"), s.path("out"));
+    }
 }
 
 // 新規作成 (Ctrl+N) on a loaded, edited list: asked first; Cancel keeps it,

@@ -170,10 +170,13 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     QCOMPARE(watch.progressShown, 1);
     QVERIFY(watch.progressWasModal);
 
-    // A one-line verdict, then what the archiver said.
+    // A one-line verdict, where the output was recorded, then what the
+    // archiver said.
     QCOMPARE(watch.results, QStringList{QStringLiteral("自己解凍書庫を作成しました: ") + path("out/Setup.EXE")
-                                        + QStringLiteral("\nadded\npath\nsfxLHAファイルが残されています")});
-    QCOMPARE(watch.resultFrame, w->frameGeometry());   // lies exactly over the main window
+                                        + QStringLiteral("\n出力先 ") + path("out/Setup.EXE")
+                                        + QStringLiteral(" をパックリスト ") + packList + QStringLiteral(" に記録しました")
+                                        + QStringLiteral("\n書庫ライブラリの報告:\nadded\npath\nsfxLHAファイルが残されています")});
+    QCOMPARE(watch.resultFrame, w->geometry());   // lies over the main window's client area
     QVERIFY(QFileInfo::exists(path("out/Setup.lzh")));
     QVERIFY(QFileInfo::exists(path("out/Setup.EXE")));  // as chosen, not as the archiver spells it
     QVERIFY(!QFileInfo::exists(path("out/Setup.exe")));
