@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 void frmQuorin::showEvent(QShowEvent* event)
@@ -306,6 +307,9 @@ void frmQuorin::CreateToolbar()
         connect(a, &QAction::triggered, this, [this, k] { tlbUnQuorin_ButtonClick(k); });
         buttons.insert(k, a);
     }
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto* more = tlbUnQuorin->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("その他のボタン"));
     const int minimum = TwipsToPixelsY(this, 525);
     clbQuorin->resize(width(), qMax(minimum, tlbUnQuorin->sizeHint().height() + 2));
 }
@@ -384,6 +388,10 @@ void frmQuorin::CreateMenus()
     mnuH[HelpAbout] = mnuHelp->addAction(QStringLiteral("バージョン情報(&A)"));
     mnuH[HelpAbout]->setObjectName(QStringLiteral("mnuH0"));
     connect(mnuH[HelpAbout], &QAction::triggered, this, [this] { mnuH_Click(HelpAbout); });
+
+    // The button that shows the menus a narrow window has no room for.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
+        more->setAccessibleName(tr("その他のメニュー"));
 
     // Shortcuts of the menu bar work while the focus is anywhere in the window.
     for (QAction* a : mnuF)
