@@ -1,6 +1,6 @@
 #include "frmResult.h"
 
-#include <QEvent>
+#include <QTimerEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QWindow>
@@ -74,18 +74,22 @@ void frmResult::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CoverOwner();
+    // A window manager tells the frame only a moment after the window is
+    // shown, with no event of its own: looked at for a second, and the
+    // window placed again once the frame is known, so it does not stick out
+    // of the owner by the frame's size.
+    m_FrameChecks = 20;
+    m_FrameTimer.start(50, this);
 }
 
-bool frmResult::event(QEvent* event)
+void frmResult::timerEvent(QTimerEvent* event)
 {
-    const bool handled = QDialog::event(event);
-    // A window manager tells the frame only after the window is shown:
-    // placed again once it is known (or changes), so the frame does not
-    // stick out below and right of the owner.
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Expose) &&
-        isVisible() && windowHandle() && windowHandle()->frameMargins() != m_Frame)
+    if (event->timerId() != m_FrameTimer.timerId())
+        return QDialog::timerEvent(event);
+    if (--m_FrameChecks <= 0 || !isVisible())
+        m_FrameTimer.stop();
+    if (isVisible() && windowHandle() && windowHandle()->frameMargins() != m_Frame)
         CoverOwner();
-    return handled;
 }
 
 void frmResult::ShowEx(QWidget* o_Owner)

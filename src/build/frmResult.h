@@ -3,6 +3,7 @@
 // from the designed state.
 #pragma once
 
+#include <QBasicTimer>
 #include <QDialog>
 #include <QMargins>
 #include <QPointer>
@@ -30,7 +31,7 @@ public:
     void ShowEx(QWidget* o_Owner);
 
 protected:
-    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -40,4 +41,6 @@ private:
     void CoverOwner();
     QPointer<QWidget> m_Owner;
     QMargins m_Frame;  // the frame CoverOwner last allowed for
+    QBasicTimer m_FrameTimer;
+    int m_FrameChecks = 0;
 };

@@ -91,7 +91,8 @@ void tst_frmResult::coversTheOwner()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     // Over the owner's client area, frame and all: nothing sticks out.
-    QCOMPARE(f.frameGeometry(), owner.geometry());
+    // A window manager tells the frame a moment after the window shows.
+    QTRY_COMPARE(f.frameGeometry(), owner.geometry());
     QVERIFY(owner.frameGeometry().contains(f.frameGeometry()));
     QCOMPARE(f.minimumSize(), f.maximumSize());  // still fixed
     QCOMPARE(f.txtResult->geometry(), QRect(QPoint(0, 0), f.size()));
