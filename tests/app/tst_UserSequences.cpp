@@ -52,6 +52,12 @@ struct Sequence : ScriptedWindow {
         dialogs.answerFile(file);
         w->tlbUnQuorin_ButtonClick(QStringLiteral("Add"));
     }
+    // 保存 with the save dialog answered with `list`.
+    void saveAs(const QString& list)
+    {
+        dialogs.answerFile(list);
+        w->mnuF_Click(frmQuorin::FileSave);
+    }
     // 作成 on the toolbar.
     void build() { w->tlbUnQuorin_ButtonClick(QStringLiteral("Pack")); }
     void quitByKey()
@@ -107,8 +113,7 @@ void tst_UserSequences::noAtTheBuildQuestionKeepsTheRowsAndClosingAsks()
     frmQuorin& w = *s.w;
     const QString list = s.path("list.qrnl");
     s.addFile(s.path("src/a.exe"));
-    s.dialogs.answerFile(list);
-    w.mnuF_Click(frmQuorin::FileSave);
+    s.saveAs(list);
     QVERIFY(!w.Changed());
 
     s.addFile(s.path("src/readme.txt"));
@@ -192,8 +197,7 @@ void tst_UserSequences::packListAsBuildOutputStaysRefused()
     frmQuorin& w = *s.w;
     const QString list = s.path("out/list.exe");
     s.addFile(s.path("src/a.exe"));
-    s.dialogs.answerFile(list);
-    w.mnuF_Click(frmQuorin::FileSave);
+    s.saveAs(list);
     QCOMPARE(w.PackListPath(), list);
     const QByteArray before = ReadAll(list);
 
@@ -260,8 +264,7 @@ void tst_UserSequences::reportSaysWhereTheOutputWasRecorded()
     s.addFile(s.path("src/a.exe"));
     const QString list = s.path("list.qrnl");
     if (saved) {
-        s.dialogs.answerFile(list);
-        w.mnuF_Click(frmQuorin::FileSave);
+        s.saveAs(list);
     }
     w.ClearChanged();
     s.fake->script({{0, "added   a.exe\n"}, {0, "created  x\n"}});
@@ -295,8 +298,7 @@ void tst_UserSequences::newListAsksAndStartsAfresh()
     s.dialogs.answerFile(s.path("out/setup.exe"));
     s.build();
     QVERIFY(!w.stbExe->Panel("ExeDate")->text().isEmpty());
-    s.dialogs.answerFile(s.path("list.qrnl"));
-    w.mnuF_Click(frmQuorin::FileSave);
+    s.saveAs(s.path("list.qrnl"));
     w.txtCommand->setText(QStringLiteral("edited"));
 
     const auto newByKey = [&] {
@@ -358,8 +360,7 @@ void tst_UserSequences::listWithoutFolderBuildsBesideIt()
     QCOMPARE(s.dialogs.fileDialogs.last().dialog.InitDir, s.path("lists"));
     QCOMPARE(s.dialogs.fileDialogs.last().dialog.FileName, QStringLiteral("viewer_setup.exe"));
 
-    s.dialogs.answerFile(list);
-    w.mnuF_Click(frmQuorin::FileSave);
+    s.saveAs(list);
     QVERIFY(ReadAll(list).contains("[PACK]\r\nNAME=viewer_setup.exe\r\nPATH=\r\n"));
 
     // The user takes the proposal.
@@ -458,8 +459,7 @@ void tst_UserSequences::goneRecentFileIsShownAndDropped()
     const QString kept = s.path("kept.qrnl");
     const QString gone = s.path("gone.qrnl");
     for (const QString& list : {gone, kept}) {
-        s.dialogs.answerFile(list);
-        w.mnuF_Click(frmQuorin::FileSave);
+        s.saveAs(list);
     }
     QVERIFY(QFile::remove(gone));
     emit w.mnuFile->aboutToShow();

@@ -39,6 +39,22 @@ static void Activate(QWidget* window)
     QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
+// The window that takes the variable, shown and active: the main window on
+// its Set page, or a new entry dialog of the page.
+static QWidget* ShownHost(EntryWindow& w, const QString& window, const QString& page, std::unique_ptr<frmInput>& dialog)
+{
+    QWidget* host = w.window.get();
+    if (window == QLatin1String("dialog")) {
+        dialog = w.Dialog(page);
+        dialog->Prepare(std::nullopt);
+        host = dialog.get();
+    } else {
+        w.window->SelectPage(QStringLiteral("Set"));
+    }
+    Activate(host);
+    return host;
+}
+
 void tst_PathVariables::captions_data()
 {
     QTest::addColumn<QString>("window");
@@ -131,15 +147,7 @@ void tst_PathVariables::inserted()
 
     EntryWindow w;
     std::unique_ptr<frmInput> dialog;
-    QWidget* host = w.window.get();
-    if (window == QLatin1String("dialog")) {
-        dialog = w.Dialog(QStringLiteral("Class"));
-        dialog->Prepare(std::nullopt);
-        host = dialog.get();
-    } else {
-        w.window->SelectPage(QStringLiteral("Set"));
-    }
-    Activate(host);
+    QWidget* host = ShownHost(w, window, QStringLiteral("Class"), dialog);
 
     auto* line = host->findChild<QLineEdit*>(box);
     QVERIFY(line);
@@ -184,15 +192,7 @@ void tst_PathVariables::insertedThroughTheMenu()
     QFETCH(QString, box);
     EntryWindow w;
     std::unique_ptr<frmInput> dialog;
-    QWidget* host = w.window.get();
-    if (window == QLatin1String("dialog")) {
-        dialog = w.Dialog(QStringLiteral("Group"));
-        dialog->Prepare(std::nullopt);
-        host = dialog.get();
-    } else {
-        w.window->SelectPage(QStringLiteral("Set"));
-    }
-    Activate(host);
+    QWidget* host = ShownHost(w, window, QStringLiteral("Group"), dialog);
     auto* line = host->findChild<QLineEdit*>(box);
     QVERIFY(line);
     line->setText(QStringLiteral("C:\\App\\bin"));
