@@ -40,6 +40,7 @@ class StatusPanels;
 class TabStrip;
 class TextBoxAssist;
 class UnlhaLibrary;
+namespace Build { struct Outcome; }
 
 class frmQuorin : public QMainWindow {
     Q_OBJECT
@@ -116,10 +117,12 @@ public:
     QMenu* mnuHelp = nullptr;
     // The items of the menus, by their index in mnuF, mnuE, mnuT and mnuH;
     // mnuP holds the path variables in PathVariables' order. The unnamed
-    // indexes of mnuF are separators.
+    // indexes of mnuF are separators. FileNew came later: it has the next
+    // index and stands first in the menu, so every other item keeps its
+    // index and its place.
     enum FileItem : size_t {
         FileOpen = 0, FileSave = 1, FileBuild = 3, FileKeepLha = 4,
-        FileRecentFirst = 6, FileRecentLast = 10, FileQuit = 12, FileItems = 13
+        FileRecentFirst = 6, FileRecentLast = 10, FileQuit = 12, FileNew = 13, FileItems = 14
     };
     enum EditItem : size_t { EditAdd, EditModify, EditDelete, EditItems };
     enum ToolItem : size_t { ToolTree, ToolItems };
@@ -153,6 +156,8 @@ public:
     bool TextsChanged() const;
     void ClearChanged();
     bool SavePackList();
+    // An empty, untitled document, as at start-up.
+    void NewPackList();
     void OpenPackListDialog();
     void LoadPackList(const QString& path);
 
@@ -175,6 +180,8 @@ public:
 
     // ---- the build (frmQuorinBuild.cpp) ---------------------------------------
     void BuildArchive();
+    // The result window's text for a build that ran.
+    QString ReportText(const Build::Outcome& outcome) const;
 
     // Close request: asks ConfirmSave; false when the window stays open.
     bool QueryUnload();

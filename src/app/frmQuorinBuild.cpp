@@ -3,22 +3,51 @@
 // run behind a progress window, and the report or a stop message is shown.
 #include "frmQuorin.h"
 
+#include "ArchivePlace.h"
 #include "DialogFactory.h"
 #include "build/ArchiveBuild.h"
 #include "build/BuildJob.h"
 #include "build/frmProgress.h"
 #include "files/FileRows.h"
+#include "document/PackListFormat.h"
 #include "outside/DialogService.h"
+#include "outside/ProfileFile.h"
 #include <QFileInfo>
 #include <QTreeWidget>
 
 namespace {
 
+// Asks before replacing an installer, not before creating one.
 constexpr int BuildDialogFlags =
-    OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::CreatePrompt | OfnFlag::NoReadOnlyReturn;
-static_assert(BuildDialogFlags == 43012);
+    OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::OverwritePrompt | OfnFlag::NoReadOnlyReturn;
 
 }  // namespace
+
+QString frmQuorin::ReportText(const Build::Outcome& outcome) const
+{
+    // The window's own lines: the verdict, where the installer's place was
+    // recorded, the files left out; then, under a heading, what the
+    // archiver said in its own words.
+    const QString own = outcome.WindowText().chopped(outcome.report.size());
+    const qsizetype verdictEnd = own.indexOf(QStringLiteral("\r\n")) + 2;
+    const QString exe = ArchivePlace::Shown(ArchiveFolder, ArchiveName);
+    QString recorded;
+    if (PackListPath().isEmpty()) {
+        recorded = tr("パックリストが保存されていないため、出力先 %1 はどこにも記録されていません").arg(exe);
+    } else {
+        ProfileFile list;
+        list.setFileName(PackListPath());
+        if (list.ReadValue(PackListFormat::kPack, PackListFormat::kName) == ArchiveName &&
+            list.ReadValue(PackListFormat::kPack, PackListFormat::kPath) == ArchiveFolder)
+            recorded = tr("出力先 %1 をパックリスト %2 に記録しました").arg(exe, PackListPath());
+        else
+            recorded = tr("出力先 %1 をパックリスト %2 に記録できませんでした").arg(exe, PackListPath());
+    }
+    QString text = own.left(verdictEnd) + recorded + QStringLiteral("\r\n") + own.mid(verdictEnd);
+    if (!outcome.report.isEmpty())
+        text += tr("書庫ライブラリの報告:") + QStringLiteral("\r\n") + outcome.report;
+    return text;
+}
 
 void frmQuorin::BuildArchive()
 {
@@ -26,13 +55,17 @@ void frmQuorin::BuildArchive()
     dlgQuorin.Flags = BuildDialogFlags;
     dlgQuorin.Filter = QStringLiteral("自己解凍書庫(*.exe) | *.exe");
     dlgQuorin.DialogTitle = QStringLiteral("自己解凍書庫作成");
-    dlgQuorin.InitDir = ArchiveFolder;
+    dlgQuorin.DefaultExt = QStringLiteral("exe");
+    // Where the list says, else beside the list: a folder recorded on
+    // another machine is not here.
+    const QString recorded = ArchivePlace::Folder(ArchiveFolder, PackListPath());
+    dlgQuorin.InitDir = QFileInfo(recorded).isDir() || PackListPath().isEmpty() ? recorded : QFileInfo(PackListPath()).absolutePath();
     dlgQuorin.FileName = ArchiveName;
     if (!dialogs().FileDialog(this, dlgQuorin, 1))
         return;
 
     // The output this pack list built before: its kept LHA file may be reused.
-    const QString previous = ArchiveFolder.isEmpty() || ArchiveName.isEmpty() ? QString() : ArchiveFolder + u'/' + ArchiveName;
+    const QString previous = ArchiveName.isEmpty() ? QString() : recorded + u'/' + ArchiveName;
     // A name may hold "\" on this platform; only "/" separates.
     const QFileInfo chosen(dlgQuorin.FileName);
     ArchiveFolder = chosen.absolutePath();
@@ -70,7 +103,7 @@ void frmQuorin::BuildArchive()
         dialogs().MessageBox(this, outcome.message, MsgStyle::OkExclamation, appName());
         break;
     case Build::Stop::None:
-        windows().ShowReport(this, outcome.WindowText());
+        windows().ShowReport(this, ReportText(outcome));
         break;
     }
 

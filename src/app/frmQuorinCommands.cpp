@@ -5,6 +5,7 @@
 #include "SelectedRows.h"
 #include "TabStrip.h"
 #include "files/FileRows.h"
+#include "document/LoadTarget.h"
 #include "entries/PathVariables.h"
 #include "outside/DialogService.h"
 #include "outside/RecentFileList.h"
@@ -128,6 +129,10 @@ void frmQuorin::tlbUnQuorin_ButtonClick(const QString& key)
 void frmQuorin::mnuF_Click(int index)
 {
     switch (index) {
+    case FileNew:
+        if (ConfirmSave())
+            NewPackList();
+        break;
     case FileOpen:
         if (ConfirmSave())
             OpenPackListDialog();
@@ -148,8 +153,14 @@ void frmQuorin::mnuF_Click(int index)
     default:
         if (index >= int(FileRecentFirst) && index <= int(FileRecentLast)) {
             const QString path = RecentFileList::PathOf(mnuF[size_t(index)]);
-            if (ConfirmSave())
+            // Gone: said before the save question, which would be for nothing.
+            if (!LoadTarget::IsPlainFile(path)) {
+                recent().RemoveFile(path);
+                dialogs().MessageBox(this, tr("ファイルが有りません(%1)\n最近使ったファイルの一覧から外しました").arg(path),
+                                     MsgStyle::OkExclamation, appName());
+            } else if (ConfirmSave()) {
                 LoadPackList(path);
+            }
         }
         break;
     }
@@ -186,7 +197,7 @@ void frmQuorin::mnuP_Click(int index)
     // Only a field the user can see takes the variable.
     QWidget* focused = QApplication::focusWidget();
     if (focused && focused->isVisible())
-        PathVariables::AppendTo(focused, mnuP[size_t(index)]->text());
+        PathVariables::InsertAtCaret(focused, mnuP[size_t(index)]->text());
     UpdateCommands();
 }
 

@@ -8,6 +8,7 @@
 #include "StatusPanels.h"
 #include "document/LoadTarget.h"
 #include "document/PackList.h"
+#include "document/PackListFormat.h"
 #include "document/PackListReader.h"
 #include "document/PackListWriter.h"
 #include "files/FileRows.h"
@@ -23,9 +24,10 @@
 
 namespace {
 
+// Asks before replacing a file, not before creating one: a new name is the
+// usual case, an existing one is where something can be lost.
 constexpr int SaveDialogFlags =
-    OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::CreatePrompt | OfnFlag::NoReadOnlyReturn;
-static_assert(SaveDialogFlags == 43012);
+    OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::OverwritePrompt | OfnFlag::NoReadOnlyReturn;
 constexpr int OpenDialogFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::FileMustExist;
 static_assert(OpenDialogFlags == 6148);
 
@@ -60,7 +62,9 @@ bool frmQuorin::ConfirmSave()
     case MsgResult::Yes:
         return SavePackList();
     case MsgResult::No:
-        setChanged(false);  // the edited flags stay set
+        // Not saved, so still changed: a command that then keeps the
+        // document (a build, a cancelled open) leaves it marked, and closing
+        // asks again. A load that replaces it clears the mark itself.
         return true;
     default:
         return false;
@@ -75,6 +79,7 @@ bool frmQuorin::SavePackList()
     dlgQuorin.Flags = SaveDialogFlags;
     dlgQuorin.Filter = kFilter;
     dlgQuorin.DialogTitle = QStringLiteral("設定ファイル保存");
+    dlgQuorin.DefaultExt = QStringLiteral("qrnl");
     dlgQuorin.InitDir = ListFolder;
     dlgQuorin.FileName = PackListPath();
     if (!dialogs().FileDialog(this, dlgQuorin, 1))
@@ -153,6 +158,10 @@ void frmQuorin::LoadPackList(const QString& given)
     doc.ArchiveName = ArchiveName;
     doc.ArchiveFolder = ArchiveFolder;
     PackListReader::Read(file, doc);
+    // No folder recorded: the installer goes beside this list, not where
+    // the last list's went (ArchivePlace.h).
+    if (file.ReadValue(PackListFormat::kPack, PackListFormat::kPath).isEmpty())
+        doc.ArchiveFolder.clear();
 
     // Relative keys count from the pack list's folder, Windows keys go
     // through the user's mappings.
@@ -160,13 +169,14 @@ void frmQuorin::LoadPackList(const QString& given)
     const FileKeys::Mappings maps = LoadedKeys::Offer(this, dialogs(), settings(), doc.Files, listFolder);
     ApplyDocument(*this, doc, listFolder, maps);
 
-    CheckFreshness();
     // The recent list and the next dialogs need a full path, also when the
     // command line gave a relative one.
     const QString full = QFileInfo(path).absoluteFilePath();
     recent().AddFile(full);
     setPackListPath(full);
     ListFolder = PathTools::FolderOf(full);
+    // After the path: an installer without folder goes beside the list.
+    CheckFreshness();
     SelectPage(Page::File);
     ClearChanged();
 }

@@ -1,6 +1,7 @@
 // The file list's commands on the main window: thin glue over src/files.
 #include "frmQuorin.h"
 
+#include "ArchivePlace.h"
 #include "DialogFactory.h"
 #include "StatusPanels.h"
 #include "files/FileAdding.h"
@@ -56,9 +57,27 @@ void frmQuorin::RefreshFileRow(QTreeWidgetItem* row)
 
 void frmQuorin::CheckFreshness()
 {
-    Freshness::CheckFreshness(lsvFile, ArchiveFolder, ArchiveName,
-                              {stbExe->Panel(QStringLiteral("ExeName")), stbExe->Panel(QStringLiteral("ExeDate")),
-                               stbQuorin->Panel(QStringLiteral("Info"))});
+    const Freshness::Panels panels{stbExe->Panel(QStringLiteral("ExeName")), stbExe->Panel(QStringLiteral("ExeDate")),
+                                   stbQuorin->Panel(QStringLiteral("Info"))};
+    if (ArchiveName.isEmpty()) {
+        panels.info->clear();  // no installer named yet: nothing to compare with
+        return;
+    }
+    const QString folder = ArchivePlace::Folder(ArchiveFolder, PackListPath());
+    const QFileInfo exe(folder + u'/' + ArchiveName);
+    if (!exe.isFile() || exe.isHidden()) {
+        // No installer there: no date, and no file is newer than it. The
+        // date and marks of one found before (another list's, or one a
+        // failed build did not replace) would say otherwise.
+        panels.exeName->setText(ArchivePlace::Shown(folder, ArchiveName));
+        panels.exeDate->clear();
+        panels.info->clear();
+        for (int i = 0, n = lsvFile->topLevelItemCount(); i < n; ++i)
+            FileRows::SetNewerMark(lsvFile->topLevelItem(i), false);
+        return;
+    }
+    Freshness::CheckFreshness(lsvFile, folder, ArchiveName, panels);
+    panels.exeName->setText(ArchivePlace::Shown(folder, ArchiveName));
 }
 
 bool frmQuorin::DropOnFileList(const QMimeData* mimeData)

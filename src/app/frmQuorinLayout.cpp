@@ -10,6 +10,7 @@
 #include "files/FileIconList.h"
 #include "files/FileRows.h"
 #include "entries/PathVariables.h"
+#include "outside/RecentFileList.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -24,6 +25,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 void frmQuorin::showEvent(QShowEvent* event)
@@ -305,6 +307,9 @@ void frmQuorin::CreateToolbar()
         connect(a, &QAction::triggered, this, [this, k] { tlbUnQuorin_ButtonClick(k); });
         buttons.insert(k, a);
     }
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto* more = tlbUnQuorin->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("その他のボタン"));
     const int minimum = TwipsToPixelsY(this, 525);
     clbQuorin->resize(width(), qMax(minimum, tlbUnQuorin->sizeHint().height() + 2));
 }
@@ -314,11 +319,17 @@ void frmQuorin::CreateMenus()
     QMenuBar* bar = menuBar();
     mnuFile = bar->addMenu(QStringLiteral("ファイル(&F)"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    const char16_t* fileCaptions[FileItems] = {u"開く(&O)", u"保存(&S)", u"-", u"自己解凍書庫作成", u"LHAファイルを残す", u"-",
-                                        u"", u"", u"", u"", u"", u"-", u"終了(&Q)"};
+    const QString fileCaptions[FileItems] = {
+        QStringLiteral("開く(&O)"), QStringLiteral("保存(&S)"), QStringLiteral("-"), QStringLiteral("自己解凍書庫作成"),
+        QStringLiteral("LHAファイルを残す"), QStringLiteral("-"), {}, {}, {}, {}, {}, QStringLiteral("-"),
+        QStringLiteral("終了(&Q)"), tr("新規作成(&N)")};
     for (int i = 0; i < int(FileItems); ++i) {
-        const QString caption = QString::fromUtf16(fileCaptions[i]);
-        QAction* a = caption == QLatin1String("-") ? mnuFile->addSeparator() : mnuFile->addAction(caption);
+        const QString& caption = fileCaptions[i];
+        QAction* a = caption == QLatin1String("-") ? mnuFile->addSeparator()
+                     : i == int(FileNew)           ? new QAction(caption, mnuFile)
+                                                   : mnuFile->addAction(caption);
+        if (i == int(FileNew))
+            mnuFile->insertAction(mnuF[FileOpen], a);
         a->setObjectName(QStringLiteral("mnuF%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] {
             // A checkable item has switched itself before this runs; the
@@ -329,11 +340,15 @@ void frmQuorin::CreateMenus()
         });
         mnuF[size_t(i)] = a;
     }
+    mnuF[FileNew]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     mnuF[FileOpen]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuF[FileSave]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuF[FileKeepLha]->setCheckable(true);
     mnuF[FileQuit]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(mnuFile, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    connect(mnuFile, &QMenu::aboutToShow, this, [this] {
+        recent().Refresh();
+        UpdateCommands();
+    });
 
     mnuEdit = bar->addMenu(QStringLiteral("編集(&E)"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
@@ -373,6 +388,10 @@ void frmQuorin::CreateMenus()
     mnuH[HelpAbout] = mnuHelp->addAction(QStringLiteral("バージョン情報(&A)"));
     mnuH[HelpAbout]->setObjectName(QStringLiteral("mnuH0"));
     connect(mnuH[HelpAbout], &QAction::triggered, this, [this] { mnuH_Click(HelpAbout); });
+
+    // The button that shows the menus a narrow window has no room for.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")))
+        more->setAccessibleName(tr("その他のメニュー"));
 
     // Shortcuts of the menu bar work while the focus is anywhere in the window.
     for (QAction* a : mnuF)

@@ -1,5 +1,6 @@
 #include "frmResult.h"
 
+#include <QTimerEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QWindow>
@@ -22,8 +23,11 @@ frmResult::frmResult(QWidget* parent)
     // Locked: the text can be selected and copied, not edited.
     txtResult->setReadOnly(true);
     txtResult->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtResult->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A report longer than the window is read with the scroll bars, not
+    // only by moving the caret through it.
+    txtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    txtResult->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    txtResult->setAccessibleName(tr("結果"));
     txtResult->setPlainText(QStringLiteral("Text1"));
 
     // Fixed border: the user cannot resize the window; PlaceOver sets its size.
@@ -57,19 +61,35 @@ void frmResult::CoverOwner()
 {
     if (!m_Owner)
         return;
-    // The owner's outer rectangle; this window's frame (a fixed border) may
-    // differ from the owner's (a sizable one), so the client size is what is
-    // left inside it.
-    const QRect outer = m_Owner->frameGeometry();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    setFixedSize(outer.size().shrunkBy(frame));
-    move(outer.topLeft());
+    // The window, frame and all, lies over the owner's client area (menu
+    // bar, toolbar, pages and status bars), so nothing of it sticks out of
+    // the owner; its own client size is what its frame leaves inside that.
+    const QRect client = m_Owner->geometry();
+    m_Frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setFixedSize(client.size().shrunkBy(m_Frame));
+    move(client.topLeft());
 }
 
 void frmResult::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CoverOwner();
+    // A window manager tells the frame only a moment after the window is
+    // shown, with no event of its own: looked at for a second, and the
+    // window placed again once the frame is known, so it does not stick out
+    // of the owner by the frame's size.
+    m_FrameChecks = 20;
+    m_FrameTimer.start(50, this);
+}
+
+void frmResult::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_FrameTimer.timerId())
+        return QDialog::timerEvent(event);
+    if (--m_FrameChecks <= 0 || !isVisible())
+        m_FrameTimer.stop();
+    if (isVisible() && windowHandle() && windowHandle()->frameMargins() != m_Frame)
+        CoverOwner();
 }
 
 void frmResult::ShowEx(QWidget* o_Owner)

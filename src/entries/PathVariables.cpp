@@ -5,17 +5,15 @@
 
 namespace PathVariables {
 
-void AppendTo(QWidget* control, const QString& text)
+void InsertAtCaret(QWidget* control, const QString& text)
 {
+    // As if typed: a selection is replaced, the caret ends after the text.
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
-        line->setText(line->text() + text);
-        line->setCursorPosition(int(line->text().size()));
-        line->deselect();
+        if (!line->isReadOnly())
+            line->insert(text);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        // Inserted at the end, so the rest of the text stays as it is.
-        plain->moveCursor(QTextCursor::End);
-        plain->insertPlainText(text);
-        plain->moveCursor(QTextCursor::End);
+        if (!plain->isReadOnly())
+            plain->insertPlainText(text);
     }
 }
 

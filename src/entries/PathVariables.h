@@ -18,9 +18,10 @@ inline constexpr std::array<const char*, 6> Names = {
 
 inline QString Name(int index) { return QString::fromLatin1(Names.at(size_t(index))); }
 
-// Appends text to the end of the control's text, whatever the caret and the
-// selection, and leaves the caret at the end with nothing selected. A control
-// without editable text (a button, a check box, none) is left alone.
-void AppendTo(QWidget* control, const QString& text);
+// Puts text in at the control's caret as typing would: a selection is
+// replaced, and the caret ends right after the text, with nothing selected.
+// A control without editable text (a button, a check box, none) is left
+// alone.
+void InsertAtCaret(QWidget* control, const QString& text);
 
 }  // namespace PathVariables

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -232,13 +233,20 @@ void frmInput::mnuP_Click(int index)
 {
     // The dialog's own focused child, so the menu acts on this dialog's box
     // even while the application's focus is elsewhere.
-    PathVariables::AppendTo(focusWidget(), mnuP[size_t(index)]->text());
+    PathVariables::InsertAtCaret(focusWidget(), mnuP[size_t(index)]->text());
 }
 
 bool frmInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn)
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
+    // The focus coming back from a menu or another window is no move into
+    // the box: the caret stays where the user put it, so a path variable
+    // goes in there.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool returning = reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
+                               reason == Qt::ActiveWindowFocusReason;
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box && !returning)
             TextBoxSelection::SelectAll(box);
+    }
     return QDialog::eventFilter(watched, event);
 }

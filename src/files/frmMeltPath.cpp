@@ -40,6 +40,9 @@ frmMeltPath::frmMeltPath(QWidget* owner, const QTreeWidget* lsvFile, DialogServi
     cboPath->setInsertPolicy(QComboBox::NoInsert);
     place(cboPath, 1200, 750, 3165, 315);
     lblPath->setBuddy(cboPath);
+    // A screen reader names the box by its label, not by what it holds.
+    cboPath->setAccessibleName(lblPath->text());
+    cboPath->lineEdit()->setAccessibleName(lblPath->text());
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);

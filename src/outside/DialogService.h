@@ -46,6 +46,9 @@ struct CommonDialog {
     QStringList Files;    // out: every chosen file's full path, in order; also
                           // right for a multiple selection across folders
     int MaxFileSize = 260;
+    QString DefaultExt;   // save: added, without the dot, to a name typed
+                          // without an extension (SaveName.h), before the
+                          // overwrite and create questions look at the name
 };
 
 class DialogService {

@@ -1,5 +1,7 @@
 #include "QtDialogService.h"
 
+#include "SaveName.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -113,8 +115,9 @@ bool QtDialogService::FileDialog(QWidget* owner, CommonDialog& dialog, int mode)
     if (mode == 1) {
         fd.setAcceptMode(QFileDialog::AcceptSave);
         fd.setFileMode(QFileDialog::AnyFile);
-        if (!(dialog.Flags & OfnFlag::OverwritePrompt))
-            fd.setOption(QFileDialog::DontConfirmOverwrite);
+        // The overwrite question is asked below, once the extension is on
+        // the name, and in the program's language.
+        fd.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         fd.setAcceptMode(QFileDialog::AcceptOpen);
         fd.setFileMode((dialog.Flags & OfnFlag::AllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -122,7 +125,9 @@ bool QtDialogService::FileDialog(QWidget* owner, CommonDialog& dialog, int mode)
     for (;;) {
         if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
             return false;
-        const QStringList files = fd.selectedFiles();
+        QStringList files = fd.selectedFiles();
+        if (mode == 1)
+            files.front() = SaveName::WithExtension(files.front(), dialog.DefaultExt);
         const QFileInfo chosen(files.front());
         if (mode == 1) {
             if ((dialog.Flags & OfnFlag::PathMustExist) && !chosen.absoluteDir().exists()) {
@@ -132,6 +137,16 @@ bool QtDialogService::FileDialog(QWidget* owner, CommonDialog& dialog, int mode)
             if ((dialog.Flags & OfnFlag::NoReadOnlyReturn) && chosen.exists() && !chosen.isWritable()) {
                 MessageBox(&fd, QStringLiteral("読み取り専用のファイルは選べません(%1)").arg(chosen.fileName()), MsgStyle::OkExclamation, dialog.DialogTitle);
                 continue;
+            }
+            if ((dialog.Flags & OfnFlag::OverwritePrompt) && chosen.isFile()) {
+                QMessageBox ask(QMessageBox::Warning, dialog.DialogTitle,
+                                QCoreApplication::translate("QtDialogService", "%1 は既に存在します。\n上書きしますか？")
+                                    .arg(chosen.fileName()),
+                                QMessageBox::Yes | QMessageBox::No, &fd);
+                // Replacing is the step that loses something: not the default.
+                ask.setDefaultButton(QMessageBox::No);
+                if (ask.exec() != QMessageBox::Yes)
+                    continue;
             }
             if ((dialog.Flags & OfnFlag::CreatePrompt) && !chosen.exists()) {
                 QMessageBox ask(QMessageBox::Question, dialog.DialogTitle,

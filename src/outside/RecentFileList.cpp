@@ -1,6 +1,8 @@
 #include "RecentFileList.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -45,6 +47,19 @@ void RecentFileList::AddFile(const QString& path)
     Show();
 }
 
+void RecentFileList::RemoveFile(const QString& path)
+{
+    Load();
+    files_.removeAll(path);
+    Show();
+}
+
+void RecentFileList::Refresh()
+{
+    Load();
+    Show();
+}
+
 void RecentFileList::Save()
 {
     Load();
@@ -61,7 +76,9 @@ void RecentFileList::Show()
     for (int i = 0; i < slots_.size(); ++i) {
         QAction* slot = slots_[i];
         if (i < files_.size()) {
-            slot->setText(Caption(files_[i]));
+            const bool gone = !QFileInfo(files_[i]).isFile();
+            slot->setText(gone ? QCoreApplication::translate("RecentFileList", "%1（見つかりません）").arg(Caption(files_[i]))
+                               : Caption(files_[i]));
             slot->setData(files_[i]);
             slot->setVisible(true);
         } else {

@@ -1,5 +1,7 @@
 // The recently used pack list files, shown in menu slots. A slot in use is
-// captioned with the file's plain full path; unused slots are hidden.
+// captioned with the file's plain full path, marked when no file is there
+// any more (a drive not attached may bring it back); unused slots are
+// hidden.
 #pragma once
 
 #include <QList>
@@ -16,6 +18,9 @@ public:
     void AddMenuSlot(QAction* item);
     // The path becomes the most recent entry; an equal older entry goes.
     void AddFile(const QString& path);
+    void RemoveFile(const QString& path);
+    // Looks again which files are gone; for when the menu opens.
+    void Refresh();
     void Save();
 
     QStringList Files() const { return files_; }

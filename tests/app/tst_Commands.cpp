@@ -4,6 +4,7 @@
 #include "app/frmQuorin.h"
 #include "app/StatusPanels.h"
 #include "files/FileRows.h"
+#include "outside/RecentFileList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -302,6 +303,22 @@ private slots:
             for (QAction* a : win.w->mnuP)
                 QCOMPARE(a->isEnabled(), QString(page) == "Set");
         }
+    }
+
+    // Every item where it always stood, 新規作成 first; the shortcuts.
+    void fileMenuItemsInOrder()
+    {
+        Window win;
+        win.w->recent().AddFile(QStringLiteral("/lists/a.qrnl"));
+        QStringList items;
+        for (QAction* a : win.w->mnuFile->actions()) {
+            if (a->isVisible())
+                items << (a->isSeparator() ? QStringLiteral("-") : a->text() + u' ' + a->shortcut().toString());
+        }
+        QCOMPARE(items, (QStringList{"新規作成(&N) Ctrl+N", "開く(&O) Ctrl+O", "保存(&S) Ctrl+S", "-", "自己解凍書庫作成 ",
+                                     "LHAファイルを残す ", "-", "/lists/a.qrnl（見つかりません） ", "-", "終了(&Q) Ctrl+Q"}));
+        QCOMPARE(win.w->mnuFile->actions().indexOf(win.w->mnuF[frmQuorin::FileNew]), 0);
+        QCOMPARE(win.w->mnuFile->actions().indexOf(win.w->mnuF[frmQuorin::FileOpen]), 1);
     }
 
     void aboutBoxNamesTheProgram()

@@ -159,7 +159,9 @@ private slots:
             const bool named = qobject_cast<QLineEdit*>(c) || qobject_cast<QCheckBox*>(c) || qobject_cast<QTreeWidget*>(c) ||
                                qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QToolButton*>(c) ||
                                dynamic_cast<StatusPanels*>(c) || dynamic_cast<StatusPanels*>(c->parentWidget());
-            if (!named || c->objectName().startsWith(QLatin1String("qt_")))
+            // Qt's own parts are left out, but not a button the user can
+            // press, such as the toolbar's one for the buttons without room.
+            if (!named || (c->objectName().startsWith(QLatin1String("qt_")) && !qobject_cast<QToolButton*>(c)))
                 continue;
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
             if (!a || a->text(QAccessible::Name).trimmed().isEmpty())

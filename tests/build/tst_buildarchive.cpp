@@ -116,6 +116,7 @@ frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
     s.archiver = archiver;
     window = std::make_unique<frmQuorin>(s);
     window->setPackListPath(packList);
+    QDir().mkpath(path("old"));  // proposed only where it is a folder
     window->ArchiveFolder = path("old");
     window->ArchiveName = QStringLiteral("old.exe");
     FileRows::Add(window->lsvFile, path("src/a.exe"), "a.exe");
@@ -139,7 +140,8 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     QCOMPARE(dialogs.fileDialogs.size(), 1);
     const RecordedFileDialog& d = dialogs.fileDialogs[0];
     QCOMPARE(d.mode, 1);
-    QCOMPARE(d.dialog.Flags, 43012);
+    QCOMPARE(d.dialog.Flags, OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::OverwritePrompt | OfnFlag::NoReadOnlyReturn);
+    QCOMPARE(d.dialog.DefaultExt, QStringLiteral("exe"));
     QCOMPARE(d.dialog.Filter, QStringLiteral("自己解凍書庫(*.exe) | *.exe"));
     QCOMPARE(d.dialog.DialogTitle, QStringLiteral("自己解凍書庫作成"));
     QCOMPARE(d.dialog.InitDir, path("old"));
@@ -168,10 +170,13 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     QCOMPARE(watch.progressShown, 1);
     QVERIFY(watch.progressWasModal);
 
-    // A one-line verdict, then what the archiver said.
+    // A one-line verdict, where the output was recorded, then what the
+    // archiver said.
     QCOMPARE(watch.results, QStringList{QStringLiteral("自己解凍書庫を作成しました: ") + path("out/Setup.EXE")
-                                        + QStringLiteral("\nadded\npath\nsfxLHAファイルが残されています")});
-    QCOMPARE(watch.resultFrame, w->frameGeometry());   // lies exactly over the main window
+                                        + QStringLiteral("\n出力先 ") + path("out/Setup.EXE")
+                                        + QStringLiteral(" をパックリスト ") + packList + QStringLiteral(" に記録しました")
+                                        + QStringLiteral("\n書庫ライブラリの報告:\nadded\npath\nsfxLHAファイルが残されています")});
+    QCOMPARE(watch.resultFrame, w->geometry());   // lies over the main window's client area
     QVERIFY(QFileInfo::exists(path("out/Setup.lzh")));
     QVERIFY(QFileInfo::exists(path("out/Setup.EXE")));  // as chosen, not as the archiver spells it
     QVERIFY(!QFileInfo::exists(path("out/Setup.exe")));

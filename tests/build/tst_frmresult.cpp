@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTest>
 #include <QTimer>
 
@@ -31,8 +32,9 @@ void tst_frmResult::designedState()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(f.txtResult->isReadOnly());
-    QCOMPARE(f.txtResult->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(f.txtResult->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f.txtResult->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(f.txtResult->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(f.txtResult->accessibleName(), QStringLiteral("結果"));
 }
 
 void tst_frmResult::text_data()
@@ -62,8 +64,6 @@ void tst_frmResult::coversTheOwner_data()
     QTest::addColumn<bool>("frameless");
     QTest::newRow("normal") << false << false;
     QTest::newRow("maximized owner") << true << false;
-    // The owner's frame differs from the result window's: the outer
-    // rectangles must still agree.
     QTest::newRow("frameless owner") << false << true;
 }
 
@@ -83,14 +83,24 @@ void tst_frmResult::coversTheOwner()
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
 
     frmResult f;
-    f.Text(QString(4000, QLatin1Char('x')));  // longer than the box: no scroll bar appears
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("added   member%1.txt 100 -> 80 80.0% -lh5-").arg(i);
+    f.Text(lines.join(QStringLiteral("\r\n")));  // longer than the box
     f.PlaceOver(&owner);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QCOMPARE(f.frameGeometry(), owner.frameGeometry());
+    // Over the owner's client area, frame and all: nothing sticks out.
+    // A window manager tells the frame a moment after the window shows.
+    QTRY_COMPARE(f.frameGeometry(), owner.geometry());
+    QVERIFY(owner.frameGeometry().contains(f.frameGeometry()));
     QCOMPARE(f.minimumSize(), f.maximumSize());  // still fixed
     QCOMPARE(f.txtResult->geometry(), QRect(QPoint(0, 0), f.size()));
-    QVERIFY(!f.txtResult->verticalScrollBar()->isVisible());
+    // The end of the report is reached with the scroll bar.
+    QScrollBar* bar = f.txtResult->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    bar->setValue(bar->maximum());
+    QVERIFY(f.txtResult->cursorForPosition(QPoint(5, f.txtResult->viewport()->height() - 5)).block().text().contains("member299"));
     QCOMPARE(f.windowIcon().cacheKey(), owner.windowIcon().cacheKey());
     QCOMPARE(f.windowModality(), Qt::ApplicationModal);
 }

@@ -17,8 +17,10 @@ private slots:
     void initTestCase();
     void captions_data();
     void captions();
-    void appended_data();
-    void appended();
+    void inserted_data();
+    void inserted();
+    void insertedThroughTheMenu_data();
+    void insertedThroughTheMenu();
     void noTextNoChange_data();
     void noTextNoChange();
     void mainWindowEnabling_data();
@@ -35,6 +37,22 @@ static void Activate(QWidget* window)
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// The window that takes the variable, shown and active: the main window on
+// its Set page, or a new entry dialog of the page.
+static QWidget* ShownHost(EntryWindow& w, const QString& window, const QString& page, std::unique_ptr<frmInput>& dialog)
+{
+    QWidget* host = w.window.get();
+    if (window == QLatin1String("dialog")) {
+        dialog = w.Dialog(page);
+        dialog->Prepare(std::nullopt);
+        host = dialog.get();
+    } else {
+        w.window->SelectPage(QStringLiteral("Set"));
+    }
+    Activate(host);
+    return host;
 }
 
 void tst_PathVariables::captions_data()
@@ -82,8 +100,9 @@ void tst_PathVariables::captions()
 }
 
 // Each row: the box, its text and caret (and selection) before, the items
-// chosen in order, and the text after. The variable always goes to the end.
-void tst_PathVariables::appended_data()
+// chosen in order, the text after and where the caret is then. The variable
+// goes in at the caret as typing would put it, in place of a selection.
+void tst_PathVariables::inserted_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("box");
@@ -92,25 +111,30 @@ void tst_PathVariables::appended_data()
     QTest::addColumn<int>("selectionLength");
     QTest::addColumn<QList<int>>("items");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretAfter");
 
     QTest::newRow("main: caret in the middle")
-        << "main" << "txtInstallDir" << "C:\\App" << 3 << 0 << QList<int>{4} << "C:\\App%ProgramFiles%";
+        << "main" << "txtInstallDir" << "C:\\App" << 3 << 0 << QList<int>{4} << "C:\\%ProgramFiles%App" << 17;
     QTest::newRow("dialog: caret in the middle")
-        << "dialog" << "txtField2" << "C:\\App" << 3 << 0 << QList<int>{4} << "C:\\App%ProgramFiles%";
-    QTest::newRow("main: selection is kept, not replaced")
-        << "main" << "txtCommand" << "run.exe" << 0 << 3 << QList<int>{0} << "run.exe%WORK%";
-    QTest::newRow("dialog: selection is kept, not replaced")
-        << "dialog" << "txtField3" << "icon.ico" << 0 << 8 << QList<int>{5} << "icon.ico%Search%";
+        << "dialog" << "txtField2" << "C:\\App" << 3 << 0 << QList<int>{4} << "C:\\%ProgramFiles%App" << 17;
+    QTest::newRow("main: caret at the end")
+        << "main" << "txtCommand" << "%WORK%" << 6 << 0 << QList<int>{0} << "%WORK%%WORK%" << 12;
+    QTest::newRow("main: caret at the start")
+        << "main" << "txtCommand" << "\\bin\\run.exe" << 0 << 0 << QList<int>{0} << "%WORK%\\bin\\run.exe" << 6;
+    QTest::newRow("main: a selection is replaced")
+        << "main" << "txtCommand" << "run.exe" << 0 << 3 << QList<int>{0} << "%WORK%.exe" << 6;
+    QTest::newRow("dialog: the whole text selected is replaced")
+        << "dialog" << "txtField3" << "icon.ico" << 0 << 8 << QList<int>{5} << "%Search%" << 8;
     QTest::newRow("main: twice gives twice")
-        << "main" << "txtInstallDir" << "" << 0 << 0 << QList<int>{1, 1} << "%WinDir%%WinDir%";
-    QTest::newRow("dialog: twice gives twice")
-        << "dialog" << "txtField0" << "x" << 0 << 0 << QList<int>{1, 1} << "x%WinDir%%WinDir%";
+        << "main" << "txtInstallDir" << "" << 0 << 0 << QList<int>{1, 1} << "%WinDir%%WinDir%" << 16;
+    QTest::newRow("dialog: twice at the start gives twice before the text")
+        << "dialog" << "txtField0" << "x" << 0 << 0 << QList<int>{1, 1} << "%WinDir%%WinDir%x" << 16;
     QTest::newRow("main: every item in turn")
         << "main" << "txtWindowTitle" << "" << 0 << 0 << QList<int>{0, 1, 2, 3, 4, 5}
-        << "%WORK%%WinDir%%SystemDir%%WinRoot%%ProgramFiles%%Search%";
+        << "%WORK%%WinDir%%SystemDir%%WinRoot%%ProgramFiles%%Search%" << 56;
 }
 
-void tst_PathVariables::appended()
+void tst_PathVariables::inserted()
 {
     QFETCH(QString, window);
     QFETCH(QString, box);
@@ -119,18 +143,11 @@ void tst_PathVariables::appended()
     QFETCH(int, selectionLength);
     QFETCH(QList<int>, items);
     QFETCH(QString, after);
+    QFETCH(int, caretAfter);
 
     EntryWindow w;
     std::unique_ptr<frmInput> dialog;
-    QWidget* host = w.window.get();
-    if (window == QLatin1String("dialog")) {
-        dialog = w.Dialog(QStringLiteral("Class"));
-        dialog->Prepare(std::nullopt);
-        host = dialog.get();
-    } else {
-        w.window->SelectPage(QStringLiteral("Set"));
-    }
-    Activate(host);
+    QWidget* host = ShownHost(w, window, QStringLiteral("Class"), dialog);
 
     auto* line = host->findChild<QLineEdit*>(box);
     QVERIFY(line);
@@ -152,10 +169,56 @@ void tst_PathVariables::appended()
     }
 
     QCOMPARE(line->text(), after);
-    QCOMPARE(line->cursorPosition(), int(after.size()));
+    QCOMPARE(line->cursorPosition(), caretAfter);
     QVERIFY(!line->hasSelectedText());
     if (window == QLatin1String("main"))
         QVERIFY(w.window->DataChanged(line));  // counts as an edit, like typing
+}
+
+// The user's way: the caret put into the text by a click, the menu opened
+// from the keyboard and an item chosen there. Leaving the menu gives the
+// focus back to the box, which must not select its text on the way.
+void tst_PathVariables::insertedThroughTheMenu_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("main window") << "main" << "txtInstallDir";
+    QTest::newRow("entry dialog") << "dialog" << "txtField2";
+}
+
+void tst_PathVariables::insertedThroughTheMenu()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    EntryWindow w;
+    std::unique_ptr<frmInput> dialog;
+    QWidget* host = ShownHost(w, window, QStringLiteral("Group"), dialog);
+    auto* line = host->findChild<QLineEdit*>(box);
+    QVERIFY(line);
+    line->setText(QStringLiteral("C:\\App\\bin"));
+    // Into the box (the dialog selects it all), then the caret moved to
+    // between "C:\" and "App" by the arrow keys.
+    line->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(line, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(line, Qt::Key_Right);
+    QCOMPARE(line->cursorPosition(), 3);
+    QVERIFY(!line->hasSelectedText());
+
+    auto* menu = host->findChild<QMenu*>(QStringLiteral("mnuPath"));
+    QTest::keyClick(host, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(menu->isVisible());
+    // %WinDir% is the second item.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    if (menu->activeAction() != host->findChild<QAction*>(QStringLiteral("mnuP1")))
+        QTest::keyClick(menu, Qt::Key_Up);
+    QCOMPARE(menu->activeAction(), host->findChild<QAction*>(QStringLiteral("mnuP1")));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(line->text(), QStringLiteral("C:\\%WinDir%App\\bin"));
+    QCOMPARE(line->cursorPosition(), 11);
+    QVERIFY(!line->hasSelectedText());
 }
 
 // Focus on a control without text: choosing any item changes no text.

@@ -389,6 +389,8 @@ void tst_frmInput::savedAndLoadedBack()
             ShowActive(dialog);
             Fill(dialog, typed);
             dialog.txtField[size_t(variableInto)]->setFocus(Qt::OtherFocusReason);
+            // The box selected its text on the focus; the variable goes after it.
+            QTest::keyClick(dialog.txtField[size_t(variableInto)], Qt::Key_End);
             dialog.mnuP[0]->trigger();
             dialog.cmdOK->click();
         });

@@ -5,6 +5,7 @@
 #include "files/FileRows.h"
 #include "files/frmMeltPath.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +68,27 @@ private slots:
     void cancelPathsChangeNothing();
     void enterInTheComboPressesOk();
     void centredOnOwner();
+    void screenReaderHearsTheLabel();
 };
+
+// With a path in it, the box where the caret is is still called by its
+// label, and the combo is labelled by it.
+void tst_frmMeltPath::screenReaderHearsTheLabel()
+{
+    Fixture f;
+    f.dialog->show();
+    QCOMPARE(f.combo()->currentText(), QStringLiteral("Doc"));
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(f.combo()->lineEdit());
+    QVERIFY(edit);
+    QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("展開先パス"));
+    QCOMPARE(edit->text(QAccessible::Value), QStringLiteral("Doc"));
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(f.combo());
+    QVERIFY(combo);
+    QStringList labels;
+    for (const auto& [other, relation] : combo->relations(QAccessible::Label))
+        labels << other->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{QStringLiteral("展開先パス")});
+}
 
 void tst_frmMeltPath::preparedFromRows()
 {

@@ -20,7 +20,10 @@ namespace {
 constexpr int AddFlags = OfnFlag::HideReadOnly | OfnFlag::AllowMultiSelect | OfnFlag::PathMustExist |
                          OfnFlag::FileMustExist | OfnFlag::Explorer | OfnFlag::LongNames;
 constexpr int OpenFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::FileMustExist;
-constexpr int SaveFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::CreatePrompt | OfnFlag::NoReadOnlyReturn;
+constexpr int CreateFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::CreatePrompt | OfnFlag::NoReadOnlyReturn;
+// The window's save and build dialogs.
+constexpr int SaveFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::OverwritePrompt | OfnFlag::NoReadOnlyReturn;
+const QString kInstallers = QStringLiteral("自己解凍書庫(*.exe) | *.exe");
 const QString kAllFiles = QStringLiteral("全てのファイル(*.*) | *.*");
 const QString kPackLists = QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl");
 
@@ -72,31 +75,55 @@ private slots:
         QTest::addColumn<QStringList>("files");     // full paths, {dir} the folder
         QTest::addColumn<QStringList>("filters");   // as the dialog shows them
         QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("defaultExt");
+        QTest::addColumn<QString>("question");      // the first one asked
 
         const QStringList all{"全てのファイル (*)"};
         const QStringList lists{"ﾊﾟｯｸﾘｽﾄ (*.qrnl)"};
         QTest::newRow("all files, names without extension too")
             << 0 << AddFlags << kAllFiles << "\"a.txt\" \"LICENSE\" \"zero.dat\"" << QStringList{} << true
             << QStringList{"{dir}", "a.txt", "LICENSE", "zero.dat"}
-            << QStringList{"{dir}/a.txt", "{dir}/LICENSE", "{dir}/zero.dat"} << all << 0;
+            << QStringList{"{dir}/a.txt", "{dir}/LICENSE", "{dir}/zero.dat"} << all << 0 << "" << "";
         QTest::newRow("single file without extension")
             << 0 << OpenFlags << kAllFiles << "LICENSE" << QStringList{} << true << QStringList{"{dir}/LICENSE"}
-            << QStringList{"{dir}/LICENSE"} << all << 0;
+            << QStringList{"{dir}/LICENSE"} << all << 0 << "" << "";
         QTest::newRow("multiple selection across folders")
             << 0 << AddFlags << kAllFiles << "\"a.txt\" \"sub/b.txt\"" << QStringList{} << true
-            << QStringList{"{dir}", "a.txt", "sub/b.txt"} << QStringList{"{dir}/a.txt", "{dir}/sub/b.txt"} << all << 0;
+            << QStringList{"{dir}", "a.txt", "sub/b.txt"} << QStringList{"{dir}/a.txt", "{dir}/sub/b.txt"} << all << 0 << "" << "";
         QTest::newRow("pack lists")
             << 0 << OpenFlags << kPackLists << "list.qrnl" << QStringList{} << true << QStringList{"{dir}/list.qrnl"}
-            << QStringList{"{dir}/list.qrnl"} << lists << 0;
-        QTest::newRow("save a new file: asked, Yes")
-            << 1 << SaveFlags << kPackLists << "new.qrnl" << QStringList{"Yes"} << true
-            << QStringList{"{dir}/new.qrnl"} << QStringList{"{dir}/new.qrnl"} << lists << 1;
-        QTest::newRow("save a new file: asked, No, then cancelled")
-            << 1 << SaveFlags << kPackLists << "new.qrnl" << QStringList{"No"} << false << QStringList{}
-            << QStringList{} << lists << 1;
-        QTest::newRow("save over an existing file: not asked")
-            << 1 << SaveFlags << kPackLists << "list.qrnl" << QStringList{} << true << QStringList{"{dir}/list.qrnl"}
-            << QStringList{"{dir}/list.qrnl"} << lists << 0;
+            << QStringList{"{dir}/list.qrnl"} << lists << 0 << "" << "";
+        const QString create = QStringLiteral("new.qrnl は存在しません。作成しますか？");
+        QTest::newRow("create prompt: a new file asked, Yes")
+            << 1 << CreateFlags << kPackLists << "new.qrnl" << QStringList{"Yes"} << true
+            << QStringList{"{dir}/new.qrnl"} << QStringList{"{dir}/new.qrnl"} << lists << 1 << "" << create;
+        QTest::newRow("create prompt: a new file asked, No, then cancelled")
+            << 1 << CreateFlags << kPackLists << "new.qrnl" << QStringList{"No"} << false << QStringList{}
+            << QStringList{} << lists << 1 << "" << create;
+        QTest::newRow("create prompt: an existing file not asked")
+            << 1 << CreateFlags << kPackLists << "list.qrnl" << QStringList{} << true << QStringList{"{dir}/list.qrnl"}
+            << QStringList{"{dir}/list.qrnl"} << lists << 0 << "" << "";
+
+        const QString replace = QStringLiteral("list.qrnl は既に存在します。\n上書きしますか？");
+        QTest::newRow("save: a new file, not asked")
+            << 1 << SaveFlags << kPackLists << "new.qrnl" << QStringList{} << true << QStringList{"{dir}/new.qrnl"}
+            << QStringList{"{dir}/new.qrnl"} << lists << 0 << "qrnl" << "";
+        QTest::newRow("save: the extension added to a name without one")
+            << 1 << SaveFlags << kPackLists << QStringLiteral("みかんメモ") << QStringList{} << true
+            << QStringList{QStringLiteral("{dir}/みかんメモ.qrnl")} << QStringList{QStringLiteral("{dir}/みかんメモ.qrnl")} << lists
+            << 0 << "qrnl" << "";
+        QTest::newRow("save: an existing file asked, Yes")
+            << 1 << SaveFlags << kPackLists << "list.qrnl" << QStringList{"Yes"} << true << QStringList{"{dir}/list.qrnl"}
+            << QStringList{"{dir}/list.qrnl"} << lists << 1 << "qrnl" << replace;
+        QTest::newRow("save: an existing file asked, No, then cancelled")
+            << 1 << SaveFlags << kPackLists << "list.qrnl" << QStringList{"No"} << false << QStringList{} << QStringList{}
+            << lists << 1 << "qrnl" << replace;
+        QTest::newRow("save: typed without extension, the existing file with it asked about")
+            << 1 << SaveFlags << kPackLists << "list" << QStringList{"Yes"} << true << QStringList{"{dir}/list.qrnl"}
+            << QStringList{"{dir}/list.qrnl"} << lists << 1 << "qrnl" << replace;
+        QTest::newRow("build: a version number is no extension")
+            << 1 << SaveFlags << kInstallers << "viewer-1.0" << QStringList{} << true << QStringList{"{dir}/viewer-1.0.exe"}
+            << QStringList{"{dir}/viewer-1.0.exe"} << QStringList{QStringLiteral("自己解凍書庫 (*.exe)")} << 0 << "exe" << "";
     }
 
     void fileDialog()
@@ -111,6 +138,8 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QStringList, filters);
         QFETCH(int, questions);
+        QFETCH(QString, defaultExt);
+        QFETCH(QString, question);
         for (QString& p : pieces)
             p.replace("{dir}", dir_.path());
         for (QString& f : files)
@@ -121,6 +150,7 @@ private slots:
         dialog.Filter = filter;
         dialog.DialogTitle = QStringLiteral("題");
         dialog.InitDir = dir_.path();
+        dialog.DefaultExt = defaultExt;
         Seen seen;
         std::function<void(QMessageBox*)> answer;
         answer = [&](QMessageBox* box) {
@@ -171,7 +201,9 @@ private slots:
             QVERIFY(!seen.confirmsOverwrite);
         QCOMPARE(seen.questions.size(), questions);
         if (questions > 0)
-            QCOMPARE(seen.questions[0], QStringLiteral("new.qrnl は存在しません。作成しますか？"));
+            QCOMPARE(seen.questions[0], question);
+        // Nothing was written by the dialog itself.
+        QVERIFY(!QFile::exists(dir_.filePath("new.qrnl")));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "ScriptedDialogService.h"
 
+#include "outside/SaveName.h"
+
 #include <QFileInfo>
 
 void ScriptedDialogService::answerFile(const QString& path)
@@ -36,13 +38,30 @@ void ScriptedDialogService::AboutBox(QWidget*, const QString& appName, const QSt
 bool ScriptedDialogService::FileDialog(QWidget*, CommonDialog& dialog, int mode)
 {
     fileDialogs.append({dialog, mode});
-    if (fileAnswers.empty())
-        return false;
-    const FileAnswer a = fileAnswers.front();
-    fileAnswers.pop_front();
-    if (!a.confirm)
-        return false;
-    dialog.FileName = a.fileName;
-    dialog.FileTitle = a.fileTitle;
-    return true;
+    for (;;) {
+        if (fileAnswers.empty())
+            return false;
+        FileAnswer a = fileAnswers.front();
+        fileAnswers.pop_front();
+        if (!a.confirm)
+            return false;
+        if (mode == 1) {
+            const QString full = SaveName::WithExtension(a.fileName, dialog.DefaultExt);
+            if (full != a.fileName) {
+                a.fileName = full;
+                a.fileTitle = QFileInfo(full).fileName();
+            }
+            if ((dialog.Flags & OfnFlag::OverwritePrompt) && QFileInfo(a.fileName).isFile()) {
+                replaceQuestions << a.fileName;
+                const int answer = replaceAnswers.empty() ? MsgResult::Yes : replaceAnswers.front();
+                if (!replaceAnswers.empty())
+                    replaceAnswers.pop_front();
+                if (answer != MsgResult::Yes)
+                    continue;
+            }
+        }
+        dialog.FileName = a.fileName;
+        dialog.FileTitle = a.fileTitle;
+        return true;
+    }
 }

@@ -38,6 +38,14 @@ public:
     };
     std::deque<FileAnswer> fileAnswers;
 
+    // A save dialog does with the chosen name what the real one does: adds
+    // CommonDialog::DefaultExt to a name without extension, then, with
+    // OfnFlag::OverwritePrompt, asks before replacing an existing file. The
+    // answers to that question, in order: Yes, or No, which sends the user
+    // back to the dialog (the next file answer). None left: Yes.
+    std::deque<int> replaceAnswers;
+    QStringList replaceQuestions;  // the full path asked about, each time
+
     // Called when a message box is shown; lets a test look at the state the
     // program was in at that moment (for example whether a window is visible).
     std::function<void(const RecordedMessage&)> onMessage;

@@ -201,15 +201,17 @@ void tst_DocumentWindow::saveDialogAndWhatASaveRecords()
     frmQuorin& w = *win.w;
     w.ListFolder = dir.path();
     w.txtCommand->setText("x");
-    const QString path = dir.filePath("sub name");  // typed without extension
+    // Typed without extension: the dialog adds the one its filter names.
+    const QString path = dir.filePath("sub name.qrnl");
     QVERIFY(QDir(dir.path()).mkdir("lists"));
-    win.dialogs.answerFile(path);
+    win.dialogs.answerFile(dir.filePath("sub name"));
     w.mnuF_Click(1);
 
     QCOMPARE(win.dialogs.fileDialogs.size(), 1);
     const RecordedFileDialog& d = win.dialogs.fileDialogs[0];
     QCOMPARE(d.mode, 1);
-    QCOMPARE(d.dialog.Flags, 43012);
+    QCOMPARE(d.dialog.Flags, OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::OverwritePrompt | OfnFlag::NoReadOnlyReturn);
+    QCOMPARE(d.dialog.DefaultExt, QStringLiteral("qrnl"));
     QCOMPARE(d.dialog.Filter, QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl"));
     QCOMPARE(d.dialog.DialogTitle, QStringLiteral("設定ファイル保存"));
     QCOMPARE(d.dialog.InitDir, dir.path());
@@ -293,7 +295,8 @@ void tst_DocumentWindow::confirmSaveAnswers_data()
     QTest::addColumn<bool>("textsChangedAfter");
     QTest::newRow("Yes, saved") << MsgResult::Yes << true << true << false << false;
     QTest::newRow("Yes, save dialog cancelled") << MsgResult::Yes << false << false << true << true;
-    QTest::newRow("No") << MsgResult::No << false << true << false << true;
+    // Not saved: still changed, so the next command or the close asks again.
+    QTest::newRow("No") << MsgResult::No << false << true << true << true;
     QTest::newRow("Cancel") << MsgResult::Cancel << false << false << true << true;
 }
 
@@ -368,10 +371,14 @@ void tst_DocumentWindow::abandonedCommands()
     QVERIFY(w.Changed());
 }
 
+// No at the question, then the open dialog cancelled: the document is the
+// one it was, unsaved, so it stays marked and closing asks again.
 void tst_DocumentWindow::noThenCancelledOpen()
 {
     Window win;
     frmQuorin& w = *win.w;
+    FileRows::Add(w.lsvFile, "/src/a", "a");
+    w.setChanged(true);
     w.txtWindowTitle->setText("edited");
     win.dialogs.messageAnswers = {MsgResult::No};
     win.dialogs.cancelFile();
@@ -379,9 +386,14 @@ void tst_DocumentWindow::noThenCancelledOpen()
     QCOMPARE(win.dialogs.fileDialogs.size(), 1);
     QCOMPARE(win.dialogs.fileDialogs[0].mode, 0);
     QCOMPARE(w.txtWindowTitle->text(), "edited");
-    QVERIFY(!w.Changed());
-    w.SelectPage("Set");
+    QCOMPARE(w.lsvFile->topLevelItemCount(), 1);
     QVERIFY(w.Changed());
+
+    win.dialogs.messageAnswers = {MsgResult::Cancel};
+    QVERIFY(!w.close());
+    QCOMPARE(win.dialogs.messages.size(), 2);
+    QCOMPARE(win.dialogs.messages[1].text, kAsk);
+    QVERIFY(w.isVisible());
 }
 
 void tst_DocumentWindow::commandLine_data()
@@ -514,9 +526,10 @@ void tst_DocumentWindow::missingPackKeepsArchive()
     w.LoadPackList(dir.filePath("with.qrnl"));
     QCOMPARE(w.ArchiveName, "setup.exe");
     QCOMPARE(w.ArchiveFolder, "/built");
+    // No folder recorded: beside this list (empty), not where the last went.
     w.LoadPackList(dir.filePath("without.qrnl"));
     QCOMPARE(w.ArchiveName, "setup.exe");
-    QCOMPARE(w.ArchiveFolder, "/built");
+    QCOMPARE(w.ArchiveFolder, QString());
     w.LoadPackList(dir.filePath("empty name.qrnl"));
     QCOMPARE(w.ArchiveName, "setup.exe");
     QCOMPARE(w.ArchiveFolder, "/elsewhere");
