@@ -39,9 +39,7 @@
 // file's mode and owner carry over, and an archive named through a symbolic
 // link is replaced at the link's target. A killed command leaves the old
 // archive as it was and no temporary file (temp_file.h). Environment:
-// QUORIN_THREADS (see -jt), QUORIN_SFX_STUB (see s), QUORIN_NAMED_TEMP
-// (use named temporary files even where unnamed ones work; for tests),
-// QUORIN_PROGRESS_MS (spacing of progress reports, progress.h).
+// QUORIN_THREADS (see -jt), QUORIN_SFX_STUB (see s).
 #pragma once
 
 #include "commands/report.h"

@@ -5,8 +5,8 @@
 // anything replaces an existing file. With no callback every call is a
 // couple of loads and nothing is reported.
 //
-// Reports are spaced at least kProgressInterval apart (QUORIN_PROGRESS_MS
-// overrides it; 0 reports every unit, for tests), except the first, once
+// Reports are spaced at least kProgressInterval apart (a test build can
+// report every unit, test_seams.h), except the first, once
 // the total is known, and the last, from progress_finish(). Calls may come
 // from any thread; the callback is never entered twice at once.
 #pragma once
