@@ -52,22 +52,6 @@ std::string join_relative(std::string dir, std::string_view rel)
     return dir + (dir.back() == '/' ? "" : "/") + std::string(rel);
 }
 
-// A place on lines of its own, broken only after a '/' when it is too long
-// for one line, so no folder or file name is cut.
-void report_place(Report& r, std::string_view path)
-{
-    std::string indent = "  ";
-    while (indent.size() + path.size() > kReportWidth) {
-        const size_t cut = path.rfind('/', kReportWidth - indent.size() - 1);
-        if (cut == std::string_view::npos || cut == 0)
-            break;
-        r.line(indent + std::string(path.substr(0, cut + 1)));
-        path.remove_prefix(cut + 1);
-        indent = "    ";
-    }
-    r.line(indent + std::string(path));
-}
-
 // The override, else beside the library (or beside the program in the build
 // tree), else in the installed plugin folder as seen from the programs'
 // folder (where quorin-lha, which links this code, sits).
@@ -222,9 +206,10 @@ int cmd_sfx(const Command& c, Report& r)
     std::vector<std::string> tried;
     const std::string stub = find_stub(tried);
     if (stub.empty()) {
-        r.error(std::string("installer stub ") + kStubName + " not found; looked for:");
+        std::string places;
         for (const std::string& p : tried)
-            report_place(r, p);
+            places += (places.empty() ? "" : ", ") + p;
+        r.error(std::string("installer stub ") + kStubName + " not found; looked for " + places);
         return kFailed;
     }
     ArchiveIndex idx;

@@ -52,6 +52,12 @@ using FolderIds = std::vector<std::pair<dev_t, ino_t>>;
 bool collect(const std::string& path, const std::string& member, bool flat, std::vector<NewFile>& out,
              Report& r, FolderIds& above)
 {
+    // Names are stored as Unicode (CP932 or UTF-8, and UTF-16): bytes that
+    // are no UTF-8 (a Latin-1 "caf\xE9.txt") have no such form.
+    if (!is_valid_utf8(member)) {
+        r.error("cannot store " + escape_invalid_utf8(path) + ": the name is not UTF-8");
+        return false;
+    }
     FileInfo fi = stat_path(path);
     if (!fi.exists) {
         r.error("cannot find " + path);
@@ -334,6 +340,10 @@ int cmd_rename(const Command& c, Report& r)
         return kUsage;
     }
     std::string clean, why;
+    if (!is_valid_utf8(c.rename_to)) {
+        r.error("cannot rename to " + escape_invalid_utf8(c.rename_to) + ": the name is not UTF-8");
+        return kFailed;
+    }
     if (!safe_relative(c.rename_to, clean, why)) {
         r.error("cannot rename to " + c.rename_to + ": " + why);
         return kFailed;

@@ -29,6 +29,8 @@ struct Command {
     bool have_rename = false;
     std::string rename_to;
     int wait_seconds = -1;   // for another writer of the archive (-jwN); -1: no limit
+    bool verify_copies = false;   // -jv: refuse to copy a member that fails its CRC
+    bool keep_existing = false;   // -k: x and e leave existing files as they are
 };
 
 // What the rewrites and s keep of each member of an old archive: a small
