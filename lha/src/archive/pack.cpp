@@ -236,7 +236,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     std::string check_err;
     if (ok && check && !check->finish(check_err))
         ok = w.fail(check_err);
-    ok = ok && w.end_marker();
+    ok = ok && (!opt.end_marker || w.end_marker());
     if (!ok)
         err = w.error();
     return ok;

@@ -35,6 +35,7 @@ struct PackOptions {
                                  // Fewer threads when it is small; never other bytes.
     bool store_attributes = false;
     size_t header_reserve = 0;   // spare bytes in new members' headers (kRenameReserve)
+    bool end_marker = true;      // false: more members follow in a later call
     // Called with each compressed segment before it goes into the file
     // (null in real use): lets a test damage the output to see the check
     // catch it.
@@ -49,8 +50,8 @@ struct PackedMember {
     uint16_t crc = 0;
 };
 
-// Writes the members to `out` (positioned at its current end) and an end
-// marker. `old` may be null when no item copies from it. Fails, naming the
+// Writes the members to `out` (positioned at its current end) and, unless
+// told that more follow, an end marker. `old` may be null when no item copies from it. Fails, naming the
 // member, when a new member does not decode back to its CRC; `out` must
 // then be abandoned. Only a test build can leave the check out
 // (test_seams.h), for the benchmark's runs that measure what it costs.

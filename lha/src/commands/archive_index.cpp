@@ -104,15 +104,6 @@ bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err)
     }
 }
 
-bool reread_header(ArchiveIndex& idx, const ArchiveMember& m, MemberHeader& h)
-{
-    ArchiveReader reader(idx.file, m.begin);
-    if (reader.next(h) != Status::Ok || h.data_offset != m.data)
-        return false;
-    mtime_to_utc(h);
-    return true;
-}
-
 std::string member_key(std::string_view s)
 {
     std::string out(s);

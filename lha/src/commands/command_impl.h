@@ -86,8 +86,6 @@ void mtime_to_utc(MemberHeader& h);
 // are UTC. False with `err` naming the damaged member or offset: the
 // rewrites refuse such an archive rather than drop what they cannot read.
 bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err);
-// The full header of member `m` of `idx`, read again (times UTC).
-bool reread_header(ArchiveIndex& idx, const ArchiveMember& m, MemberHeader& h);
 
 // "a/b" and "A\B" are the same member name (Windows folds case).
 bool same_member(std::string_view a, std::string_view b);
@@ -108,9 +106,5 @@ int cmd_list(const Command& c, Report& r);
 int cmd_test(const Command& c, Report& r);
 int cmd_extract(const Command& c, Report& r);
 int cmd_sfx(const Command& c, Report& r);
-
-// Writes the archive from items (temp file, then rename over `target`).
-int commit_archive(const std::string& target, ArchiveIndex* old, const std::vector<PackItem>& items,
-                   const Command& c, Report& r, bool report_kept);
 
 }  // namespace lha

@@ -127,6 +127,8 @@ bool progress_advance(uint64_t bytes)
 
 bool progress_cancelled() { return state().cancel.load(); }
 
+bool progress_enabled() { return state().proc.load(std::memory_order_relaxed) != nullptr; }
+
 bool progress_finish()
 {
     State& s = state();

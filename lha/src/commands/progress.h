@@ -24,6 +24,8 @@ inline constexpr char kCancelledText[] = "cancelled by the caller";
 
 // The entry point's registration; null `proc` switches reporting off.
 void set_progress(UnlhaProgressProc proc, void* user);
+// True while a callback is registered: only then is a total worth counting.
+bool progress_enabled();
 
 // A command begins: done, total and the member go back to nothing and an
 // earlier stop request is forgotten. `command` must outlive the command.

@@ -5,6 +5,8 @@ set(LHA_COMMANDS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/key_set.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/archive_index.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_walk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rewrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_read.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_extract.cpp
