@@ -128,12 +128,8 @@ struct Task {
     std::string path;     // root/rel: two members with one path are one target
     FolderRef folder;     // where it goes, by descriptor
     std::string name;     // its name in that folder
-    uint64_t data_offset = 0, packed_size = 0, original_size = 0;
+    MemberData data;
     int64_t mtime = 0;
-    Method method = Method::Unsupported;
-    char method_id[6] = {};
-    uint16_t crc = 0;
-    bool has_crc = false;
     bool read_only = false;
     std::string shown;
     std::string error;   // set: refused before decoding, or failed
@@ -151,14 +147,7 @@ constexpr size_t kMaxHeld = 256;
 
 void extract_one(Task& t, ArchiveReader& reader, MemberHeader& h, LzhDecoder& work)
 {
-    // What extract() reads of a header; the rest of `h` is not used.
-    h.method = t.method;
-    std::memcpy(h.method_id, t.method_id, sizeof h.method_id);
-    h.data_offset = t.data_offset;
-    h.packed_size = t.packed_size;
-    h.original_size = t.original_size;
-    h.crc = t.crc;
-    h.has_crc = t.has_crc;
+    t.data.into(h);   // the rest of `h` is not used
     FolderFile out;
     struct stat st;
     if (t.keep && ::fstatat(t.folder->fd, t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -200,7 +189,7 @@ void decode_batch(const Command& c, FileSource& src, uint64_t start, std::vector
     constexpr uint64_t kBytesPerThread = 4u << 20;
     uint64_t bytes = 0;
     for (const Task& t : tasks)
-        bytes += t.write ? t.original_size : 0;
+        bytes += t.write ? t.data.original_size : 0;
     const unsigned wanted = static_cast<unsigned>(std::min<uint64_t>(std::max<uint64_t>(kFileThreads, bytes / kBytesPerThread), tasks.size() / 4 + 1));
     const unsigned nthreads = std::max(1u, std::min(thread_count(c.threads), wanted));
     // The threads take chunks of members from `nthreads` lanes, evenly
@@ -228,12 +217,7 @@ void decode_batch(const Command& c, FileSource& src, uint64_t start, std::vector
             }
         }
     };
-    std::vector<std::thread> pool;
-    for (unsigned i = 1; i < nthreads; ++i)
-        pool.emplace_back(worker);
-    worker();
-    for (std::thread& th : pool)
-        th.join();
+    on_threads(nthreads, worker);
 }
 
 // The target folder and the patterns: the first argument that ends in a
@@ -356,14 +340,8 @@ void Extraction::plan(const MemberHeader& h, const std::string& path)
     if (c_.verb == 'e' && h.is_directory())
         return;
     Task t;
-    t.data_offset = h.data_offset;
-    t.packed_size = h.packed_size;
-    t.original_size = h.original_size;
+    t.data = MemberData::of(h);
     t.mtime = h.mtime;
-    t.method = h.method;
-    std::memcpy(t.method_id, h.method_id, sizeof t.method_id);
-    t.crc = h.crc;
-    t.has_crc = h.has_crc;
     t.read_only = (h.attributes & kAttrReadOnly) != 0;
     t.shown = display_name(path);
     std::string rel, why;
@@ -400,7 +378,7 @@ void Extraction::flush()
         if (t.replaces)
             r_.warning(t.shown + " replaces " + t.path + ", extracted before it from another member");
         char tail[48];
-        std::snprintf(tail, sizeof tail, " %" PRIu64, t.original_size);
+        std::snprintf(tail, sizeof tail, " %" PRIu64, t.data.original_size);
         r_.member("extracted ", t.shown, tail);
     }
     tasks_.clear();
@@ -411,15 +389,7 @@ int Extraction::summary(bool damaged, const std::string& err, const Selection& s
     if (damaged)
         r_.error(err);
     const bool unmatched = selected.report_unused(r_);
-    const size_t done = good_ - kept_;
-    char buf[96];
-    if (bad_)
-        std::snprintf(buf, sizeof buf, "%zu of %zu members failed", bad_, bad_ + good_);
-    else if (damaged)
-        std::snprintf(buf, sizeof buf, "extracted %zu member%s before the damage", done, done == 1 ? "" : "s");
-    else
-        std::snprintf(buf, sizeof buf, "extracted %zu member%s", done, done == 1 ? "" : "s");
-    std::string line = buf;
+    std::string line = outcome_line("extracted", good_ - kept_, bad_, damaged);
     if (kept_)
         line += ", kept " + std::to_string(kept_) + " existing file" + (kept_ == 1 ? "" : "s");
     r_.line(line);

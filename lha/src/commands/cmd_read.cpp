@@ -89,14 +89,7 @@ int cmd_test(const Command& c, Report& r)
     if (damaged)
         r.error(err);
     const bool unmatched = selected.report_unused(r);
-    char buf[80];
-    if (bad)
-        std::snprintf(buf, sizeof buf, "%zu of %zu members failed", bad, bad + good);
-    else if (damaged)
-        std::snprintf(buf, sizeof buf, "%zu member%s verified before the damage", good, good == 1 ? "" : "s");
-    else
-        std::snprintf(buf, sizeof buf, "verified %zu member%s", good, good == 1 ? "" : "s");
-    r.line(buf);
+    r.line(outcome_line("verified", good, bad, damaged));
     return bad || damaged || unmatched ? kFailed : kOk;
 }
 

@@ -169,13 +169,7 @@ size_t check_members(FileSource& file, const std::vector<uint64_t>& at, const st
             }
         }
     };
-    const unsigned n = std::min<unsigned>(thread_count(0), static_cast<unsigned>(at.size()));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < n; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    on_threads(std::min<unsigned>(thread_count(0), static_cast<unsigned>(at.size())), work);
     if (bad != SIZE_MAX)
         why = status_text(bad_status);
     return bad;

@@ -151,7 +151,7 @@ void write_old_members(const Command& c, AddPlan& plan, Rewrite& w, std::unorder
             std::string path = member_path_utf8(h);
             const auto hit = plan.replacing.empty() ? plan.replacing.end() : plan.replacing.find(member_key(path));
             if (hit == plan.replacing.end()) {
-                const CopiedData d = copied_data(h);
+                const MemberData d = MemberData::of(h);
                 w.add(copy_of(h, std::move(path)), &d);
                 return;
             }
@@ -165,7 +165,7 @@ void write_old_members(const Command& c, AddPlan& plan, Rewrite& w, std::unorder
                     return w.fail(why);
                 w.add(std::move(it));
             } else {
-                const CopiedData d = copied_data(h);   // kept: the file is not newer
+                const MemberData d = MemberData::of(h);   // kept: the file is not newer
                 w.add(copy_of(h, std::move(path)), &d);
             }
         }, err))
@@ -265,7 +265,7 @@ int cmd_delete(const Command& c, Report& r)
                 w.after().add("deleted  ", display_name(path));
                 return;
             }
-            const CopiedData d = copied_data(h);
+            const MemberData d = MemberData::of(h);
             w.add(copy_of(h, std::move(path)), &d);
         }, err)) {
         r.error(err);
@@ -343,7 +343,7 @@ int cmd_rename(const Command& c, Report& r)
         r.error("name too long: " + c.rename_to);
         return kFailed;
     }
-    const CopiedData renamed_data = copied_data(*src_h);
+    const MemberData renamed_data = MemberData::of(*src_h);
     progress_total(bytes);
 
     Rewrite w(c, r, &old, c.archive);
@@ -356,7 +356,7 @@ int cmd_rename(const Command& c, Report& r)
             if (index++ == from) {
                 w.add(std::move(renamed), &renamed_data);
             } else if (!same_member(path, clean)) {
-                const CopiedData d = copied_data(h);
+                const MemberData d = MemberData::of(h);
                 w.add(copy_of(h, std::move(path)), &d);
             }   // else: renaming onto a member replaces it
         }, err)) {

@@ -7,6 +7,7 @@
 #include "archive/pack.h"
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,36 @@ struct ArchiveMember {
     Method method = Method::Unsupported;
     uint64_t packed() const { return end - data; }
 };
+
+// What decoding a member's data needs of its header: kept per member by x's
+// batches and the rewrites' check of copied members instead of the whole
+// header.
+struct MemberData {
+    Method method = Method::Unsupported;
+    char method_id[6] = {};
+    uint64_t data_offset = 0, packed_size = 0, original_size = 0;
+    uint16_t crc = 0;
+    bool has_crc = false;
+    static MemberData of(const MemberHeader& h);
+    // Sets these fields of `h`, the ones ArchiveReader::extract() reads.
+    void into(MemberHeader& h) const;
+};
+
+// Runs `work` on `n` threads, the calling one among them, and waits for all.
+template <class Work>
+void on_threads(unsigned n, Work&& work)
+{
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < n; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+// The closing line of t and x: "verified 3 members", "2 of 5 members
+// failed", "extracted 8 members before the damage".
+std::string outcome_line(const char* done, size_t good, size_t bad, bool damaged);
 
 struct ArchiveIndex {
     FileSource file;

@@ -73,19 +73,6 @@ void LineSpool::replay(Report& r)
     play(all, true);
 }
 
-CopiedData copied_data(const MemberHeader& h)
-{
-    CopiedData d;
-    d.method = h.is_directory() ? Method::Unsupported : h.method;
-    std::memcpy(d.method_id, h.method_id, sizeof d.method_id);
-    d.data_offset = h.data_offset;
-    d.packed_size = h.packed_size;
-    d.original_size = h.original_size;
-    d.crc = h.crc;
-    d.has_crc = h.has_crc;
-    return d;
-}
-
 Rewrite::Rewrite(const Command& c, Report& r, FileSource* old, std::string target)
     : c_(c), r_(r), old_(old), target_(std::move(target))
 {
@@ -113,12 +100,12 @@ void Rewrite::fail(const std::string& error)
     failed_ = true;
 }
 
-void Rewrite::add(PackItem item, const CopiedData* data)
+void Rewrite::add(PackItem item, const MemberData* data)
 {
     if (failed_)
         return;
     items_.push_back(std::move(item));
-    data_.push_back(data ? *data : CopiedData{});
+    data_.push_back(data ? *data : MemberData{});
     if (items_.size() == kBatchItems)
         flush();
 }
@@ -129,7 +116,7 @@ bool Rewrite::check_copies()
     std::vector<size_t> todo;
     uint64_t bytes = 0;
     for (size_t i = 0; i < data_.size(); ++i)
-        if (old_ && data_[i].method != Method::Unsupported) {
+        if (old_ && data_[i].method != Method::Unsupported && data_[i].method != Method::Lhd) {
             todo.push_back(i);
             bytes += data_[i].packed_size;
         }
@@ -142,26 +129,13 @@ bool Rewrite::check_copies()
         auto h = std::make_unique<MemberHeader>();
         ArchiveReader reader(*old_, 0);   // extract() reads by offset alone
         for (size_t k; (k = next.fetch_add(1)) < todo.size();) {
-            const CopiedData& d = data_[todo[k]];
-            h->method = d.method;
-            std::memcpy(h->method_id, d.method_id, sizeof h->method_id);
-            h->data_offset = d.data_offset;
-            h->packed_size = d.packed_size;
-            h->original_size = d.original_size;
-            h->crc = d.crc;
-            h->has_crc = d.has_crc;
+            data_[todo[k]].into(*h);
             NullSink sink;
             result[k] = reader.extract(*h, sink, *dec);
         }
     };
-    const unsigned n = bytes < kCheckAlone ? 1 : std::min<unsigned>(thread_count(c_.threads),
-                                                                     static_cast<unsigned>(todo.size()));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < n; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    on_threads(bytes < kCheckAlone ? 1 : std::min<unsigned>(thread_count(c_.threads), static_cast<unsigned>(todo.size())),
+               work);
     for (size_t k = 0; k < todo.size(); ++k) {
         const Status s = result[k];
         if (s == Status::Ok || s == Status::UnsupportedMethod)

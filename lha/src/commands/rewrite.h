@@ -35,16 +35,6 @@ private:
     std::FILE* file_ = nullptr;   // the lines beyond held_'s limit, in order
 };
 
-// What the CRC check of a copied member needs of its old header.
-struct CopiedData {
-    Method method = Method::Unsupported;
-    char method_id[6] = {};
-    uint64_t data_offset = 0, packed_size = 0, original_size = 0;
-    uint16_t crc = 0;
-    bool has_crc = false;
-};
-CopiedData copied_data(const MemberHeader& h);
-
 class Rewrite {
 public:
     static constexpr size_t kBatchItems = 4096;
@@ -60,7 +50,7 @@ public:
     bool begin();
     // The next member. `data`: for an item that copies an old member's data,
     // what its header says of that data (its CRC is checked).
-    void add(PackItem item, const CopiedData* data = nullptr);
+    void add(PackItem item, const MemberData* data = nullptr);
     // A line for the report once the archive is in place.
     LineSpool& after() { return spool_; }
     // Stops the rewrite with `error`: the old archive stays as it was.
@@ -80,7 +70,7 @@ private:
     const std::string target_;
     std::unique_ptr<TempFile> tmp_;
     std::vector<PackItem> items_;
-    std::vector<CopiedData> data_;       // per item; method Unsupported: nothing to check
+    std::vector<MemberData> data_;       // per item; method Unsupported (or a folder): nothing to check
     std::vector<PackedMember> done_;
     LineSpool spool_;
     bool failed_ = false;
