@@ -146,8 +146,10 @@ TEST_F(Cli, TheMissingStubAndThePlacesLookedAtGoToStandardError)
     EXPECT_EQ(o.rc, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("not found"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find((dir_ / "no-stub.exe").string()), std::string::npos) << o.err;
-    EXPECT_EQ(lines_of(o.err).size(), 1u) << o.err;
+    // Each place on a line of its own, whole.
+    EXPECT_NE(o.err.find("not found at " + (dir_ / "no-stub.exe").string() + "\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("not found at " + (dir_ / "lone" / "quorin-sfx.exe").string() + "\n"), std::string::npos)
+        << o.err;
     EXPECT_TRUE(only_messages(o.err)) << o.err;
     EXPECT_FALSE(fs::exists(dir_ / "a.lzh.exe") || fs::exists(dir_ / "a.exe"));
 }

@@ -299,10 +299,9 @@ int cmd_sfx(const Command& c, Report& r)
     std::vector<std::string> tried;
     const std::string stub = find_stub(tried);
     if (stub.empty()) {
-        std::string places;
+        // One line per place, each whole.
         for (const std::string& p : tried)
-            places += (places.empty() ? "" : ", ") + p;
-        r.error(std::string("installer stub ") + kStubName + " not found; looked for " + places);
+            r.error(std::string("installer stub ") + kStubName + " not found at " + p);
         return kFailed;
     }
     ArchiveIndex idx;
