@@ -17,7 +17,6 @@
 #include <cstring>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
