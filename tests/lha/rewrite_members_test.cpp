@@ -2,6 +2,7 @@
 // cannot be stored, a member whose data fails its CRC, and archives long
 // enough to be written in several batches.
 #include "archive/names.h"
+#include "commands/key_set.h"
 #include "commands/rewrite.h"
 #include "support.h"
 
@@ -200,6 +201,28 @@ TEST_F(RewriteMembers, ArchivesOfSeveralBatchesComeOutWhole)
     EXPECT_EQ(read_file(dir / "out" / "many" / "f00007.txt"), "many/f04102.txt");
     EXPECT_FALSE(fs::exists(dir / "out" / "many" / "f04103.txt"));
     EXPECT_FALSE(fs::exists(dir / "out" / "many" / "f04102.txt"));
+}
+
+// The set of name hashes the rewrites and x keep: every name stays found
+// through the table's growth, a second insert says so, and "" is a name.
+TEST(KeySetOfNames, RemembersEveryNameAcrossGrowth)
+{
+    lha::KeySet set;
+    const size_t n = 100000;
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_TRUE(set.insert("dir/f" + std::to_string(i))) << i;
+    EXPECT_TRUE(set.insert(""));
+    EXPECT_FALSE(set.insert(""));
+    EXPECT_EQ(set.size(), n + 1);
+    size_t missing = 0, phantom = 0;
+    for (size_t i = 0; i < n; ++i) {
+        missing += !set.contains("dir/f" + std::to_string(i));
+        phantom += set.contains("dir/g" + std::to_string(i));
+        EXPECT_FALSE(set.insert("dir/f" + std::to_string(i)));
+    }
+    EXPECT_EQ(missing, 0u);
+    EXPECT_EQ(phantom, 0u);
+    EXPECT_EQ(set.size(), n + 1);
 }
 
 }  // namespace
