@@ -21,8 +21,8 @@
 # core at least as fast as jlha co5; extracting >= 1.5x faster than bsdtar -xf.
 #
 # The check that decodes every written member again is measured as a paired
-# ratio: the same runs with QUORIN_LHA_SKIP_CHECK=1 (a switch for this
-# script only), on the corpus (many members) and on the corpus joined into
+# ratio: the same runs with QUORIN_LHA_SKIP_CHECK=1 (a switch of the test
+# build, quorin-lha-testing), on the corpus (many members) and on the corpus joined into
 # one file (one member: the check can only follow the writer).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,10 +60,10 @@ add "quorin -lh5- all cores"  "$lha" "$a/q5.lzh"  "'$lha' a -jm5 '$a/q5.lzh' bin
 add "quorin -lh5- one core"   "$lha" "$a/q5s.lzh" "QUORIN_THREADS=1 taskset -c $cpu '$lha' a -jm5 '$a/q5s.lzh' bin include"
 add "jlha co5"                jlha   "$a/j5.lzh"  "jlha co5 '$a/j5.lzh' bin include"
 add "jlha co5 one core"       jlha   "$a/j5s.lzh" "taskset -c $cpu jlha co5 '$a/j5s.lzh' bin include"
-add "quorin -lh7- no check"   "$lha" "$a/n7.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm7 '$a/n7.lzh' bin include"
-add "quorin -lh5- no check"   "$lha" "$a/n5.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm5 '$a/n5.lzh' bin include"
+add "quorin -lh7- no check"   "$lha" "$a/n7.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha_testing' a -jm7 '$a/n7.lzh' bin include"
+add "quorin -lh5- no check"   "$lha" "$a/n5.lzh"  "QUORIN_LHA_SKIP_CHECK=1 '$lha_testing' a -jm5 '$a/n5.lzh' bin include"
 add "quorin -lh7- one member" "$lha" "$a/m7.lzh"  "'$lha' a -jm7 -jp1 '$a/m7.lzh' '$work/one.bin'"
-add "quorin -lh7- one member no check" "$lha" "$a/mn7.lzh" "QUORIN_LHA_SKIP_CHECK=1 '$lha' a -jm7 -jp1 '$a/mn7.lzh' '$work/one.bin'"
+add "quorin -lh7- one member no check" "$lha" "$a/mn7.lzh" "QUORIN_LHA_SKIP_CHECK=1 '$lha_testing' a -jm7 -jp1 '$a/mn7.lzh' '$work/one.bin'"
 add "quorin -lh7- tar one core" "$lha" "$a/t7.lzh" "cd '$work' && QUORIN_THREADS=1 taskset -c $cpu '$lha' a -jm7 '$a/t7.lzh' corpus.tar"
 add "gzip -9 tar one core"    gzip   "$a/t.gz"    "taskset -c $cpu gzip -9 -c '$tarball' > '$a/t.gz'"
 add "zip -9"                  zip    "$a/z.zip"   "zip -q -r -9 '$a/z.zip' bin include"

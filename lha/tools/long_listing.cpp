@@ -3,6 +3,7 @@
 #include "commands/command.h"
 #include "commands/command_impl.h"
 #include "archive/names.h"
+#include "commands/selection.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -32,6 +33,7 @@ int long_listing(const std::string& archive, const std::vector<std::string>& pat
         r.error(err);
         return kFailed;
     }
+    Selection selected(patterns);
     // The ratio column of l makes room for the new ones.
     r.line("    original       packed method  crc lv os date             name");
     uint64_t to = 0, tp = 0;
@@ -41,10 +43,7 @@ int long_listing(const std::string& archive, const std::vector<std::string>& pat
     int k;
     while ((k = walk.next(h, err)) > 0) {
         const std::string path = member_path_utf8(h);
-        bool hit = patterns.empty();
-        for (const std::string& p : patterns)
-            hit = hit || member_matches(p, path);
-        if (!hit)
+        if (!selected(path))
             continue;
         char crc[8] = "   -";
         if (h.has_crc)
@@ -61,11 +60,10 @@ int long_listing(const std::string& archive, const std::vector<std::string>& pat
     char tail[96];
     std::snprintf(tail, sizeof tail, "%12" PRIu64 " %12" PRIu64 " %zu member%s", to, tp, n, n == 1 ? "" : "s");
     r.line(tail);
-    if (k < 0) {
+    if (k < 0)
         r.error(err);
-        return kFailed;
-    }
-    return kOk;
+    const bool unmatched = selected.report_unused(r);
+    return k < 0 || unmatched ? kFailed : kOk;
 }
 
 }  // namespace lha

@@ -3,6 +3,8 @@
 #include "commands/command.h"
 #include "commands/command_impl.h"
 #include "archive/names.h"
+#include "commands/selection.h"
+#include "legacy/older_methods.h"
 
 #include <unistd.h>
 
@@ -39,6 +41,7 @@ public:
 int print_members(const std::string& archive, const std::vector<std::string>& patterns, bool verbose,
                   Report& r)
 {
+    use_older_methods();   // as t and x: -lh1-, -lz5-, ... members too
     FileSource file;
     ArchiveWalk walk(file);
     std::string err;
@@ -46,7 +49,7 @@ int print_members(const std::string& archive, const std::vector<std::string>& pa
         r.error(err);
         return kFailed;
     }
-    std::vector<bool> used(patterns.size(), false);
+    Selection selected(patterns);
     auto work = std::make_unique<LzhDecoder>();
     auto reader = std::make_unique<ArchiveReader>(file, walk.start());
     auto hp = std::make_unique<MemberHeader>();
@@ -55,11 +58,7 @@ int print_members(const std::string& archive, const std::vector<std::string>& pa
     int k;
     while ((k = walk.next(h, err)) > 0) {
         const std::string path = member_path_utf8(h);
-        bool hit = patterns.empty();
-        for (size_t i = 0; i < patterns.size(); ++i)
-            if (member_matches(patterns[i], path))
-                hit = used[i] = true;
-        if (!hit || h.is_directory())
+        if (!selected(path) || h.is_directory())
             continue;
         if (verbose)
             r.member("printing ", display_name(path), " " + std::to_string(h.original_size));
@@ -79,11 +78,8 @@ int print_members(const std::string& archive, const std::vector<std::string>& pa
         r.error(err);
         bad = true;
     }
-    for (size_t i = 0; i < patterns.size(); ++i)
-        if (!used[i]) {
-            r.error("no member matches " + patterns[i]);
-            bad = true;
-        }
+    if (selected.report_unused(r))
+        bad = true;
     return bad ? kFailed : kOk;
 }
 

@@ -24,8 +24,8 @@ namespace {
 // "quorin-lha: message" on standard error, and the usage status.
 int usage_error(const std::string& message)
 {
-    std::fprintf(stderr, "quorin-lha: %s\n", message.c_str());
-    std::fputs("Try 'quorin-lha --help' for more information.\n", stderr);
+    std::fprintf(stderr, "%s%s\n", lha::kProgramPrefix, message.c_str());
+    std::fprintf(stderr, "%sTry 'quorin-lha --help' for more information.\n", lha::kProgramPrefix);
     return lha::kUsage;
 }
 
@@ -47,7 +47,7 @@ int run(const std::vector<std::string>& args)
         std::string err;
         if (reads_only(verb)) {
             if (!input.open(err)) {
-                std::fprintf(stderr, "error: %s\n", err.c_str());
+                std::fprintf(stderr, "%s%s\n", lha::kProgramPrefix, err.c_str());
                 return lha::kFailed;
             }
             o.words[static_cast<size_t>(o.archive)] = input.path();
@@ -57,9 +57,11 @@ int run(const std::vector<std::string>& args)
     lha::ReportStreams streams(o.level, verb == 'l' || verb == 'v', verb == 'p' ? stderr : stdout);
     if (stdin_archive && !input.path().empty()) {
         streams.rename(input.path(), "standard input");
+        // A note, not the result: standard output holds only that.
         if (o.level == lha::Level::Verbose)
-            streams.put("standard input: " + std::to_string(input.size()) + " bytes" +
-                        (input.copied() ? " (copied to a temporary file)\n" : "\n"));
+            std::fprintf(stderr, "%sstandard input: %llu bytes%s\n", lha::kProgramPrefix,
+                         static_cast<unsigned long long>(input.size()),
+                         input.copied() ? " (copied to a temporary file)" : "");
     }
     lha::Report report;
     report.stream_to([&streams](std::string_view text) { streams.put(text); });
@@ -83,7 +85,7 @@ int run(const std::vector<std::string>& args)
     }
     streams.finish();
     if (rc == lha::kUsage)
-        std::fputs("Try 'quorin-lha --help' for more information.\n", stderr);
+        std::fprintf(stderr, "%sTry 'quorin-lha --help' for more information.\n", lha::kProgramPrefix);
     return rc;
 }
 
@@ -110,12 +112,12 @@ int main(int argc, char** argv)
     try {
         rc = run(args);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
+        std::fprintf(stderr, "%s%s\n", lha::kProgramPrefix, e.what());
         rc = lha::kFailed;
     }
     // A report that did not reach its reader (a full disk) is a failure.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "error: cannot write to standard output: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "%scannot write to standard output: %s\n", lha::kProgramPrefix, std::strerror(errno));
         if (rc == lha::kOk)
             rc = lha::kFailed;
     }

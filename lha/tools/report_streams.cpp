@@ -6,7 +6,22 @@ namespace lha {
 
 bool is_error_line(std::string_view text)
 {
-    return text.size() > 5 && text.substr(0, 5) == "error" && (text[5] == ':' || text[5] == ' ');
+    return (text.size() > 5 && text.substr(0, 5) == "error" && (text[5] == ':' || text[5] == ' ')) ||
+           text.substr(0, 9) == "warning: ";
+}
+
+std::string message_line(std::string_view text)
+{
+    // "error: why" and "error    member: why" lose the word, which the
+    // name in front replaces; a warning keeps its word.
+    if (text.substr(0, 5) == "error") {
+        text.remove_prefix(5);
+        if (!text.empty() && text[0] == ':')
+            text.remove_prefix(1);
+        while (!text.empty() && text[0] == ' ')
+            text.remove_prefix(1);
+    }
+    return kProgramPrefix + std::string(text);
 }
 
 void ReportStreams::rename(std::string path, std::string alias)
@@ -21,13 +36,9 @@ void ReportStreams::put(std::string_view text_in)
     if (!path_.empty())
         for (size_t at; (at = text.find(path_)) != std::string::npos;)
             text.replace(at, path_.size(), alias_);
-    // Lines indented under an error (the places a missing stub was looked
-    // for) belong to it.
-    const bool error = is_error_line(text) || (after_error_ && text.compare(0, 2, "  ") == 0);
-    after_error_ = error;
-    if (error) {
+    if (is_error_line(text)) {
         std::fflush(out_);
-        std::fputs(text.c_str(), stderr);
+        std::fputs(message_line(text).c_str(), stderr);
         return;
     }
     if (level_ != Level::Quiet) {

@@ -1,5 +1,6 @@
-// Where the lines of a command's report go: errors to standard error, the
-// rest to standard output, as much of it as the level asks for.
+// Where the lines of a command's report go: errors and warnings to standard
+// error after the program's name, the rest to standard output, as much of
+// it as the level asks for.
 #pragma once
 
 #include "tool_options.h"
@@ -28,12 +29,17 @@ private:
     Level level_;
     bool listing_;
     std::FILE* out_;
-    bool after_error_ = false;
     bool first_ = true;
     std::string held_, path_, alias_;
 };
 
-// The lines of errors: "error: ..." and "error    member: ...".
+// What every line on standard error starts with.
+inline constexpr char kProgramPrefix[] = "quorin-lha: ";
+
+// The lines of errors and warnings: "error: ...", "error    member: ..."
+// and "warning: ...".
 bool is_error_line(std::string_view text);
+// Such a line as standard error shows it: "quorin-lha: ...".
+std::string message_line(std::string_view text);
 
 }  // namespace lha

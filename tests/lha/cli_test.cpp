@@ -1,8 +1,12 @@
 // quorin-lha run as a shell runs it: which stream gets what, the exit codes,
 // -q and -v, "-" for an archive on standard input, and p to standard output.
+#include "commands/switches.h"
 #include "support.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <set>
 #include <sstream>
 
 using namespace lha_test;
@@ -23,13 +27,12 @@ std::vector<std::string> lines_of(const std::string& text)
     return v;
 }
 
-// Every line of standard error belongs to a message: an error, a line
-// indented under it, or the tool's own usage complaint.
+// Every line of standard error is a message that starts with the
+// program's name, as a shell user greps for it.
 bool only_messages(const std::string& err)
 {
     for (const std::string& l : lines_of(err))
-        if (l.rfind("error", 0) != 0 && l.rfind("  ", 0) != 0 && l.rfind("quorin-lha: ", 0) != 0 &&
-            l.rfind("Try 'quorin-lha --help'", 0) != 0)
+        if (l.rfind("quorin-lha: ", 0) != 0)
             return false;
     return true;
 }
@@ -37,7 +40,7 @@ bool only_messages(const std::string& err)
 bool has_error_line(const std::string& out)
 {
     for (const std::string& l : lines_of(out))
-        if (l.rfind("error", 0) == 0)
+        if (l.rfind("error", 0) == 0 || l.rfind("warning", 0) == 0 || l.rfind("quorin-lha: ", 0) == 0)
             return true;
     return false;
 }
@@ -103,17 +106,21 @@ TEST_F(Cli, ErrorsGoToStandardErrorAndTheReportToStandardOutput)
         {"l nosuch.lzh", 1, "", "cannot open nosuch.lzh"},
         {"q a.lzh", 2, "", "unknown command q"},
         {"l -zz a.lzh", 2, "", "unknown switch -zz"},
-        {"t bad.lzh", 1, "ok       text.txt", "error    nine.txt"},
-        {"x bad.lzh out/", 1, "extracted text.txt", "error    nine.txt"},
+        {"t bad.lzh", 1, "ok       text.txt", "quorin-lha: nine.txt: "},
+        {"x bad.lzh out/", 1, "extracted text.txt", "quorin-lha: nine.txt: "},
         {"t a.lzh nosuch.txt", 1, "verified 0 members", "no member matches nosuch.txt"},
         {"l cut.lzh", 1, "nine.txt", "truncated"},
-        {"a a.lzh missing.txt", 1, "archive not changed", "cannot find missing.txt"},
-        // A message longer than a line continues on indented lines, which
-        // stay with it.
-        {"", 1, "", "tail-of-the-name.lzh"},
+        {"a a.lzh missing.txt", 1, "archive not changed", "quorin-lha: cannot find missing.txt"},
+        {"l a.lzh nosuch.txt", 1, "0 members", "quorin-lha: no member matches nosuch.txt"},
+        {"l a.lzh nine.txt nosuch*", 1, " nine.txt", "quorin-lha: no member matches nosuch*"},
+        {"-v l a.lzh nosuch.txt", 1, "0 members", "quorin-lha: no member matches nosuch.txt"},
+        {"x a.lzh out/ nosuch.txt", 1, "extracted 0 members", "quorin-lha: no member matches nosuch.txt"},
+        // A long message stays on one line, the name whole.
+        {"", 1, "", ""},
     };
     for (const Case& c : cases) {
         const std::string args = *c.args ? c.args : "t " + long_name;
+        const std::string err = *c.args ? c.err : "quorin-lha: cannot open " + long_name + ": ";
         SCOPED_TRACE(args);
         const Outcome o = lha(args);
         EXPECT_EQ(o.rc, c.rc);
@@ -122,7 +129,7 @@ TEST_F(Cli, ErrorsGoToStandardErrorAndTheReportToStandardOutput)
         } else {
             EXPECT_EQ(o.out, "");
         }
-        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(err), std::string::npos) << o.err;
         EXPECT_FALSE(has_error_line(o.out)) << o.out;
         EXPECT_TRUE(only_messages(o.err)) << o.err;
     }
@@ -139,7 +146,10 @@ TEST_F(Cli, TheMissingStubAndThePlacesLookedAtGoToStandardError)
     EXPECT_EQ(o.rc, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("not found"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("  " + (dir_ / "no-stub.exe").string()), std::string::npos) << o.err;
+    // Each place on a line of its own, whole.
+    EXPECT_NE(o.err.find("not found at " + (dir_ / "no-stub.exe").string() + "\n"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("not found at " + (dir_ / "lone" / "quorin-sfx.exe").string() + "\n"), std::string::npos)
+        << o.err;
     EXPECT_TRUE(only_messages(o.err)) << o.err;
     EXPECT_FALSE(fs::exists(dir_ / "a.lzh.exe") || fs::exists(dir_ / "a.exe"));
 }
@@ -198,7 +208,7 @@ TEST_F(Cli, QuietAndVerboseSetHowMuchItSays)
     o = lha("-q t bad.lzh");
     EXPECT_EQ(o.rc, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_NE(o.err.find("error    nine.txt"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("quorin-lha: nine.txt: "), std::string::npos) << o.err;
 
     // After "--", -q is a file's name.
     write_file(dir_ / "-q", "x");
@@ -249,9 +259,11 @@ TEST_F(Cli, DashReadsTheArchiveFromStandardInput)
         {"{ head -c 4000 big.bin; cat a.lzh; } | ", "t -", 0, "verified 4 members", ""},
         {"echo junk | ", "l -", 1, "", "standard input is not an LHA archive"},
         {"head -c 3000 a.lzh | ", "t -", 1, "before the damage", "truncated"},
-        {"cat bad.lzh | ", "t -", 1, "ok       text.txt", "error    nine.txt"},
-        {"", "-v t - < a.lzh", 0, "standard input: ", ""},
-        {"cat a.lzh | ", "-v t -", 0, "(copied to a temporary file)", ""},
+        {"cat bad.lzh | ", "t -", 1, "ok       text.txt", "quorin-lha: nine.txt: "},
+        // What -v says of standard input is a note, not the result.
+        {"", "-v t - < a.lzh", 0, "verified 4 members", "quorin-lha: standard input: "},
+        {"cat a.lzh | ", "-v t -", 0, "verified 4 members", "(copied to a temporary file)"},
+        {"cat a.lzh | ", "-v l -", 0, "4 members", "quorin-lha: standard input: "},
         {"cat a.lzh | TMPDIR=/nonexistent/folder ", "l -", 1, "", "temporary file"},
         {"", "t - <&-", 1, "", "standard input is closed"},
         // The commands that write the archive refuse it.
@@ -277,7 +289,9 @@ TEST_F(Cli, DashReadsTheArchiveFromStandardInput)
         EXPECT_EQ(o.err.find("/proc/"), std::string::npos) << o.err;
         EXPECT_TRUE(only_messages(o.err)) << o.err;
     }
-    EXPECT_NE(lha("-v t - < a.lzh").out.find("standard input: " + size + " bytes\n"), std::string::npos);
+    EXPECT_NE(lha("-v t - < a.lzh").err.find("standard input: " + size + " bytes\n"), std::string::npos);
+    // The listing of "-v l -" is the listing of the file, line for line.
+    EXPECT_EQ(lha("-v l -", "", "< a.lzh").out, lha("-v l a.lzh").out);
     // Standard input read past a first part: the archive is what follows.
     write_file(dir_ / "both", bytes("bad.lzh") + bytes("a.lzh"));
     const std::string skip = std::to_string(bytes("bad.lzh").size());
@@ -321,7 +335,7 @@ TEST_F(Cli, PrintWritesTheMembersToStandardOutput)
         {"", "p a.lzh -jp1", 2, "", "p takes no switch -jp1"},
         {"", "p nosuch.lzh", 1, "", "cannot open nosuch.lzh"},
         // The damaged member's bytes are out already; the command fails.
-        {"", "p bad.lzh", 1, "1234" + std::string(1, '5' ^ 0x20) + "6789" + bytes("text.txt"), "error    nine.txt"},
+        {"", "p bad.lzh", 1, "1234" + std::string(1, '5' ^ 0x20) + "6789" + bytes("text.txt"), "quorin-lha: nine.txt: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -368,6 +382,122 @@ TEST_F(Cli, OtherToolsArchivesReadFromStandardInputAndPrinted)
     EXPECT_GT(seen, 10u);
     if (!lhasa)
         GTEST_SKIP() << "peer tool lhasa is not installed (listings were compared)";
+}
+
+// The names --help lists as items: lines indented by two blanks, names
+// joined by ", ", the text after two blanks or on the next lines.
+std::set<std::string> help_items(const std::string& help)
+{
+    std::set<std::string> names;
+    for (const std::string& line : lines_of(help)) {
+        if (line.rfind("  -", 0) != 0)
+            continue;
+        const std::string item = line.substr(2, line.find("  ", 2) - 2);
+        std::istringstream parts(item);
+        for (std::string part; std::getline(parts, part, ',');) {
+            part.erase(0, part.find_first_not_of(' '));
+            names.insert(part.substr(0, part.find(' ')));
+        }
+    }
+    return names;
+}
+
+TEST_F(Cli, HelpListsEverySwitchTheParserTakes)
+{
+    const Outcome o = lha("--help");
+    ASSERT_EQ(o.rc, 0) << o.err;
+    std::set<std::string> listed = help_items(o.out);
+    for (const char* own : {"-q", "-v", "--quiet", "--verbose", "--help", "--version"})
+        EXPECT_EQ(listed.erase(own), 1u) << own << ": the program's own option is not listed";
+    std::set<std::string> parsed;
+    for (const lha::SwitchRule& rule : lha::switch_rules())
+        parsed.insert(rule.name);
+    EXPECT_EQ(listed, parsed);
+    // Each one is taken as --help spells it, with a number for N.
+    for (std::string name : parsed) {
+        SCOPED_TRACE(name);
+        for (const auto& [tail, value] : {std::pair<std::string, std::string>{"PATH", "doc\\x.txt"}, {"N", "2"}})
+            if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
+                name = name.substr(0, name.size() - tail.size()) + value;
+        if (name == "-jb2")
+            name = "-jb64";
+        EXPECT_EQ(lha("l " + name + " a.lzh").rc, 0);
+    }
+    EXPECT_NE(o.out.find("the default replaces them"), std::string::npos) << "what x does without -k";
+}
+
+TEST_F(Cli, KeepExistingLeavesFilesAsTheyWere)
+{
+    // Without -k an existing file is replaced, a read-only one too; with
+    // -k it stays, byte for byte, and the others are extracted.
+    struct Case {
+        const char* args;
+        bool replaced;
+        const char* out;
+    } cases[] = {
+        {"x a.lzh t/", true, "extracted 4 members"},
+        {"x -k a.lzh t/", false, "extracted 3 members, kept 1 existing file"},
+        {"e -k a.lzh t/", false, "kept     t/nine.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove_all(dir_ / "t");
+        write_file(dir_ / "t" / "nine.txt", "mine");
+        ::chmod((dir_ / "t" / "nine.txt").c_str(), 0444);
+        const Outcome o = lha(c.args);
+        EXPECT_EQ(o.rc, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
+        EXPECT_EQ(read_file(dir_ / "t" / "nine.txt"), c.replaced ? "123456789" : "mine");
+        EXPECT_TRUE(read_file(dir_ / "t" / "text.txt") == bytes("text.txt"));
+    }
+}
+
+TEST_F(Cli, ExtractNamesTheMemberThatReplacesAnother)
+{
+    // Two members of one base name: e says which replaced which, and -k
+    // keeps the first.
+    write_file(dir_ / "one" / "same.txt", "first");
+    write_file(dir_ / "two" / "same.txt", "second");
+    ASSERT_EQ(lha("a two.lzh one two").rc, 0);
+    Outcome o = lha("e two.lzh flat/");
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_NE(o.err.find("quorin-lha: warning: two\\same.txt replaces flat/same.txt"), std::string::npos) << o.err;
+    EXPECT_TRUE(only_messages(o.err)) << o.err;
+    EXPECT_EQ(read_file(dir_ / "flat" / "same.txt"), "second");
+    fs::remove_all(dir_ / "flat");
+    o = lha("e -k two.lzh flat/");
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(read_file(dir_ / "flat" / "same.txt"), "first");
+    // x puts them in their folders: nothing is replaced.
+    o = lha("x two.lzh tree/");
+    EXPECT_EQ(o.rc, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(Cli, PrintReadsTheOlderMethodsAsExtractDoes)
+{
+    // p gives the bytes x writes, for every older method t and x read.
+    const char* archives[] = {"lharc113/lh1.lzh", "larc333/lz5.lzs", "larc333/initial.lzs", "larc333/lz4.lzs",
+                              "generated/lzs/lzs.lzs", "pmarc124/pm0.pma"};
+    for (const char* a : archives) {
+        SCOPED_TRACE(a);
+        const fs::path f = peers_dir() / a;
+        if (!fs::exists(f))
+            GTEST_SKIP() << "no peer archive " << f;
+        const std::string out = std::string("x-") + fs::path(a).stem().string() + "/";
+        const Outcome x = lha("x " + quote(f) + " " + out);
+        ASSERT_EQ(x.rc, 0) << x.out << x.err;
+        std::string extracted;
+        for (const auto& [name, data] : tree(dir_ / out))
+            extracted += data;
+        ASSERT_FALSE(extracted.empty());
+        const Outcome p = lha("p " + quote(f));
+        EXPECT_EQ(p.rc, 0) << p.err;
+        EXPECT_EQ(p.err, "");
+        EXPECT_TRUE(p.out == extracted) << p.out.size() << " bytes, x wrote " << extracted.size();
+    }
 }
 
 TEST_F(Cli, AFullStandardOutputFails)

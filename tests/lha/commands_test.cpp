@@ -158,22 +158,37 @@ TEST_F(Commands, UnknownCommandsAndSwitchesFail)
     EXPECT_FALSE(fs::exists(dir / "t.lzh"));
 }
 
-TEST_F(Commands, ReportLinesFitInto79Bytes)
+TEST_F(Commands, ReportLinesHoldWholeNames)
 {
+    // A long name with Japanese in its middle stands whole, on the line of
+    // its figures, in what a, l, t and x say; every line is UTF-8 and ends
+    // with LF.
     const std::string long_name = std::string(150, 'l') + "日本語" + std::string(40, 'm') + ".txt";
-    std::string r;
-    ASSERT_EQ(run_lha("a -jp1 " + arc() + " " + file(long_name, text_bytes(5000, 3)), &r), 0) << r;
-    std::string l;
-    ASSERT_EQ(run_lha("l " + arc(), &l), 0);
-    for (const std::string& report : {r, l}) {
-        size_t start = 0;
+    std::string a, l, t, x;
+    ASSERT_EQ(run_lha("a -jp1 " + arc() + " " + file(long_name, text_bytes(5000, 3)), &a), 0) << a;
+    ASSERT_EQ(run_lha("l " + arc(), &l), 0) << l;
+    ASSERT_EQ(run_lha("t " + arc(), &t), 0) << t;
+    ASSERT_EQ(run_lha("x " + arc() + " " + dq(dir / "out") + "/", &x), 0) << x;
+    const struct {
+        const std::string& report;
+        const char* word;   // what the member's line also holds
+    } reports[] = {{a, "added"}, {l, "-lh"}, {t, "ok"}, {x, "extracted"}};
+    for (const auto& [report, word] : reports) {
+        SCOPED_TRACE(report);
+        size_t start = 0, named = 0;
         while (start < report.size()) {
             const size_t end = report.find('\n', start);
             ASSERT_NE(end, std::string::npos) << "every line ends with LF";
-            EXPECT_LE(end - start, 79u) << report.substr(start, end - start);
-            EXPECT_TRUE(lha::is_valid_utf8(report.substr(start, end - start)));
+            const std::string line = report.substr(start, end - start);
+            EXPECT_TRUE(lha::is_valid_utf8(line)) << line;
+            if (line.find(long_name) != std::string::npos) {
+                ++named;
+                EXPECT_NE(line.find(word), std::string::npos) << line;
+            }
+            EXPECT_EQ(line.find("..."), std::string::npos) << "cut: " << line;
             start = end + 1;
         }
+        EXPECT_EQ(named, 1u);
     }
 }
 
@@ -238,9 +253,11 @@ TEST_F(Commands, RootedPeerArchivesLandInTheTarget)
         ASSERT_EQ(run_lha("x " + dq(a) + " " + dq(out) + "/", &r), 0) << r;
         EXPECT_TRUE(fs::is_regular_file(out / row.file)) << r;
         ASSERT_EQ(run_lha("l " + dq(a), &r), 0) << r;
-        EXPECT_NE(r.find(row.listed), std::string::npos) << r;
-        for (size_t k = 0, e; (e = r.find('\n', k)) != std::string::npos; k = e + 1)
-            EXPECT_LE(e - k, lha::kReportWidth) << r;
+        // The name ends the line of its figures.
+        const size_t at = r.find(std::string(" ") + row.listed);
+        ASSERT_NE(at, std::string::npos) << r;
+        const size_t begin = r.rfind('\n', at) + 1;
+        EXPECT_NE(r.substr(begin, at - begin).find(" -lh"), std::string::npos) << r;
     }
 }
 

@@ -92,6 +92,37 @@ INSTANTIATE_TEST_SUITE_P(Tools, InstallerListedBy,
     ::testing::Values(Lister{"lhasa", "lhasa l"}, Lister{"7z", "7z l"}, Lister{"bsdtar", "bsdtar -tf"}),
     [](const auto& param_info) { return std::string(param_info.param.tool == std::string("7z") ? "sevenzip" : param_info.param.tool); });
 
+// The report names the output whole, however long its path, so that the
+// program can find the path it chose in it.
+TEST_F(ProgramSequence, TheReportNamesLongPathsWhole)
+{
+    const fs::path deep = dir / std::string(90, 'd') / "a folder with blanks" / std::string(60, 'e');
+    fs::create_directories(deep);
+    const std::string lzh = (deep / "setup.lzh").string();
+    std::string r;
+    ASSERT_EQ(call("u -jp1 \"" + lzh + "\" " + p("src/a.exe"), &r), 0) << r;
+    ASSERT_EQ(call("s \"" + lzh + "\"", &r), 0) << r;
+    EXPECT_NE(r.find("created  " + (deep / "setup.exe").string() + "\n"), std::string::npos) << r;
+}
+
+// A rewrite through the entry point names a copied member that fails its
+// CRC and goes on; with -jv it refuses and the archive stays.
+TEST_F(ProgramSequence, ARewriteNamesADamagedMemberItCopies)
+{
+    const std::string lzh = p("out/t.lzh");
+    std::string r;
+    ASSERT_EQ(call("a -jm0 -jp1 " + lzh + " " + p("src/b.txt") + " " + p("out/$"), &r), 0) << r;
+    std::string bytes = read_file(lzh);
+    bytes[bytes.find("[control file $]") + 3] ^= 0x04;
+    write_file(lzh, bytes);
+    EXPECT_EQ(call("d -jv " + lzh + " b.txt", &r), 1);
+    EXPECT_NE(r.find("error: the old archive's member $ fails its check"), std::string::npos) << r;
+    EXPECT_EQ(read_file(lzh), bytes);
+    EXPECT_EQ(call("d " + lzh + " b.txt", &r), 0) << r;
+    EXPECT_NE(r.find("warning: the old archive's member $ fails its check"), std::string::npos) << r;
+    EXPECT_NE(r.find("deleted  b.txt"), std::string::npos) << r;
+}
+
 TEST_F(ProgramSequence, MissingStubFailsClearly)
 {
     ::setenv("QUORIN_SFX_STUB", p("nowhere.exe").c_str(), 1);

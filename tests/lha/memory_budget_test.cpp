@@ -5,6 +5,7 @@
 #include "archive/header_write.h"
 #include "archive/pack.h"
 #include "archive/segment_pool.h"
+#include "test_seams.h"
 #include "support.h"
 
 #include <algorithm>
@@ -86,14 +87,16 @@ TEST(MemoryBudget, SameArchiveWhateverTheBudgetAndThreadCount)
         SCOPED_TRACE(std::to_string(shape.workers) + " threads, a queue of " + std::to_string(shape.queue_bytes));
         lha::PackOptions opt;
         opt.header_reserve = lha::kRenameReserve;   // as -jp1 writes them
-        opt.pool_shape = &shape;
+        lha::seams::forced_pool_shape() = &shape;
         lha::TempFile tmp;
         std::string err;
         const fs::path archive = dir / "shaped.lzh";
         fs::remove(archive);
         ASSERT_TRUE(tmp.create(archive.string(), err)) << err;
         std::vector<lha::PackedMember> done;
-        ASSERT_TRUE(lha::write_archive(nullptr, items, opt, tmp, done, err) && tmp.commit(err)) << err;
+        const bool written = lha::write_archive(nullptr, items, opt, tmp, done, err) && tmp.commit(err);
+        lha::seams::forced_pool_shape() = nullptr;
+        ASSERT_TRUE(written) << err;
         EXPECT_EQ(done.size(), items.size());
         EXPECT_TRUE(read_file(archive) == first);
     }

@@ -129,7 +129,7 @@ TEST_P(RewriteOf, SyncsBeforeItReplaces)
                 cmd.replace(cmd.find(key), 2, value);
         std::string log;
         const int rc = run(std::string("env ") + named + " strace -f -qq -e trace=openat,fsync,rename,linkat " +
-                           quote(lha_tool()) + " " + cmd, &log);
+                           quote(lha_tool(*named != 0)) + " " + cmd, &log);
         if (log.find("PTRACE") != std::string::npos || log.find("Operation not permitted") != std::string::npos)
             GTEST_SKIP() << "strace cannot trace here: " << log.substr(0, 200);
         ASSERT_EQ(rc, 0) << log;

@@ -19,10 +19,12 @@ extern char** environ;
 namespace lha_test {
 
 // The command-line program built beside the tests; empty when it is not.
-inline fs::path lha_tool()
+// `switches`: its test build, which reads the test switches
+// (lha/src/test_seams.h) such as QUORIN_NAMED_TEMP.
+inline fs::path lha_tool(bool switches = false)
 {
     const char* bin = std::getenv("QUORIN_TEST_BIN");
-    const fs::path p = bin ? fs::path(bin) / "quorin-lha" : fs::path();
+    const fs::path p = bin ? fs::path(bin) / (switches ? "quorin-lha-testing" : "quorin-lha") : fs::path();
     return !p.empty() && fs::exists(p) ? p : fs::path();
 }
 
@@ -33,11 +35,12 @@ inline fs::path lha_tool()
     } while (0)
 
 // Starts quorin-lha with `args`, its output into `log` (or discarded), and
-// `env` ("NAME=value") added to the environment. Returns the pid, or -1.
+// `env` ("NAME=value") added to the environment; with `env`, its test build.
+// Returns the pid, or -1.
 inline pid_t spawn_lha(const std::vector<std::string>& args, const fs::path& log = {},
                        const std::vector<std::string>& env = {})
 {
-    const std::string tool = lha_tool().string();
+    const std::string tool = lha_tool(!env.empty()).string();
     std::vector<char*> argv{const_cast<char*>(tool.c_str())};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));

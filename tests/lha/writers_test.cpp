@@ -160,7 +160,8 @@ TEST_F(Writers, BadWaitSwitchIsAUsageError)
     std::string r;
     for (const char* sw : {"-jw-1", "-jwx", "-jw99999999"}) {
         EXPECT_EQ(run_lha(std::string("u ") + sw + " -jp1 " + dq(arc) + " " + dq(file("a.txt", 10)), &r), 2) << sw;
-        EXPECT_NE(r.find("unknown switch"), std::string::npos) << r;
+        // It names the switch and the range it takes.
+        EXPECT_NE(r.find(std::string("bad switch ") + sw + ": 0 to 86400 seconds"), std::string::npos) << r;
     }
     EXPECT_FALSE(fs::exists(arc));
 }

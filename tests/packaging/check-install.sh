@@ -82,8 +82,8 @@ if [ -f "$out/setup.exe" ]; then
 fi
 
 # Without the stub: a clear failure naming the installed place. The tree
-# sits deep enough that the place needs more than one report line; a line
-# may only end after a '/', so every name stays whole.
+# sits deep enough that the place is longer than a terminal's line: it
+# stays whole all the same.
 nostub=$work/nostub/a-folder-with-a-long-name/and-another-one-below-it
 mkdir -p "$nostub"
 cp -a "$tree/." "$nostub"
@@ -93,14 +93,13 @@ if "$nostub/bin/quorin-lha" s "$work/again.lzh" >"$work/nostub.log" 2>&1; then
   bad "quorin-lha s succeeded without a stub"
 fi
 grep -q 'installer stub quorin-sfx.exe not found' "$work/nostub.log" || bad "no clear message without a stub: $(cat "$work/nostub.log")"
-# Places start with two blanks, their continuations with four.
-places=$(awk '/^    /{p = p substr($0, 5); next} /^  [^ ]/{if (p != "") print p; p = substr($0, 3); next}
-              END{if (p != "") print p}' "$work/nostub.log")
-echo "$places" | grep -qxF "$nostub/${plugins#"$tree"/}/quorin-sfx.exe" \
+# Each place on a line of its own, whole, after the program's name.
+sed -n 's/^quorin-lha: installer stub quorin-sfx.exe not found at //p' "$work/nostub.log" \
+  | grep -qxF "$nostub/${plugins#"$tree"/}/quorin-sfx.exe" \
   || { cat "$work/nostub.log"; bad "the message does not name the plugin folder's stub"; }
-awk 'prev != "" && /^    / && prev !~ /\/$/ {bad = 1} {prev = $0} END{exit bad}' "$work/nostub.log" \
-  || { cat "$work/nostub.log"; bad "the message breaks a name across lines"; }
-awk 'length($0) > 79 {bad = 1} END{exit bad}' "$work/nostub.log" || bad "the message has lines over 79 bytes"
+if grep -qv '^quorin-lha: ' "$work/nostub.log"; then
+  cat "$work/nostub.log"; bad "a line of the message does not start with the program's name"
+fi
 [ ! -e "$work/again.exe" ] || bad "a failed s left again.exe behind"
 
 # The overrides still win over the installed files.

@@ -110,7 +110,11 @@ void MemberCheck::wait(std::unique_lock<std::mutex>& lk)
 }
 
 // Hundreds of small members make a notification per call cost more than
-// the checks: notify only when a thread sleeps.
+// the checks: notify only when a thread sleeps, and for small members only
+// once kWakeEvery of them wait to be taken (a million empty files: 4 of 5
+// seconds went into waking a checker for each). finish() takes the rest.
+constexpr size_t kWakeEvery = 64;
+
 void MemberCheck::wake(bool any_waiting)
 {
     if (any_waiting)
@@ -124,7 +128,7 @@ void MemberCheck::begin(const std::string& member, uint64_t header_at, uint64_t 
     {
         std::lock_guard<std::mutex> lk(mu_);
         queue_.push_back(Member{member, header_at, data_at, original_size, method});
-        w = waiting_ > 0;
+        w = waiting_ > 0 && original_size > kFollowAbove;   // a small one is taken once ended
     }
     wake(w);
 }
@@ -158,7 +162,8 @@ void MemberCheck::end(uint64_t packed_size)
         std::lock_guard<std::mutex> lk(mu_);
         queue_.back().packed = packed_size;
         queue_.back().ended = true;
-        w = waiting_ > 0;
+        w = waiting_ > 0 && (queue_.back().original > kFollowAbove ||
+                             queue_.size() - static_cast<size_t>(next_index_ - front_index_) >= kWakeEvery);
     }
     wake(w);
 }
@@ -175,6 +180,7 @@ bool MemberCheck::failed(std::string& err)
 bool MemberCheck::finish(std::string& err)
 {
     std::unique_lock<std::mutex> lk(mu_);
+    cv_.notify_all();   // the last few small members were not announced
     while (!queue_.empty())
         wait(lk);
     if (error_.empty())

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 namespace lha {
@@ -96,6 +97,28 @@ bool is_valid_utf8(std::string_view s)
         i += n + 1;
     }
     return true;
+}
+
+std::string escape_invalid_utf8(std::string_view s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        // The longest valid sequence here: 1 to 4 bytes.
+        size_t n = 0;
+        for (size_t k = 1; k <= 4 && i + k <= s.size() && n == 0; ++k)
+            if (is_valid_utf8(s.substr(i, k)))
+                n = k;
+        if (n) {
+            out.append(s, i, n);
+            i += n;
+            continue;
+        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(s[i]));
+        out += hex;
+        ++i;
+    }
+    return out;
 }
 
 std::u16string utf8_to_utf16(std::string_view s)

@@ -37,5 +37,7 @@ std::string member_path_utf8(const MemberHeader& h);
 std::u16string utf8_to_utf16(std::string_view s);
 std::string utf16_to_utf8(const uint16_t* s, size_t n);
 bool is_valid_utf8(std::string_view s);
+// `s` for a message: valid UTF-8 as it is, each byte outside it as \xHH.
+std::string escape_invalid_utf8(std::string_view s);
 
 }  // namespace lha

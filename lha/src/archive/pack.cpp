@@ -8,6 +8,7 @@
 #include "archive/member_check.h"
 #include "commands/progress.h"
 #include "archive/segment_pool.h"
+#include "test_seams.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -211,15 +212,15 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     const uint64_t segments = segment_count(items, mp);
     PoolShape shape = pool_shape(opt.memory_budget ? opt.memory_budget : kDefaultMemoryBudget,
                                  wanted_threads(opt.threads), segments);
-    if (opt.pool_shape) {
-        shape = *opt.pool_shape;
-        shape.workers = segments ? static_cast<unsigned>(std::clamp<uint64_t>(shape.workers, 1, segments)) : 0;
-    }
-    // The check reads the new file while it grows; it is left out only for
-    // the benchmark's runs that measure its cost.
+    if constexpr (seams::kOn)
+        if (const PoolShape* forced = seams::forced_pool_shape()) {
+            shape = *forced;
+            shape.workers = segments ? static_cast<unsigned>(std::clamp<uint64_t>(shape.workers, 1, segments)) : 0;
+        }
+    // The check reads the new file while it grows; a test build leaves it
+    // out for the benchmark's runs that measure its cost.
     std::unique_ptr<MemberCheck> check;
-    const char* skip_check = std::getenv("QUORIN_LHA_SKIP_CHECK");
-    if (!(skip_check && std::strcmp(skip_check, "1") == 0))
+    if (!(seams::kOn && seams::skip_member_check()))
         check = std::make_unique<MemberCheck>(out.fd(), shape.checkers);
     SegmentPool pool(items, mp, enc::level_for(opt.method), shape);
     MemberWriter w(old, opt, out, pool, check.get());
@@ -235,7 +236,7 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     std::string check_err;
     if (ok && check && !check->finish(check_err))
         ok = w.fail(check_err);
-    ok = ok && w.end_marker();
+    ok = ok && (!opt.end_marker || w.end_marker());
     if (!ok)
         err = w.error();
     return ok;

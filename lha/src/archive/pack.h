@@ -28,8 +28,6 @@ struct PackItem {
     bool replaced = false;       // for the report: "updated" vs "added"
 };
 
-struct PoolShape;
-
 struct PackOptions {
     Method method = Method::Lh7;
     unsigned threads = 0;        // 0: QUORIN_THREADS or the number of cores
@@ -37,13 +35,11 @@ struct PackOptions {
                                  // Fewer threads when it is small; never other bytes.
     bool store_attributes = false;
     size_t header_reserve = 0;   // spare bytes in new members' headers (kRenameReserve)
+    bool end_marker = true;      // false: more members follow in a later call
     // Called with each compressed segment before it goes into the file
     // (null in real use): lets a test damage the output to see the check
     // catch it.
     void (*on_segment)(std::vector<uint8_t>& bytes) = nullptr;
-    // The pool's threads and queue instead of those of the budget (null in
-    // real use): lets a test make the threads wait for room.
-    const PoolShape* pool_shape = nullptr;
 };
 
 struct PackedMember {
@@ -54,11 +50,11 @@ struct PackedMember {
     uint16_t crc = 0;
 };
 
-// Writes the members to `out` (positioned at its current end) and an end
-// marker. `old` may be null when no item copies from it. Fails, naming the
+// Writes the members to `out` (positioned at its current end) and, unless
+// told that more follow, an end marker. `old` may be null when no item copies from it. Fails, naming the
 // member, when a new member does not decode back to its CRC; `out` must
-// then be abandoned. QUORIN_LHA_SKIP_CHECK=1 leaves the check out: only
-// for the benchmark's paired runs that measure what the check costs.
+// then be abandoned. Only a test build can leave the check out
+// (test_seams.h), for the benchmark's runs that measure what it costs.
 bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const PackOptions& opt, TempFile& out,
                    std::vector<PackedMember>& done, std::string& err);
 

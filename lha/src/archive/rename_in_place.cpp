@@ -3,6 +3,7 @@
 #include "archive/header_write.h"
 #include "legacy/locate_archive.h"
 #include "archive/names.h"
+#include "commands/key_set.h"
 
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -94,7 +95,8 @@ bool file_id(int fd, FileId& id)
 struct NameMemo {
     FileId id;
     bool valid = false;
-    std::vector<std::string> keys;     // member_key() of each member, in order
+    std::vector<uint64_t> keys;        // KeySet::hash(member_key()) of each member, in order:
+                                       // a hit is confirmed by reading its header
     std::vector<uint64_t> offsets;     // header offsets
 };
 
@@ -118,7 +120,7 @@ bool walk_names(FileSource& file, NameMemo& memo)
             return true;
         if (s != Status::Ok || h->data_offset + h->packed_size > file.size())
             return false;
-        memo.keys.push_back(member_key(member_path_utf8(*h)));
+        memo.keys.push_back(KeySet::hash(member_key(member_path_utf8(*h))));
         memo.offsets.push_back(h->header_offset);
     }
 }
@@ -142,11 +144,12 @@ InPlace rename_in_place(const Command& c, const std::string& clean, Report& r)
         memo.id = id;
         memo.valid = known;
     }
-    const std::string want = member_key(c.args[0]), target = member_key(clean);
+    const std::string want = member_key(c.args[0]);
+    const uint64_t want_hash = KeySet::hash(want), target = KeySet::hash(member_key(clean));
     size_t from = SIZE_MAX;
     bool replaces = false;
     for (size_t i = 0; i < memo.keys.size(); ++i) {
-        if (from == SIZE_MAX && memo.keys[i] == want)
+        if (from == SIZE_MAX && memo.keys[i] == want_hash)
             from = i;
         else if (memo.keys[i] == target)
             replaces = true;
@@ -155,7 +158,7 @@ InPlace rename_in_place(const Command& c, const std::string& clean, Report& r)
         memo.valid = false;   // the next command walks the file again
         return InPlace::NotFound;
     }
-    if (replaces) {
+    if (replaces) {   // or two names of one hash: the rewrite sorts it out
         memo.valid = false;
         return InPlace::Rewrite;
     }

@@ -5,6 +5,7 @@
 
 #include <fnmatch.h>
 
+#include <cstring>
 #include <ctime>
 
 namespace lha {
@@ -104,13 +105,36 @@ bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err)
     }
 }
 
-bool reread_header(ArchiveIndex& idx, const ArchiveMember& m, MemberHeader& h)
+MemberData MemberData::of(const MemberHeader& h)
 {
-    ArchiveReader reader(idx.file, m.begin);
-    if (reader.next(h) != Status::Ok || h.data_offset != m.data)
-        return false;
-    mtime_to_utc(h);
-    return true;
+    MemberData d;
+    d.method = h.method;
+    std::memcpy(d.method_id, h.method_id, sizeof d.method_id);
+    d.data_offset = h.data_offset;
+    d.packed_size = h.packed_size;
+    d.original_size = h.original_size;
+    d.crc = h.crc;
+    d.has_crc = h.has_crc;
+    return d;
+}
+
+void MemberData::into(MemberHeader& h) const
+{
+    h.method = method;
+    std::memcpy(h.method_id, method_id, sizeof h.method_id);
+    h.data_offset = data_offset;
+    h.packed_size = packed_size;
+    h.original_size = original_size;
+    h.crc = crc;
+    h.has_crc = has_crc;
+}
+
+std::string outcome_line(const char* done, size_t good, size_t bad, bool damaged)
+{
+    if (bad)
+        return std::to_string(bad) + " of " + std::to_string(bad + good) + " members failed";
+    return std::string(done) + " " + std::to_string(good) + " member" + (good == 1 ? "" : "s") +
+           (damaged ? " before the damage" : "");
 }
 
 std::string member_key(std::string_view s)

@@ -52,22 +52,6 @@ std::string join_relative(std::string dir, std::string_view rel)
     return dir + (dir.back() == '/' ? "" : "/") + std::string(rel);
 }
 
-// A place on lines of its own, broken only after a '/' when it is too long
-// for one line, so no folder or file name is cut.
-void report_place(Report& r, std::string_view path)
-{
-    std::string indent = "  ";
-    while (indent.size() + path.size() > kReportWidth) {
-        const size_t cut = path.rfind('/', kReportWidth - indent.size() - 1);
-        if (cut == std::string_view::npos || cut == 0)
-            break;
-        r.line(indent + std::string(path.substr(0, cut + 1)));
-        path.remove_prefix(cut + 1);
-        indent = "    ";
-    }
-    r.line(indent + std::string(path));
-}
-
 // The override, else beside the library (or beside the program in the build
 // tree), else in the installed plugin folder as seen from the programs'
 // folder (where quorin-lha, which links this code, sits).
@@ -185,13 +169,7 @@ size_t check_members(FileSource& file, const std::vector<uint64_t>& at, const st
             }
         }
     };
-    const unsigned n = std::min<unsigned>(thread_count(0), static_cast<unsigned>(at.size()));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < n; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    on_threads(std::min<unsigned>(thread_count(0), static_cast<unsigned>(at.size())), work);
     if (bad != SIZE_MAX)
         why = status_text(bad_status);
     return bad;
@@ -208,6 +186,105 @@ std::string installer_refuses(const ArchiveMember& m)
     return v == qsfx::PathVerdict::Ok ? std::string() : qsfx::verdict_text(v);
 }
 
+// Step 1: every member the installer would refuse, named; true when none.
+bool installer_takes_all(const ArchiveIndex& idx, Report& r)
+{
+    bool refused = false;
+    for (const ArchiveMember& m : idx.members) {
+        const std::string why = installer_refuses(m);
+        if (!why.empty()) {
+            r.member("error    ", display_name(m.path), ": the installer refuses it (" + why + ")");
+            refused = true;
+        }
+    }
+    if (refused)
+        r.line("installer not written");
+    return !refused;
+}
+
+// Step 2: the stub, each member without its header's spare rename bytes,
+// and the end marker.
+bool write_installer(const std::string& stub, const std::string& archive, ArchiveIndex& idx, TempFile& tmp,
+                     uint64_t& stub_size, std::string& err)
+{
+    if (!append_file(stub, tmp, err))
+        return false;
+    stub_size = tmp.size();
+    std::vector<uint8_t> buf(1u << 17);
+    uint64_t work = 0;
+    for (const ArchiveMember& m : idx.members)
+        work += 2 * m.packed();   // written, then decoded back
+    progress_total(work);
+    for (const ArchiveMember& m : idx.members) {
+        if (!progress_member(m.path)) {
+            err = kCancelledText;
+            return false;
+        }
+        const size_t hn = static_cast<size_t>(m.data - m.begin);
+        if (idx.file.read_at(m.begin, buf.data(), hn) != static_cast<int64_t>(hn)) {
+            err = "cannot read " + archive;
+            return false;
+        }
+        const size_t kept = strip_header_reserve(buf.data(), hn);
+        if (!tmp.write(buf.data(), kept) || !copy_range(idx.file, m.data, m.packed(), tmp, buf)) {
+            err = "cannot write the installer: " + errno_text();
+            return false;
+        }
+        progress_advance(m.packed());
+    }
+    const char end_marker = 0;
+    if (!tmp.write(&end_marker, 1)) {
+        err = "cannot write the installer: " + errno_text();
+        return false;
+    }
+    return true;
+}
+
+// Step 3: what was written, read back as the installer will read it: the
+// archive found right after the stub, every header as in the archive, and
+// every member decoded.
+bool check_installer(const std::string& path, uint64_t stub_size, const ArchiveIndex& idx, std::string& err)
+{
+    FileSource back;
+    uint64_t start = 0;
+    if (!back.open(path) || find_archive(back, stub_size + kSfxScanLimit, start) != Status::Ok) {
+        err = "the installer does not show its archive (does the stub contain an LHA header pattern?)";
+        return false;
+    }
+    if (start != stub_size) {
+        err = "the installer's archive is found at offset " + std::to_string(start) + ", not after the stub (" +
+              std::to_string(stub_size) + "): the stub contains a decoy header";
+        return false;
+    }
+    ArchiveReader reader(back, start);
+    std::vector<uint64_t> at, packed;
+    at.reserve(idx.members.size());
+    packed.reserve(idx.members.size());
+    auto h = std::make_unique<MemberHeader>();
+    for (const ArchiveMember& m : idx.members) {
+        const Status s = reader.next(*h);
+        mtime_to_utc(*h);
+        if (s != Status::Ok || h->crc != m.crc || h->original_size != m.original || h->packed_size != m.packed() ||
+            h->method != m.method || h->mtime != m.mtime || member_path_utf8(*h) != m.path) {
+            err = "installer check failed at member " + display_name(m.path);
+            return false;
+        }
+        at.push_back(h->header_offset);
+        packed.push_back(h->packed_size);
+    }
+    if (reader.next(*h) != Status::EndOfArchive) {
+        err = "installer check failed: extra data after the last member";
+        return false;
+    }
+    std::string why;
+    const size_t bad = check_members(back, at, packed, why);
+    if (bad != SIZE_MAX) {
+        err = "installer check failed at member " + display_name(idx.members[bad].path) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The installer is the stub, then every member of the archive with its
@@ -222,9 +299,9 @@ int cmd_sfx(const Command& c, Report& r)
     std::vector<std::string> tried;
     const std::string stub = find_stub(tried);
     if (stub.empty()) {
-        r.error(std::string("installer stub ") + kStubName + " not found; looked for:");
+        // One line per place, each whole.
         for (const std::string& p : tried)
-            report_place(r, p);
+            r.error(std::string("installer stub ") + kStubName + " not found at " + p);
         return kFailed;
     }
     ArchiveIndex idx;
@@ -237,92 +314,19 @@ int cmd_sfx(const Command& c, Report& r)
         r.error(c.archive + " is already self-extracting");
         return kFailed;
     }
-    bool refused = false;
-    for (const ArchiveMember& m : idx.members) {
-        const std::string why = installer_refuses(m);
-        if (!why.empty()) {
-            r.member("error    ", display_name(m.path), ": the installer refuses it (" + why + ")");
-            refused = true;
-        }
-    }
-    if (refused) {
-        r.line("installer not written");
+    if (!installer_takes_all(idx, r))
         return kFailed;
-    }
     const std::string target = exe_name_for(c.archive);
     TempFile tmp;
-    if (!tmp.create(target, err) || !append_file(stub, tmp, err)) {
+    uint64_t stub_size = 0;
+    if (!tmp.create(target, err) || !write_installer(stub, c.archive, idx, tmp, stub_size, err)) {
         r.error(err);
         return kFailed;
     }
-    const uint64_t stub_size = tmp.size();
-    std::vector<uint8_t> buf(1u << 17);
-    uint64_t work = 0;
-    for (const ArchiveMember& m : idx.members)
-        work += 2 * m.packed();   // written, then decoded back
-    progress_total(work);
-    for (const ArchiveMember& m : idx.members) {
-        if (!progress_member(m.path)) {
-            r.error(kCancelledText);
-            return kFailed;
-        }
-        const size_t hn = static_cast<size_t>(m.data - m.begin);
-        if (idx.file.read_at(m.begin, buf.data(), hn) != static_cast<int64_t>(hn)) {
-            r.error("cannot read " + c.archive);
-            return kFailed;
-        }
-        const size_t kept = strip_header_reserve(buf.data(), hn);
-        if (!tmp.write(buf.data(), kept) || !copy_range(idx.file, m.data, m.packed(), tmp, buf)) {
-            r.error("cannot write the installer: " + errno_text());
-            return kFailed;
-        }
-        progress_advance(m.packed());
-    }
-    const char end_marker = 0;
-    if (!tmp.write(&end_marker, 1)) {
-        r.error("cannot write the installer: " + errno_text());
+    if (!check_installer(tmp.path(), stub_size, idx, err)) {
+        r.error(err);
         return kFailed;
     }
-
-    // Read back what was written, as the installer will.
-    FileSource back;
-    uint64_t start = 0;
-    if (!back.open(tmp.path()) || find_archive(back, stub_size + kSfxScanLimit, start) != Status::Ok) {
-        r.error("the installer does not show its archive (does the stub contain an LHA header pattern?)");
-        return kFailed;
-    }
-    if (start != stub_size) {
-        r.error("the installer's archive is found at offset " + std::to_string(start) + ", not after the stub (" +
-                std::to_string(stub_size) + "): the stub contains a decoy header");
-        return kFailed;
-    }
-    ArchiveReader reader(back, start);
-    std::vector<uint64_t> at, packed;
-    at.reserve(idx.members.size());
-    packed.reserve(idx.members.size());
-    auto h = std::make_unique<MemberHeader>();
-    for (const ArchiveMember& m : idx.members) {
-        const Status s = reader.next(*h);
-        mtime_to_utc(*h);
-        if (s != Status::Ok || h->crc != m.crc || h->original_size != m.original || h->packed_size != m.packed() ||
-            h->method != m.method || h->mtime != m.mtime || member_path_utf8(*h) != m.path) {
-            r.error("installer check failed at member " + display_name(m.path));
-            return kFailed;
-        }
-        at.push_back(h->header_offset);
-        packed.push_back(h->packed_size);
-    }
-    if (reader.next(*h) != Status::EndOfArchive) {
-        r.error("installer check failed: extra data after the last member");
-        return kFailed;
-    }
-    std::string why;
-    const size_t bad = check_members(back, at, packed, why);
-    if (bad != SIZE_MAX) {
-        r.error("installer check failed at member " + display_name(idx.members[bad].path) + ": " + why);
-        return kFailed;
-    }
-    const size_t n = at.size();
     if (!progress_finish()) {
         r.error(kCancelledText);
         r.line("installer not written");
@@ -333,6 +337,7 @@ int cmd_sfx(const Command& c, Report& r)
         return kFailed;
     }
     ::chmod(target.c_str(), 0755);
+    const size_t n = idx.members.size();
     r.member("created  ", target);
     r.line("verified " + std::to_string(n) + " member" + (n == 1 ? "" : "s") + " of the installer");
     return kOk;

@@ -1,104 +1,58 @@
 // Commands that write the archive: a, u, d, n.
+//
+// Each streams the old archive's members and the new files through a
+// Rewrite (rewrite.h), so that memory stays flat in the member count: what
+// is held per member is a 16-byte hash of its name (KeySet), and only for
+// the members a new file replaces, that file's record.
 #include "commands/command_impl.h"
 #include "archive/header_write.h"
 #include "archive/names.h"
-#include "commands/progress.h"
 #include "archive/rename_in_place.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
+#include "commands/file_walk.h"
+#include "commands/key_set.h"
+#include "commands/progress.h"
+#include "commands/rewrite.h"
+#include "commands/selection.h"
 
 #include <cstring>
 
-#include <algorithm>
-#include <cinttypes>
-#include <cstdio>
-#include <map>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace lha {
 namespace {
 
-struct NewFile {
-    std::string file;     // host path
-    std::string member;   // '/' separated
-    FileInfo info;        // info.is_dir: stored as a directory entry
-};
-
-// Member name of a host path given on the command line.
-bool member_name_for(const std::string& arg, bool flat, std::string& member, std::string& why)
+// Walks the members of the archive at `path` (opened into `file`), calling
+// `each` with every header (times UTC); false with `err` on damage (the
+// rewrites refuse a damaged archive rather than drop what they cannot read).
+bool walk_members(const std::string& path, FileSource& file, const std::function<void(const MemberHeader&)>& each,
+                  std::string& err)
 {
-    std::string p = arg;
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    if (flat) {
-        member = base_name(p);
-        if (member.empty() || member == "." || member == "..") {
-            why = "no file name in " + arg;
-            return false;
-        }
-        return true;
-    }
-    size_t k = 0;
-    while (k < p.size() && p[k] == '/')   // stored without the root, as other tools do
-        ++k;
-    return safe_relative(p.substr(k), member, why);
+    ArchiveWalk walk(file);
+    if (!walk.open(path, err))
+        return false;
+    auto h = std::make_unique<MemberHeader>();
+    int k;
+    while ((k = walk.next(*h, err)) > 0)
+        each(*h);
+    return k == 0;
 }
 
-// The folders being walked, from the named one down: a link back to one of
-// them would repeat the walk without end (two such links double it each level).
-using FolderIds = std::vector<std::pair<dev_t, ino_t>>;
-
-bool collect(const std::string& path, const std::string& member, bool flat, std::vector<NewFile>& out,
-             Report& r, FolderIds& above)
+// The item that copies member `h` of the old archive as it is.
+PackItem copy_of(const MemberHeader& h, std::string path)
 {
-    FileInfo fi = stat_path(path);
-    if (!fi.exists) {
-        r.error("cannot find " + path);
-        return false;
-    }
-    if (fi.is_dir) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0) {
-            r.error("cannot read folder " + path + ": " + errno_text());
-            return false;
-        }
-        const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-        if (std::find(above.begin(), above.end(), id) != above.end()) {
-            r.error("cannot store " + path + ": a link back to a folder that holds it");
-            return false;
-        }
-        // The folder itself is a member too (-lhd-), so an empty one
-        // survives; without folders (-jp1) there is nothing to name it by.
-        if (!flat)
-            out.push_back(NewFile{path, member, fi});
-        DIR* d = ::opendir(path.c_str());
-        if (!d) {
-            r.error("cannot read folder " + path + ": " + errno_text());
-            return false;
-        }
-        std::vector<std::string> names;
-        while (dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..")
-                names.push_back(n);
-        }
-        ::closedir(d);
-        std::sort(names.begin(), names.end());   // the order must not depend on the file system
-        bool ok = true;
-        above.push_back(id);
-        for (const std::string& n : names)
-            ok = collect(path + "/" + n, flat ? n : member + "/" + n, flat, out, r, above) && ok;
-        above.pop_back();
-        return ok;
-    }
-    if (!fi.is_regular) {
-        r.error("not a regular file: " + path);
-        return false;
-    }
-    out.push_back(NewFile{path, member, fi});
-    return true;
+    PackItem it;
+    it.kind = PackItem::Copy;
+    it.member = std::move(path);
+    it.offset = h.header_offset;
+    it.length = h.data_offset + h.packed_size - h.header_offset;
+    return it;
 }
+
+uint64_t stored_length(const MemberHeader& h) { return h.data_offset + h.packed_size - h.header_offset; }
 
 // A directory entry: -lhd-, no data, the path in record 0x02 and an empty
 // name, as every LHA reader expects.
@@ -115,7 +69,7 @@ std::string directory_header(const std::string& member, int64_t mtime)
 }
 
 // The item that stores `f`.
-bool new_item(const NewFile& f, bool replaced, PackItem& it, Report& r)
+bool new_item(const NewFile& f, bool replaced, PackItem& it, std::string& err)
 {
     it.member = display_name(f.member);
     it.replaced = replaced;
@@ -124,7 +78,7 @@ bool new_item(const NewFile& f, bool replaced, PackItem& it, Report& r)
         it.header = directory_header(f.member, f.info.mtime);
         it.offset = it.length = 0;
         if (it.header.empty()) {
-            r.error("name too long: " + f.file);
+            err = "name too long: " + f.file;
             return false;
         }
         return true;
@@ -135,65 +89,127 @@ bool new_item(const NewFile& f, bool replaced, PackItem& it, Report& r)
     return true;
 }
 
-}  // namespace
+// What a and u know before they write: the old members' names, the files
+// that replace one of them, and the bytes to do.
+struct AddPlan {
+    bool have_old = false;
+    FileSource old;
+    KeySet old_keys;
+    uint64_t old_bytes = 0;
+    std::unordered_map<std::string, NewFile> replacing;   // member_key -> the file
+    uint64_t new_bytes = 0;
+};
 
-int commit_archive(const std::string& target, ArchiveIndex* old, const std::vector<PackItem>& items,
-                   const Command& c, Report& r, bool report_kept)
+// Step 1: the old archive's names. A 0-byte file is an empty archive (as a
+// fresh "touch" or a failed download leaves it): written anew, in its place.
+bool index_old(const Command& c, AddPlan& plan, Report& r)
 {
-    TempFile tmp;
+    const FileInfo ai = stat_path(c.archive);
+    plan.have_old = ai.exists && !(ai.is_regular && ai.size == 0);
+    if (!plan.have_old)
+        return true;
     std::string err;
-    if (!tmp.create(target, err, TempFile::Replace)) {
+    if (!walk_members(c.archive, plan.old, [&](const MemberHeader& h) {
+            plan.old_keys.insert(member_key(member_path_utf8(h)));
+            plan.old_bytes += stored_length(h);
+        }, err)) {
         r.error(err);
-        return kFailed;
+        return false;
     }
-    PackOptions opt;
-    opt.method = c.method;
-    opt.threads = c.threads;
-    opt.memory_budget = uint64_t{c.memory_mib} << 20;
-    opt.store_attributes = c.attributes;
-    // The program renames every member added with -jp1 right afterwards.
-    opt.header_reserve = (c.verb == 'a' || c.verb == 'u') && c.flat ? kRenameReserve : 0;
-    std::vector<PackedMember> done;
-    MemorySource nothing(nullptr, 0);   // directory entries copy no bytes
-    uint64_t work = 0;
-    for (const PackItem& it : items)
-        work += it.kind == PackItem::NewFile ? it.info.size : it.length;
-    progress_total(work);
-    if (!write_archive(old ? static_cast<ByteSource*>(&old->file) : &nothing, items, opt, tmp, done, err)) {
-        r.error(err);
-        r.line("archive not changed");
-        return kFailed;
-    }
-    if (!progress_finish()) {   // the last moment a stop leaves the old archive
-        r.error(kCancelledText);
-        r.line("archive not changed");
-        return kFailed;
-    }
-    if (!tmp.commit(err)) {
-        r.error(err);
-        return kFailed;
-    }
-    for (size_t i = 0; i < done.size(); ++i) {
-        const PackedMember& m = done[i];
-        if ((c.verb == 'a' || c.verb == 'u') && i < items.size() && items[i].kind == PackItem::Rewrite) {
-            r.member(items[i].replaced ? "updated " : "added   ", display_name(m.member) + "\\");
-            continue;
-        }
-        const bool is_new = m.method_id[0] != 0;
-        if (!is_new && !report_kept)
-            continue;
-        char tail[64];
-        if (m.method_id[0])
-            std::snprintf(tail, sizeof tail, " %" PRIu64 " -> %" PRIu64 " %s %s", m.original, m.packed,
-                          ratio_text(m.original, m.packed).c_str(), m.method_id);
-        else
-            tail[0] = 0;
-        char head[16];
-        std::snprintf(head, sizeof head, "%-8s", m.action);
-        r.member(head, display_name(m.member), tail);
-    }
-    return kOk;
+    return true;
 }
+
+// Step 2: the files that replace an old member, and the bytes for the
+// progress total. Only when there is something to learn: old members, or
+// a caller who wants the total.
+bool find_replacements(const Command& c, AddPlan& plan, Report& r)
+{
+    if (plan.old_keys.size() == 0 && !progress_enabled())
+        return true;
+    FileWalk files(c.args, c.flat);
+    NewFile f;
+    while (files.next(f, r)) {
+        plan.new_bytes += f.info.size;
+        std::string key = member_key(f.member);
+        if (plan.old_keys.contains(key))
+            plan.replacing.emplace(std::move(key), f);
+    }
+    return !files.failed();
+}
+
+// Step 3: the old members, in their order: each kept, or replaced where it
+// stands by the file of its name (u: only by a newer one). A second old
+// member of that name goes too.
+void write_old_members(const Command& c, AddPlan& plan, Rewrite& w, std::unordered_set<std::string>& placed)
+{
+    if (!plan.have_old)
+        return;
+    std::string err;
+    FileSource again;
+    if (!walk_members(c.archive, again, [&](const MemberHeader& h) {
+            std::string path = member_path_utf8(h);
+            const auto hit = plan.replacing.empty() ? plan.replacing.end() : plan.replacing.find(member_key(path));
+            if (hit == plan.replacing.end()) {
+                const MemberData d = MemberData::of(h);
+                w.add(copy_of(h, std::move(path)), &d);
+                return;
+            }
+            if (!placed.insert(hit->first).second)
+                return;   // a second old member of that name: replaced too
+            const NewFile& f = hit->second;
+            if (c.verb == 'a' || c.no_compare || f.info.mtime > h.mtime) {
+                PackItem it;
+                std::string why;
+                if (!new_item(f, true, it, why))
+                    return w.fail(why);
+                w.add(std::move(it));
+            } else {
+                const MemberData d = MemberData::of(h);   // kept: the file is not newer
+                w.add(copy_of(h, std::move(path)), &d);
+            }
+        }, err))
+        w.fail(err);
+}
+
+// Step 4: the new files, in the order of the command line; two of one
+// member name are found by their hashes and then named exactly.
+void write_new_files(const Command& c, const std::unordered_set<std::string>& placed, Rewrite& w, Report& r)
+{
+    FileWalk files(c.args, c.flat);
+    KeySet seen;
+    std::unordered_set<uint64_t> twice;
+    NewFile f;
+    while (files.next(f, r)) {
+        const std::string key = member_key(f.member);
+        if (!seen.insert(key))
+            twice.insert(KeySet::hash(key));
+        if (placed.count(key))
+            continue;
+        PackItem it;
+        std::string why;
+        if (!new_item(f, false, it, why))
+            w.fail(why);
+        else
+            w.add(std::move(it));
+    }
+    if (files.failed())
+        w.fail("");
+    if (twice.empty())
+        return;
+    // Two files under one member name would overwrite each other.
+    std::unordered_map<std::string, std::string> first;   // key -> file, for the hashes seen twice
+    FileWalk again(c.args, c.flat);
+    while (again.next(f, r)) {
+        const std::string key = member_key(f.member);
+        if (!twice.count(KeySet::hash(key)))
+            continue;
+        const auto [at, fresh] = first.emplace(key, f.file);
+        if (!fresh)
+            w.fail("both " + at->second + " and " + f.file + " would be stored as " + display_name(f.member));
+    }
+}
+
+}  // namespace
 
 int cmd_add(const Command& c, Report& r)
 {
@@ -201,88 +217,19 @@ int cmd_add(const Command& c, Report& r)
         r.error("no files named");
         return kUsage;
     }
-    std::vector<NewFile> files;
-    bool ok = true;
-    for (const std::string& a : c.args) {
-        std::string member, why;
-        if (!member_name_for(a, c.flat, member, why)) {
-            r.error("cannot store " + a + ": " + why);
-            ok = false;
-            continue;
-        }
-        FolderIds above;
-        ok = collect(a, member, c.flat, files, r, above) && ok;
-    }
-    if (!ok) {
+    AddPlan plan;
+    if (!index_old(c, plan, r) || !find_replacements(c, plan, r)) {
         r.line("archive not changed");
         return kFailed;
     }
-    // Two files under one member name would overwrite each other.
-    std::map<std::string, size_t> by_name;
-    for (size_t i = 0; i < files.size(); ++i) {
-        std::string key = display_name(files[i].member);
-        for (char& ch : key)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        auto [it, fresh] = by_name.emplace(key, i);
-        if (!fresh) {
-            r.error("both " + files[it->second].file + " and " + files[i].file + " would be stored as " +
-                    display_name(files[i].member));
-            ok = false;
-        }
+    progress_total(plan.new_bytes + plan.old_bytes);
+    Rewrite w(c, r, plan.have_old ? &plan.old : nullptr, c.archive);
+    if (w.begin()) {
+        std::unordered_set<std::string> placed;   // keys of the old members a file replaced
+        write_old_members(c, plan, w, placed);
+        write_new_files(c, placed, w, r);
     }
-    if (!ok) {
-        r.line("archive not changed");
-        return kFailed;
-    }
-
-    ArchiveIndex old;
-    // A 0-byte file is an empty archive (as a fresh "touch" or a failed
-    // download leaves it): written anew, in its place.
-    const FileInfo ai = stat_path(c.archive);
-    const bool have_old = ai.exists && !(ai.is_regular && ai.size == 0);
-    std::string err;
-    if (have_old && !load_archive(c.archive, old, err)) {
-        r.error(err);
-        r.line("archive not changed");
-        return kFailed;
-    }
-    std::vector<PackItem> items;
-    std::vector<bool> placed(files.size(), false);
-    for (const ArchiveMember& m : old.members) {
-        size_t hit = SIZE_MAX;
-        for (size_t i = 0; i < files.size(); ++i)
-            if (same_member(files[i].member, m.path)) { hit = i; break; }
-        PackItem it;
-        if (hit != SIZE_MAX && placed[hit])
-            continue;   // a second old member of that name: replaced too
-        const bool newer = hit != SIZE_MAX && (c.verb == 'a' || c.no_compare || files[hit].info.mtime > m.mtime);
-        if (hit != SIZE_MAX && newer) {
-            if (!new_item(files[hit], true, it, r)) {
-                r.line("archive not changed");
-                return kFailed;
-            }
-            placed[hit] = true;
-        } else {
-            if (hit != SIZE_MAX)
-                placed[hit] = true;   // kept: the file is not newer
-            it.kind = PackItem::Copy;
-            it.member = m.path;
-            it.offset = m.begin;
-            it.length = m.end - m.begin;
-        }
-        items.push_back(std::move(it));
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (placed[i])
-            continue;
-        PackItem it;
-        if (!new_item(files[i], false, it, r)) {
-            r.line("archive not changed");
-            return kFailed;
-        }
-        items.push_back(std::move(it));
-    }
-    return commit_archive(c.archive, have_old ? &old : nullptr, items, c, r, false);
+    return w.finish();
 }
 
 int cmd_delete(const Command& c, Report& r)
@@ -291,40 +238,41 @@ int cmd_delete(const Command& c, Report& r)
         r.error("no members named");
         return kUsage;
     }
-    ArchiveIndex old;
+    FileSource old;
     std::string err;
-    if (!load_archive(c.archive, old, err)) {
+    if (progress_enabled()) {
+        uint64_t kept = 0;
+        Selection counted(c.args);
+        FileSource counting;
+        if (!walk_members(c.archive, counting, [&](const MemberHeader& h) {
+                if (!counted(member_path_utf8(h)))
+                    kept += stored_length(h);
+            }, err)) {
+            r.error(err);
+            return kFailed;
+        }
+        progress_total(kept);
+    }
+    // The walk opens `old`, which the rewrite copies from.
+    Rewrite w(c, r, &old, c.archive);
+    Selection selected(c.args);
+    if (!w.begin())
+        return w.finish();
+    if (!walk_members(c.archive, old, [&](const MemberHeader& h) {
+            std::string path = member_path_utf8(h);
+            if (selected(path)) {
+                w.after().add("deleted  ", display_name(path));
+                return;
+            }
+            const MemberData d = MemberData::of(h);
+            w.add(copy_of(h, std::move(path)), &d);
+        }, err)) {
         r.error(err);
         return kFailed;
     }
-    std::vector<bool> used(c.args.size(), false);
-    std::vector<PackItem> items;
-    std::vector<std::string> gone;
-    for (const ArchiveMember& m : old.members) {
-        bool del = false;
-        for (size_t i = 0; i < c.args.size(); ++i)
-            if (member_matches(c.args[i], m.path)) { del = true; used[i] = true; }
-        if (del) {
-            gone.push_back(m.path);
-            continue;
-        }
-        PackItem it;
-        it.member = m.path;
-        it.offset = m.begin;
-        it.length = m.end - m.begin;
-        items.push_back(std::move(it));
-    }
-    for (size_t i = 0; i < c.args.size(); ++i)
-        if (!used[i]) {
-            r.error("no member matches " + c.args[i]);
-            r.line("archive not changed");
-            return kFailed;
-        }
-    const int rc = commit_archive(c.archive, &old, items, c, r, false);
-    if (rc == kOk)
-        for (const std::string& g : gone)
-            r.member("deleted  ", display_name(g));
-    return rc;
+    if (selected.report_unused(r))
+        w.fail("");
+    return w.finish();
 }
 
 int cmd_rename(const Command& c, Report& r)
@@ -333,12 +281,15 @@ int cmd_rename(const Command& c, Report& r)
         r.error("usage: n ARCHIVE NAME -grPATH");
         return kUsage;
     }
+    if (!is_valid_utf8(c.rename_to)) {
+        r.error("cannot rename to " + escape_invalid_utf8(c.rename_to) + ": the name is not UTF-8");
+        return kFailed;
+    }
     std::string clean, why;
     if (!safe_relative(c.rename_to, clean, why)) {
         r.error("cannot rename to " + c.rename_to + ": " + why);
         return kFailed;
     }
-    std::string err;
 
     // Usually the header has room for the new name: rewrite it where it is.
     // The archive stays complete: only this header's bytes change, from one
@@ -350,58 +301,70 @@ int cmd_rename(const Command& c, Report& r)
     case InPlace::Rewrite: break;   // the full walk reports a missing member
     }
 
-    ArchiveIndex old;
-    if (!load_archive(c.archive, old, err)) {
+    // Otherwise the whole archive is written anew: first the member to
+    // rename, and whether the new name is taken already.
+    FileSource old;
+    std::string err;
+    size_t index = 0, from = SIZE_MAX;
+    std::string from_path;
+    bool replaces = false;
+    uint64_t bytes = 0;
+    auto src_h = std::make_unique<MemberHeader>();
+    if (!walk_members(c.archive, old, [&](const MemberHeader& h) {
+            const std::string path = member_path_utf8(h);
+            if (from == SIZE_MAX && same_member(path, c.args[0])) {
+                from = index;
+                from_path = path;
+                *src_h = h;
+            } else if (same_member(path, clean)) {
+                replaces = true;
+            }
+            bytes += stored_length(h);
+            ++index;
+        }, err)) {
         r.error(err);
         return kFailed;
     }
-    size_t from = SIZE_MAX;
-    for (size_t i = 0; i < old.members.size() && from == SIZE_MAX; ++i)
-        if (same_member(old.members[i].path, c.args[0]))
-            from = i;
     if (from == SIZE_MAX) {
         r.error("no member named " + c.args[0]);
         return kFailed;
     }
-    const ArchiveMember& src = old.members[from];
-    auto src_h = std::make_unique<MemberHeader>();
-    if (!reread_header(old, src, *src_h)) {
-        r.error("cannot read the header of " + display_name(src.path) + " again");
+    // A header that had spare bytes keeps them, for the next rename.
+    const HeaderFields fields = fields_of(*src_h);
+    const bool had_reserve = src_h->level == 2 && src_h->header_size > build_level2_header(fields, encode_member_name(from_path)).size();
+    PackItem renamed;
+    renamed.kind = PackItem::Rewrite;
+    renamed.member = clean;
+    renamed.header = build_level2_header(fields, encode_member_name(clean), had_reserve ? kRenameReserve : 0);
+    renamed.offset = src_h->data_offset;
+    renamed.length = src_h->packed_size;
+    if (renamed.header.empty()) {
+        r.error("name too long: " + c.rename_to);
         return kFailed;
     }
+    const MemberData renamed_data = MemberData::of(*src_h);
+    progress_total(bytes);
 
-    // Otherwise the whole archive is written anew. A header that had spare
-    // bytes keeps them, for the next rename.
-    const HeaderFields fields = fields_of(*src_h);
-    const EncodedName old_name = encode_member_name(src.path);
-    const bool had_reserve = src_h->level == 2 && src_h->header_size > build_level2_header(fields, old_name).size();
-    std::vector<PackItem> items;
-    for (size_t i = 0; i < old.members.size(); ++i) {
-        const ArchiveMember& m = old.members[i];
-        PackItem it;
-        it.member = m.path;
-        if (i == from) {
-            it.kind = PackItem::Rewrite;
-            it.member = clean;
-            it.header = build_level2_header(fields, encode_member_name(clean), had_reserve ? kRenameReserve : 0);
-            if (it.header.empty()) {
-                r.error("name too long: " + c.rename_to);
-                return kFailed;
-            }
-            it.offset = m.data;
-            it.length = m.packed();
-        } else if (same_member(m.path, clean)) {
-            continue;   // renaming onto a member replaces it
-        } else {
-            it.offset = m.begin;
-            it.length = m.end - m.begin;
-        }
-        items.push_back(std::move(it));
+    Rewrite w(c, r, &old, c.archive);
+    if (!w.begin())
+        return w.finish();
+    index = 0;
+    FileSource walked;
+    if (!walk_members(c.archive, walked, [&](const MemberHeader& h) {
+            std::string path = member_path_utf8(h);
+            if (index++ == from) {
+                w.add(std::move(renamed), &renamed_data);
+            } else if (!same_member(path, clean)) {
+                const MemberData d = MemberData::of(h);
+                w.add(copy_of(h, std::move(path)), &d);
+            }   // else: renaming onto a member replaces it
+        }, err)) {
+        r.error(err);
+        return kFailed;
     }
-    const int rc = commit_archive(c.archive, &old, items, c, r, false);
-    if (rc == kOk)
-        r.member("renamed  ", display_name(src.path) + " -> " + display_name(clean));
-    return rc;
+    w.after().add("renamed  ", display_name(from_path) + " -> " + display_name(clean),
+                  replaces ? " (replaced the member of that name)" : "");
+    return w.finish();
 }
 
 }  // namespace lha

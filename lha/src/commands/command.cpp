@@ -1,9 +1,9 @@
 // Parsing the command line and dispatching to the commands.
 #include "commands/command_impl.h"
 #include "legacy/older_methods.h"
+#include "commands/switches.h"
 #include "fs/write_lock.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace lha {
@@ -76,71 +76,6 @@ std::vector<std::string> split_command_line(std::string_view line)
     return out;
 }
 
-namespace {
-
-bool parse_switch(const std::string& s, Command& c, std::string& err)
-{
-    const std::string v = s.substr(1);
-    auto is = [&](const char* x) { return v == x; };
-    if (is("+")) return true;
-    if (is("a") || is("a1")) { c.attributes = true; return true; }
-    if (is("a0")) { c.attributes = false; return true; }
-    if (is("c") || is("c1")) { c.no_compare = true; return true; }
-    if (is("c0")) { c.no_compare = false; return true; }
-    if (is("jp") || is("jp1")) { c.flat = true; return true; }
-    if (is("jp0")) { c.flat = false; return true; }
-    if (v.size() == 3 && v.compare(0, 2, "jm") == 0) {
-        switch (v[2]) {
-        case '0': c.method = Method::Lh0; return true;
-        case '5': c.method = Method::Lh5; return true;
-        case '6': c.method = Method::Lh6; return true;
-        case '7': c.method = Method::Lh7; return true;
-        default: break;
-        }
-    }
-    if (v.size() > 2 && v.compare(0, 2, "jt") == 0) {
-        char* end = nullptr;
-        const unsigned long n = std::strtoul(v.c_str() + 2, &end, 10);
-        if (end && *end == 0 && n >= 1 && n <= 1024) {
-            c.threads = static_cast<unsigned>(n);
-            return true;
-        }
-    }
-    if (v.size() > 2 && v.compare(0, 2, "jb") == 0) {
-        char* end = nullptr;
-        const unsigned long n = std::strtoul(v.c_str() + 2, &end, 10);
-        if (end && *end == 0 && v[2] >= '0' && v[2] <= '9' && n >= kMinMemoryMiB && n <= kMaxMemoryMiB) {
-            c.memory_mib = static_cast<unsigned>(n);
-            return true;
-        }
-        err = "bad switch " + s + ": the memory budget is " + std::to_string(kMinMemoryMiB) + " to " +
-              std::to_string(kMaxMemoryMiB) + " MiB";
-        return false;
-    }
-    if (is("jw")) { c.wait_seconds = kWaitForever; return true; }
-    if (v.size() > 2 && v.compare(0, 2, "jw") == 0) {
-        char* end = nullptr;
-        const unsigned long n = std::strtoul(v.c_str() + 2, &end, 10);
-        if (end && *end == 0 && v[2] >= '0' && v[2] <= '9' && n <= 86400) {
-            c.wait_seconds = static_cast<int>(n);
-            return true;
-        }
-    }
-    if (v.size() > 2 && v.compare(0, 2, "gr") == 0) {
-        c.have_rename = true;
-        c.rename_to = v.substr(2);
-        return true;
-    }
-    if (v.size() >= 2 && v.compare(0, 2, "gw") == 0) return true;
-    if (is("d")) return true;
-    if (!v.empty() && (v[0] == 'n' || v[0] == 'r') && (v.size() == 1 || (v.size() == 2 && v[1] >= '0' && v[1] <= '2')))
-        return true;
-    err = "unknown switch " + s;
-    return false;
-}
-
-}  // namespace
-
 int run_command(const std::vector<std::string>& words, Report& r)
 {
     use_older_methods();   // every command reads -lh1-, -lz5-, ... members
@@ -166,7 +101,7 @@ int run_command(const std::vector<std::string>& words, Report& r)
         }
         if (switches && w.size() >= 2 && w[0] == '-') {
             std::string err;
-            if (!parse_switch(w, c, err)) {
+            if (!apply_switch(w, c, err)) {
                 r.error(err);
                 return kUsage;
             }

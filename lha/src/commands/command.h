@@ -5,15 +5,23 @@
 //                             when the file is newer (always with -c1)
 //   d ARCHIVE NAMES...        delete members
 //   n ARCHIVE NAME -grPATH    rename member NAME to PATH (folder\name)
-//   l | v ARCHIVE [NAMES...]  list (a name too long for its line stands on
-//                             a line of its own, its figures on the next)
+//   l | v ARCHIVE [NAMES...]  list
 //   t ARCHIVE [NAMES...]      test (decode and check every CRC)
 //   x ARCHIVE [FOLDER/] [NAMES...]  extract with folders into FOLDER (a
-//                             stored leading root is dropped; ".." refused)
-//   e ARCHIVE [FOLDER/] [NAMES...]  extract without folders
+//                             stored leading root is dropped; ".." refused);
+//                             an existing file is replaced (read-only too)
+//                             unless -k
+//   e ARCHIVE [FOLDER/] [NAMES...]  extract without folders (a member that
+//                             replaces one extracted before it is named)
 //   s ARCHIVE                 write ARCHIVE.exe: the installer stub + archive
 //
-// Switches (anywhere after the command letter):
+// NAMES and FILES are patterns with '*' and '?' for every command: l, v, t,
+// x, e and d match them against the members (case folded), a and u against
+// the files on disk (in its folder, as a shell would); a name that is a file
+// is taken as it is, so a file named "a*.txt" can still be stored. A pattern
+// that matches nothing fails the command.
+//
+// Switches (anywhere after the command letter; their table is switches.cpp):
 //   -+        ignore defaults from the environment (there are none to ignore)
 //   -a, -a1   store the MS-DOS attributes (read-only); -a0 do not
 //   -c, -c1   replace without comparing timestamps; -c0 compare
@@ -28,6 +36,9 @@
 //             finish (the default); -jw0 fail at once instead, -jwN wait at
 //             most N seconds. Either way the commands take turns: two at
 //             once never both start from the same old archive.
+//   -jv       a, u, d, n: refuse to copy a member whose data fails its CRC
+//             (without it the member is copied as it is, with a warning)
+//   -k        x, e: keep existing files (without it they are replaced)
 //   -gw...    s: a Windows installer (the only kind); -d  s: write it next
 //             to the archive (the only place)
 //   -n, -nN, -r, -rN   accepted; no progress display, folders are always
@@ -39,9 +50,7 @@
 // file's mode and owner carry over, and an archive named through a symbolic
 // link is replaced at the link's target. A killed command leaves the old
 // archive as it was and no temporary file (temp_file.h). Environment:
-// QUORIN_THREADS (see -jt), QUORIN_SFX_STUB (see s), QUORIN_NAMED_TEMP
-// (use named temporary files even where unnamed ones work; for tests),
-// QUORIN_PROGRESS_MS (spacing of progress reports, progress.h).
+// QUORIN_THREADS (see -jt), QUORIN_SFX_STUB (see s).
 #pragma once
 
 #include "commands/report.h"

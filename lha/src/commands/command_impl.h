@@ -7,6 +7,7 @@
 #include "archive/pack.h"
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct Command {
     bool have_rename = false;
     std::string rename_to;
     int wait_seconds = -1;   // for another writer of the archive (-jwN); -1: no limit
+    bool verify_copies = false;   // -jv: refuse to copy a member that fails its CRC
+    bool keep_existing = false;   // -k: x and e leave existing files as they are
 };
 
 // What the rewrites and s keep of each member of an old archive: a small
@@ -45,6 +48,36 @@ struct ArchiveMember {
     Method method = Method::Unsupported;
     uint64_t packed() const { return end - data; }
 };
+
+// What decoding a member's data needs of its header: kept per member by x's
+// batches and the rewrites' check of copied members instead of the whole
+// header.
+struct MemberData {
+    Method method = Method::Unsupported;
+    char method_id[6] = {};
+    uint64_t data_offset = 0, packed_size = 0, original_size = 0;
+    uint16_t crc = 0;
+    bool has_crc = false;
+    static MemberData of(const MemberHeader& h);
+    // Sets these fields of `h`, the ones ArchiveReader::extract() reads.
+    void into(MemberHeader& h) const;
+};
+
+// Runs `work` on `n` threads, the calling one among them, and waits for all.
+template <class Work>
+void on_threads(unsigned n, Work&& work)
+{
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < n; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+// The closing line of t and x: "verified 3 members", "2 of 5 members
+// failed", "extracted 8 members before the damage".
+std::string outcome_line(const char* done, size_t good, size_t bad, bool damaged);
 
 struct ArchiveIndex {
     FileSource file;
@@ -84,8 +117,6 @@ void mtime_to_utc(MemberHeader& h);
 // are UTC. False with `err` naming the damaged member or offset: the
 // rewrites refuse such an archive rather than drop what they cannot read.
 bool load_archive(const std::string& path, ArchiveIndex& idx, std::string& err);
-// The full header of member `m` of `idx`, read again (times UTC).
-bool reread_header(ArchiveIndex& idx, const ArchiveMember& m, MemberHeader& h);
 
 // "a/b" and "A\B" are the same member name (Windows folds case).
 bool same_member(std::string_view a, std::string_view b);
@@ -106,9 +137,5 @@ int cmd_list(const Command& c, Report& r);
 int cmd_test(const Command& c, Report& r);
 int cmd_extract(const Command& c, Report& r);
 int cmd_sfx(const Command& c, Report& r);
-
-// Writes the archive from items (temp file, then rename over `target`).
-int commit_archive(const std::string& target, ArchiveIndex* old, const std::vector<PackItem>& items,
-                   const Command& c, Report& r, bool report_kept);
 
 }  // namespace lha

@@ -1,9 +1,9 @@
 #include "commands/progress.h"
+#include "test_seams.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <mutex>
 
 namespace lha {
@@ -85,8 +85,9 @@ void progress_begin(const char* command)
     s.cancel = false;
     s.next_due = 0;
     s.interval = int64_t{kProgressIntervalMs} * 1000000;
-    if (const char* e = std::getenv("QUORIN_PROGRESS_MS"))
-        s.interval = static_cast<int64_t>(std::strtoul(e, nullptr, 10)) * 1000000;
+    if constexpr (seams::kOn)
+        if (const int64_t ms = seams::progress_interval_ms(); ms >= 0)
+            s.interval = ms * 1000000;
     std::lock_guard<std::mutex> mk(s.member_mu);
     s.member.clear();
 }
@@ -125,6 +126,8 @@ bool progress_advance(uint64_t bytes)
 }
 
 bool progress_cancelled() { return state().cancel.load(); }
+
+bool progress_enabled() { return state().proc.load(std::memory_order_relaxed) != nullptr; }
 
 bool progress_finish()
 {

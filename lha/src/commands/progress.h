@@ -5,8 +5,8 @@
 // anything replaces an existing file. With no callback every call is a
 // couple of loads and nothing is reported.
 //
-// Reports are spaced at least kProgressInterval apart (QUORIN_PROGRESS_MS
-// overrides it; 0 reports every unit, for tests), except the first, once
+// Reports are spaced at least kProgressInterval apart (a test build can
+// report every unit, test_seams.h), except the first, once
 // the total is known, and the last, from progress_finish(). Calls may come
 // from any thread; the callback is never entered twice at once.
 #pragma once
@@ -24,6 +24,8 @@ inline constexpr char kCancelledText[] = "cancelled by the caller";
 
 // The entry point's registration; null `proc` switches reporting off.
 void set_progress(UnlhaProgressProc proc, void* user);
+// True while a callback is registered: only then is a total worth counting.
+bool progress_enabled();
 
 // A command begins: done, total and the member go back to nothing and an
 // earlier stop request is forgotten. `command` must outlive the command.

@@ -17,13 +17,6 @@ size_t utf8_floor(std::string_view s, size_t n)
     return n;
 }
 
-size_t utf8_ceil(std::string_view s, size_t n)
-{
-    while (n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-        ++n;
-    return n;
-}
-
 std::string one_line(std::string_view s)
 {
     std::string out(s);
@@ -35,47 +28,15 @@ std::string one_line(std::string_view s)
 
 }  // namespace
 
-void Report::member(std::string_view prefix, std::string_view name_in, std::string_view suffix)
+void Report::member(std::string_view prefix, std::string_view name, std::string_view suffix)
 {
-    const std::string name = one_line(name_in);
-    const size_t fixed = prefix.size() + suffix.size();
-    std::string shown = name;
-    if (fixed + name.size() > kReportWidth) {
-        const size_t room = kReportWidth > fixed + 3 ? kReportWidth - fixed - 3 : 0;
-        const size_t head = utf8_floor(name, room / 2);
-        const size_t tail = utf8_ceil(name, name.size() - (room - room / 2));
-        shown = name.substr(0, head) + "..." + name.substr(tail);
-    }
-    line(std::string(prefix) + shown + std::string(suffix));
+    line(std::string(prefix) + std::string(name) + std::string(suffix));
 }
 
 void Report::line(std::string_view text)
 {
-    // Long messages (an error naming two paths) continue on indented lines,
-    // broken at a blank when one is near.
-    std::string t = one_line(text);
-    bool first = true;
-    while (!t.empty()) {
-        const size_t width = first ? kReportWidth : kReportWidth - 2;
-        size_t cut = t.size();
-        if (cut > width) {
-            cut = utf8_floor(t, width);
-            const size_t blank = t.rfind(' ', cut);
-            if (blank != std::string::npos && blank > width / 2)
-                cut = blank;
-        }
-        if (!first)
-            text_ += "  ";
-        text_.append(t, 0, cut);
-        text_ += '\n';
-        size_t next = cut;
-        while (next < t.size() && t[next] == ' ')
-            ++next;
-        t.erase(0, next);
-        first = false;
-    }
-    if (first)
-        text_ += '\n';
+    text_ += one_line(text);
+    text_ += '\n';
     if (sink_) {
         sink_(text_);
         text_.clear();

@@ -1,4 +1,5 @@
-// The report a command writes: lines of at most 79 bytes, UTF-8, LF ends.
+// The report a command writes: one line per message, UTF-8, LF ends. Names
+// and paths stand whole, however long, so a reader can find them in it.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +11,22 @@
 
 namespace lha {
 
-constexpr size_t kReportWidth = 79;
-
 class Report {
 public:
-    // A line "prefix name suffix", the name shortened in the middle (at
-    // UTF-8 boundaries, with "...") so the line fits the width.
+    // A line "prefix name suffix".
     void member(std::string_view prefix, std::string_view name, std::string_view suffix = {});
-    // A free line; longer text continues on indented lines of the width.
+    // A line; line ends and other control characters in it show as '?'.
     void line(std::string_view text);
     void error(std::string_view text) { line("error: " + std::string(text)); }
+    // Something the command did that the user should know of, though it
+    // did not fail.
+    void warning(std::string_view text) { line("warning: " + std::string(text)); }
     // The text not yet streamed (all of it unless stream_to() was called).
     const std::string& text() const { return text_; }
     // Writes each line to `out` as it is made instead of keeping it, so that
     // a listing of a million members costs no memory.
     void stream_to(std::FILE* out) { out_ = out; }
-    // The same, handing each line (with its continuation lines) to `sink`,
+    // The same, handing each line to `sink`,
     // so that a caller can tell one line from the next.
     void stream_to(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
 

@@ -1,8 +1,13 @@
 set(LHA_COMMANDS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/switches.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/key_set.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/archive_index.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_walk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rewrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_extract.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_sfx.cpp)

@@ -78,7 +78,7 @@ bool FolderFile::link_unnamed(const char* as)
     return ::linkat(AT_FDCWD, proc, dir_fd_, as, AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool FolderFile::commit(std::string& err)
+bool FolderFile::commit(std::string& err, bool replace)
 {
     bool named;
     if (temp_.empty()) {
@@ -94,6 +94,11 @@ bool FolderFile::commit(std::string& err)
     if (!named) {
         if (errno != EEXIST) {
             err = "cannot write " + shown_ + ": " + errno_message();
+            return false;
+        }
+        struct stat st;
+        if (!replace && ::fstatat(dir_fd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            existed_ = true;
             return false;
         }
         if (is_link_or_folder(dir_fd_, name_.c_str())) {

@@ -27,13 +27,16 @@ public:
     bool create(int dir_fd, const std::string& name, const std::string& shown, std::string& err);
     int fd() const { return fd_; }
     // Names the file; false with `err` when it is refused or fails (the file
-    // is then gone and what was at the name is unchanged).
-    bool commit(std::string& err);
+    // is then gone and what was at the name is unchanged). With `replace`
+    // false, a name that exists is left as it is: false with existed() true.
+    bool commit(std::string& err, bool replace = true);
+    bool existed() const { return existed_; }
 
 private:
     bool link_unnamed(const char* as);
     int fd_ = -1;
     int dir_fd_ = -1;
+    bool existed_ = false;
     std::string name_, shown_, temp_;   // temp_: the temporary name, if any
 };
 

@@ -1,6 +1,7 @@
 #include "fs/temp_file.h"
 
 #include "fs/file_io.h"
+#include "test_seams.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -153,7 +154,7 @@ bool TempFile::create(const std::string& target, std::string& err, Use use)
     use_ = use;
     dir_ = parent_dir(target);
     clean_folder_now_and_then(dir_);
-    if (!std::getenv("QUORIN_NAMED_TEMP")) {
+    if (!(seams::kOn && seams::named_temp_files())) {
         fd_ = ::open(dir_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             path_ = "/proc/self/fd/" + std::to_string(fd_);
@@ -198,11 +199,14 @@ bool TempFile::pwrite_at(uint64_t offset, const void* data, size_t n)
 {
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
-        const ssize_t w = fd_ < 0 ? -1 : ::pwrite(fd_, p, n, static_cast<off_t>(offset));
+        if (fd_ < 0) {
+            errno = EBADF;
+            return false;
+        }
+        const ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(offset));
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            write_errno_ = fd_ < 0 ? EBADF : errno;
             return false;
         }
         p += w;
@@ -214,10 +218,8 @@ bool TempFile::pwrite_at(uint64_t offset, const void* data, size_t n)
 
 bool TempFile::truncate_at(uint64_t size)
 {
-    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-        write_errno_ = errno;
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
         return false;
-    }
     pos_ = size;
     return true;
 }
@@ -226,11 +228,6 @@ bool TempFile::seek_end_at(uint64_t pos)
 {
     pos_ = pos;
     return true;
-}
-
-std::string TempFile::write_error() const
-{
-    return "cannot write " + target_ + ": " + std::strerror(write_errno_ ? write_errno_ : EIO);
 }
 
 bool TempFile::apply_mode()

@@ -2,10 +2,10 @@
 //
 // On Linux it is an unnamed file (O_TMPFILE) in the target's folder: until
 // commit() links it in, it has no name, so a process killed at any point
-// leaves nothing behind. Where the file system refuses O_TMPFILE (or
-// QUORIN_NAMED_TEMP is set, which the tests use to reach this way), it is a
-// named file ".~quorin-PID-XXXXXX.tmp" beside the target, held under flock
-// while it lives. A name of that pattern whose process is gone and whose
+// leaves nothing behind. Where the file system refuses O_TMPFILE (or a test
+// build is told to act so, test_seams.h), it is a named file
+// ".~quorin-PID-XXXXXX.tmp" beside the target, held under flock while it
+// lives. A name of that pattern whose process is gone and whose
 // lock is free was left by a killed run: creating a temporary file in a
 // folder removes those first (at most once a minute per folder).
 //
@@ -45,9 +45,6 @@ public:
     // A path that opens this file while it is open (for an unnamed file,
     // its /proc/self/fd entry).
     const std::string& path() const { return path_; }
-    // "cannot write TARGET: REASON" for the last failed write ("No space
-    // left on device" on a full disk).
-    std::string write_error() const;
 
 private:
     bool create_named(std::string& err);
@@ -59,7 +56,6 @@ private:
     bool named_ = false;
     Use use_ = Fresh;
     uint64_t pos_ = 0;
-    int write_errno_ = 0;
     bool done_ = false;
 };
 

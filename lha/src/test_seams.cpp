@@ -1,0 +1,31 @@
+// Compiled into the test variants only (see test_seams.h).
+#include "test_seams.h"
+
+#include <cstdlib>
+#include <cstring>
+
+static_assert(lha::seams::kOn, "the switches belong to the test build alone");
+
+namespace lha::seams {
+
+bool skip_member_check()
+{
+    const char* e = std::getenv("QUORIN_LHA_SKIP_CHECK");
+    return e && std::strcmp(e, "1") == 0;
+}
+
+bool named_temp_files() { return std::getenv("QUORIN_NAMED_TEMP") != nullptr; }
+
+int64_t progress_interval_ms()
+{
+    const char* e = std::getenv("QUORIN_PROGRESS_MS");
+    return e ? static_cast<int64_t>(std::strtoul(e, nullptr, 10)) : -1;
+}
+
+const PoolShape*& forced_pool_shape()
+{
+    static const PoolShape* shape = nullptr;
+    return shape;
+}
+
+}  // namespace lha::seams
