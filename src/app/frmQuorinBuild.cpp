@@ -4,11 +4,14 @@
 #include "frmQuorin.h"
 
 #include "DialogFactory.h"
+#include "DocumentControls.h"
 #include "build/ArchiveBuild.h"
 #include "build/BuildJob.h"
 #include "build/frmProgress.h"
+#include "document/PackListWriter.h"
 #include "files/FileRows.h"
 #include "outside/DialogService.h"
+#include "outside/ProfileFile.h"
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -45,7 +48,10 @@ void frmQuorin::BuildArchive()
         const bool missing = FileRows::IconIndex(row) == FileRows::MissingIcon;
         source.Rows.append({FileRows::SourcePath(row), FileRows::Name(row), FileRows::ExtractPath(row), missing});
     }
-    Build::Job job = Build::MakeJob(source);
+    // The set-up the window shows, saved or not: what the user sees is built.
+    ProfileFile setup;
+    PackListWriter::Write(DocumentOf(*this, QFileInfo(PackListPath()).absolutePath()), setup);
+    Build::Job job = Build::MakeJob(source, setup);
     job.Owner = static_cast<uintptr_t>(winId());
 
     Build::Outcome outcome;
@@ -58,6 +64,7 @@ void frmQuorin::BuildArchive()
 
     switch (outcome.stop) {
     case Build::Stop::Refused:
+    case Build::Stop::Sources:
     case Build::Stop::Busy:
         dialogs().MessageBox(this, outcome.message, MsgStyle::OkExclamation, appName());
         break;

@@ -112,6 +112,9 @@ Build::Job tst_ArchiveBuild::job(const QList<Build::SourceRow>& rows) const
     Build::Job j;
     j.ExePath = out(QStringLiteral("setup.exe"));
     j.PackListPath = packList;
+    ProfileFile setup;
+    setup.setFileName(packList);
+    j.Control = Build::ComposeControlFiles(setup);
     j.Rows = rows;
     j.ControlFileTime = 1700000000;
     return j;
@@ -239,6 +242,8 @@ void tst_ArchiveBuild::sequence()
         // An optional fourth field: the source's folder under src.
         const QString source = f.size() > 3 ? src(f[3] + u'/' + f[0]) : src(f[0]);
         jobRows.append({source, f[0], f[1], f[2] == QLatin1String("missing")});
+        if (f[2] != QLatin1String("missing"))
+            Touch(source);
     }
     UnlhaLibrary lib;
     const Build::Outcome o = Build::BuildArchive(job(jobRows), lib);
@@ -417,13 +422,14 @@ void tst_ArchiveBuild::blanksAreQuoted()
 
 void tst_ArchiveBuild::neverSavedDocument()
 {
-    // An empty pack list path: nothing is written anywhere, the set-up reads
-    // empty, so no control file is made or named.
+    // An empty pack list path and no set-up: nothing is written anywhere,
+    // so no control file is made or named.
     const QString cwd = QDir::currentPath();
     QVERIFY(QDir::setCurrent(root->path()));
     const QStringList before = QDir(root->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     Build::Job j = job({{src("a.exe"), "a.exe", "", false}});
     j.PackListPath.clear();
+    j.Control = {};
     UnlhaLibrary lib;
     const Build::Outcome o = Build::BuildArchive(j, lib);
     QDir::setCurrent(cwd);

@@ -3,8 +3,10 @@
 #include "BuildFixture.h"
 #include "ScriptedDialogService.h"
 
+#include "app/DocumentControls.h"
 #include "app/frmQuorin.h"
 #include "build/frmResult.h"
+#include "document/PackListReader.h"
 #include "files/FileRows.h"
 #include "outside/UnlhaLibrary.h"
 
@@ -116,11 +118,14 @@ frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
     s.archiver = archiver;
     window = std::make_unique<frmQuorin>(s);
     window->setPackListPath(packList);
+    // The window shows the pack list: its two rows, a command and a notice.
+    ProfileFile list;
+    list.setFileName(packList);
+    PackList doc;
+    PackListReader::Read(list, doc);
+    ApplyDocument(*window, doc, root->path(), {});
     window->ArchiveFolder = path("old");
     window->ArchiveName = QStringLiteral("old.exe");
-    FileRows::Add(window->lsvFile, path("src/a.exe"), "a.exe");
-    QTreeWidgetItem* b = FileRows::Add(window->lsvFile, path("src/b.txt"), "b.txt");
-    FileRows::SetExtractPath(b, "doc");
     window->setChanged(false);
     window->show();
     return window.get();

@@ -1,5 +1,6 @@
 // s: the self-extracting installer, stub + archive, verified after writing.
 #include "commands/command_impl.h"
+#include "caller/problem.h"
 #include "archive/header_write.h"
 #include "archive/names.h"
 #include "commands/progress.h"
@@ -103,6 +104,7 @@ bool append_file(const std::string& path, TempFile& out, std::string& err)
 {
     FileSource src;
     if (!src.open(path)) {
+        note_problem(Problem::Read, path, errno);
         err = "cannot read " + path + ": " + errno_text();
         return false;
     }
@@ -222,6 +224,7 @@ int cmd_sfx(const Command& c, Report& r)
     std::vector<std::string> tried;
     const std::string stub = find_stub(tried);
     if (stub.empty()) {
+        note_problem(Problem::NoStub, kStubName);
         r.error(std::string("installer stub ") + kStubName + " not found; looked for:");
         for (const std::string& p : tried)
             report_place(r, p);
@@ -241,6 +244,8 @@ int cmd_sfx(const Command& c, Report& r)
     for (const ArchiveMember& m : idx.members) {
         const std::string why = installer_refuses(m);
         if (!why.empty()) {
+            note_problem(Problem::Refused, display_name(m.path));
+            note_problem_text(display_name(m.path) + ": the installer refuses it (" + why + ")");
             r.member("error    ", display_name(m.path), ": the installer refuses it (" + why + ")");
             refused = true;
         }

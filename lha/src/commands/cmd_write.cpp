@@ -3,11 +3,13 @@
 #include "archive/header_write.h"
 #include "archive/names.h"
 #include "commands/progress.h"
+#include "caller/time_limit.h"
 #include "archive/rename_in_place.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include <algorithm>
@@ -53,18 +55,22 @@ bool collect(const std::string& path, const std::string& member, bool flat, std:
              Report& r, FolderIds& above)
 {
     FileInfo fi = stat_path(path);
+    fi.mtime = limit_time(fi.mtime);
     if (!fi.exists) {
+        note_problem(Problem::NotFound, path, ENOENT);
         r.error("cannot find " + path);
         return false;
     }
     if (fi.is_dir) {
         struct stat st;
         if (::stat(path.c_str(), &st) != 0) {
+            note_problem(Problem::Read, path, errno);
             r.error("cannot read folder " + path + ": " + errno_text());
             return false;
         }
         const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
         if (std::find(above.begin(), above.end(), id) != above.end()) {
+            note_problem(Problem::Refused, path);
             r.error("cannot store " + path + ": a link back to a folder that holds it");
             return false;
         }
@@ -74,6 +80,7 @@ bool collect(const std::string& path, const std::string& member, bool flat, std:
             out.push_back(NewFile{path, member, fi});
         DIR* d = ::opendir(path.c_str());
         if (!d) {
+            note_problem(Problem::Read, path, errno);
             r.error("cannot read folder " + path + ": " + errno_text());
             return false;
         }
@@ -93,6 +100,7 @@ bool collect(const std::string& path, const std::string& member, bool flat, std:
         return ok;
     }
     if (!fi.is_regular) {
+        note_problem(Problem::NotRegular, path);
         r.error("not a regular file: " + path);
         return false;
     }
@@ -124,6 +132,7 @@ bool new_item(const NewFile& f, bool replaced, PackItem& it, Report& r)
         it.header = directory_header(f.member, f.info.mtime);
         it.offset = it.length = 0;
         if (it.header.empty()) {
+            note_problem(Problem::Refused, f.file);
             r.error("name too long: " + f.file);
             return false;
         }
@@ -206,6 +215,7 @@ int cmd_add(const Command& c, Report& r)
     for (const std::string& a : c.args) {
         std::string member, why;
         if (!member_name_for(a, c.flat, member, why)) {
+            note_problem(Problem::Refused, a);
             r.error("cannot store " + a + ": " + why);
             ok = false;
             continue;
@@ -225,6 +235,7 @@ int cmd_add(const Command& c, Report& r)
             if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
         auto [it, fresh] = by_name.emplace(key, i);
         if (!fresh) {
+            note_problem(Problem::Refused, files[i].file);
             r.error("both " + files[it->second].file + " and " + files[i].file + " would be stored as " +
                     display_name(files[i].member));
             ok = false;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "caller/problem.h"
+
 namespace lha {
 
 constexpr size_t kReportWidth = 79;
@@ -19,7 +21,11 @@ public:
     void member(std::string_view prefix, std::string_view name, std::string_view suffix = {});
     // A free line; longer text continues on indented lines of the width.
     void line(std::string_view text);
-    void error(std::string_view text) { line("error: " + std::string(text)); }
+    void error(std::string_view text)
+    {
+        note_problem_text(text);
+        line("error: " + std::string(text));
+    }
     // The text not yet streamed (all of it unless stream_to() was called).
     const std::string& text() const { return text_; }
     // Writes each line to `out` as it is made instead of keeping it, so that
