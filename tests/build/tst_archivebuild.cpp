@@ -436,9 +436,11 @@ void tst_ArchiveBuild::neverSavedDocument()
     QVERIFY(o.succeeded());
     QCOMPARE(fake->commands().value(0), "u -+ -a1 -c1 -jp1 " + work() + "/setup.lzh " + src("a.exe") + " ");
     QStringList after = QDir(root->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    after.removeAll(QStringLiteral("fake-unlha.log"));
     QStringList expected = before;
-    expected.removeAll(QStringLiteral("fake-unlha.log"));
+    for (const char* fakes : {"fake-unlha.log", "fake-unlha.model"}) {
+        after.removeAll(QLatin1String(fakes));
+        expected.removeAll(QLatin1String(fakes));
+    }
     QCOMPARE(after, expected);
 }
 
