@@ -233,7 +233,11 @@ private:
     }
     QList<PathShown> Shown() const
     {
-        return {{builtExe_, places_.exe}, {lhaPath_, places_.keptLha}, {work_.path() + u'/', places_.folder + u'/'}};
+        // The LHA file is the user's only when kept; else it is part of
+        // making the installer they chose.
+        return {{builtExe_, places_.exe},
+                {lhaPath_, job_.KeepLha ? places_.keptLha : places_.exe},
+                {work_.path() + u'/', places_.folder + u'/'}};
     }
     void Stopping(Build::Stop stop, const QString& message) { pending_ = Build::Stopped(std::move(outcome_), stop, message); }
 

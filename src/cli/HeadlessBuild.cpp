@@ -225,7 +225,8 @@ int BuildInstaller(const Options& o, Build::Job& job, BuildResult& result, std::
     // Files left out are named after the build, with what it did.
     for (const QString& w : Build::PreCheck(job).warnings)
         Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(w));
-    if (result.missing.size() == job.Rows.size())
+    // With no control file either the build refuses, and says so itself.
+    if (result.missing.size() == job.Rows.size() && (job.Control.hasSetup || job.Control.hasNotice))
         Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(NothingToPack()));
     if (o.verbose && !o.json) {
         Print(out, PlanText(result));
