@@ -3,6 +3,7 @@
 #include "FakeArchiver.h"
 
 #include "build/ArchiveBuild.h"
+#include "build/BuildJob.h"
 #include "build/LhaPath.h"
 #include "build/OutputLock.h"
 #include "outside/ProfileFile.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +65,9 @@ private slots:
     void namesThatLookLikeSwitches();
     void secondBuildOfTheSameOutput();
     void leftoversOfAKilledBuild();
+    void sourcesCheckedBeforeWriting_data();
+    void sourcesCheckedBeforeWriting();
+    void commandWarningIsShown();
 
 private:
     // Pack list with a notice line and a set-up line, so both control files are made.
@@ -758,6 +763,73 @@ void tst_ArchiveBuild::leftoversOfAKilledBuild()
     after.sort();
     QCOMPARE(after, (QStringList{".other.lzh.quorin-AbC123", "setup.exe", "setup.exe.tmp",
                                  "setup.lzh.tmpTooLong1"}));
+}
+
+void tst_ArchiveBuild::sourcesCheckedBeforeWriting_data()
+{
+    QTest::addColumn<QString>("source");  // {src}: the sources' folder; empty: no row at all
+    QTest::addColumn<bool>("noSetup");    // and no control file either
+    QTest::addColumn<QString>("date");    // SOURCE_DATE_EPOCH; null: unset
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<QString>("says");
+
+    const int sources = int(Build::Stop::Sources), refused = int(Build::Stop::Refused);
+    QTest::newRow("a folder") << "{src}/folder" << false << QString() << sources << "通常のファイルではありません";
+    QTest::newRow("a FIFO") << "{src}/fifo" << false << QString() << sources << "通常のファイルではありません";
+    QTest::newRow("a device") << "/dev/null" << false << QString() << sources << "通常のファイルではありません";
+    QTest::newRow("gone since the list was refreshed") << "{src}/gone.txt" << false << QString() << sources
+                                                       << "ファイルが見つかりません";
+    QTest::newRow("a file nobody may read") << "/proc/sys/vm/drop_caches" << false << QString() << sources
+                                            << "ファイルを読めません(アクセスが拒否されました)";
+    QTest::newRow("nothing at all") << "" << true << QString() << refused << "入れるファイルも制御ファイルもありません";
+    QTest::newRow("malformed SOURCE_DATE_EPOCH") << "{src}/a.exe" << false << "soon" << refused << "SOURCE_DATE_EPOCH";
+}
+
+// What the archiver would fail on is found before anything is written, in
+// the words the library's problem would give.
+void tst_ArchiveBuild::sourcesCheckedBeforeWriting()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, noSetup);
+    QFETCH(QString, date);
+    QFETCH(int, stop);
+    QFETCH(QString, says);
+    QVERIFY(QDir().mkpath(src("folder")));
+    QCOMPARE(::mkfifo(QFile::encodeName(src("fifo")).constData(), 0600), 0);
+    Touch(src("a.exe"));
+    source.replace("{src}", root->path() + "/src");
+
+    Build::JobSource js{out("setup.exe"), {}, packList, false, {}};
+    if (!source.isEmpty())
+        js.Rows.append({source, QFileInfo(source).fileName(), {}, false});
+    ProfileFile setup;
+    if (!noSetup)
+        setup.setFileName(packList);
+    const Build::Job j = Build::MakeJob(js, setup, Build::ParseSourceDate(date, !date.isNull()));
+    const QByteArray before = ReadAll(packList);
+    UnlhaLibrary lib;
+    const Build::Outcome o = Build::BuildArchive(j, lib);
+    QCOMPARE(int(o.stop), stop);
+    QVERIFY2(o.message.contains(says), qPrintable(o.message));
+    QVERIFY2(source.isEmpty() || !date.isNull() || o.message.contains(source), qPrintable(o.message));
+    QVERIFY(fake->calls().isEmpty());
+    QCOMPARE(ReadAll(packList), before);
+    QVERIFY(QDir(root->path() + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A post-install command the installer would not start is built, and said.
+void tst_ArchiveBuild::commandWarningIsShown()
+{
+    ProfileFile p;
+    p.setFileName(packList);
+    p.WriteValue(QStringLiteral("SET"), QStringLiteral("$Command"), QStringLiteral("C:\\Program Files\\x.exe /a"));
+    QVERIFY(p.Flush());
+    UnlhaLibrary lib;
+    const Build::Outcome o = Build::BuildArchive(job({{src("a.exe"), "a.exe", "", false}}), lib);
+    QVERIFY2(o.succeeded(), qPrintable(o.WindowText()));
+    QCOMPARE(o.warnings.size(), 1);
+    QVERIFY2(o.WindowText().section(QStringLiteral("\r\n"), 1, 1).startsWith(QStringLiteral("警告: 展開後実行コマンド")),
+             qPrintable(o.WindowText()));
 }
 
 QTEST_GUILESS_MAIN(tst_ArchiveBuild)

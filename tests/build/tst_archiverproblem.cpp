@@ -2,6 +2,8 @@
 // limit (UnlhaSetTimeLimit), against the real libunlha32.so: each failure a
 // build can meet comes back as its code, file and system error, and file
 // times later than the limit are stored as the limit.
+#include "FakeArchiver.h"
+#include "build/KeptArchive.h"
 #include "outside/UnlhaLibrary.h"
 #include "TestFiles.h"
 
@@ -43,6 +45,8 @@ private slots:
     void writeFailureNamesTheArchive();
     void successLeavesNoProblem();
     void timeLimitClampsLaterTimes();
+    void fakeAnswersAsTheArchiver_data();
+    void fakeAnswersAsTheArchiver();
 
 private:
     UnlhaLibrary::Answer run(const QString& command);
@@ -180,6 +184,56 @@ void tst_ArchiverProblem::timeLimitClampsLaterTimes()
     // An earlier time is kept, and without the limit the later ones differ.
     QVERIFY(archive("three", limit - 100, limit) != one);
     QVERIFY(archive("four", limit + 100, -1) != archive("five", limit + 5000, -1));
+}
+
+void tst_ArchiverProblem::fakeAnswersAsTheArchiver_data()
+{
+    QTest::addColumn<QStringList>("commands");  // {L}: the archive, {src}: the sources
+    const QString add = "u -+ -a1 -c1 -jp1 {L} ";
+    QTest::newRow("s before any u") << QStringList{"s -gwj4 {L} -d "};
+    QTest::newRow("add, rename, self-extractor")
+        << QStringList{add + "{src}/a.txt {src}/b.txt ", "n {L} b.txt -grdoc\\b.txt", "s -gwj4 {L} -d "};
+    QTest::newRow("rename a member never added") << QStringList{add + "{src}/a.txt ", "n {L} gone.txt -grdoc\\gone.txt"};
+    QTest::newRow("rename twice") << QStringList{add + "{src}/a.txt ", "n {L} a.txt -grx\\a.txt", "n {L} a.txt -gry\\a.txt"};
+    QTest::newRow("add a file that is not there") << QStringList{add + "{src}/a.txt {src}/gone.txt "};
+    QTest::newRow("delete what is there and what is not")
+        << QStringList{add + "{src}/a.txt {src}/b.txt ", "d {L} a.txt", "d {L} a.txt", "d {L} gone.txt"};
+    QTest::newRow("same name again replaces") << QStringList{add + "{src}/a.txt ", add + "{src}/A.TXT ", "d {L} a.txt", "s -gwj4 {L} -d "};
+}
+
+// The test double's default answers are the real library's: the same
+// results for the same commands, and the same members afterwards.
+void tst_ArchiverProblem::fakeAnswersAsTheArchiver()
+{
+    QFETCH(QStringList, commands);
+    Touch(path("src/b.txt"), "bee");
+    Touch(path("src/A.TXT"), "big a");
+    QList<int> real, fake;
+    QStringList realMembers, fakeMembers;
+    for (const bool useFake : {false, true}) {
+        const QString folder = path(useFake ? "fake" : "real");
+        QVERIFY(QDir().mkpath(folder));
+        FakeArchiver model(folder);  // its environment; the real library ignores it
+        UnlhaLibrary library(useFake ? QStringLiteral(QUORIN_FAKE_UNLHA) : qEnvironmentVariable("QUORIN_UNLHA_LIBRARY"));
+        QVERIFY(library.Load());
+        for (QString c : commands) {
+            c.replace("{L}", folder + "/a.lzh").replace("{src}", dir->path() + "/src");
+            (useFake ? fake : real) << (library.Call(0, c.toLocal8Bit(), 4001).result != 0 ? 1 : 0);
+        }
+        QStringList members;
+        if (useFake) {
+            members = model.members(folder + "/a.lzh");
+        } else {
+            QList<Build::ArchiveMember> found;
+            if (QFileInfo::exists(folder + "/a.lzh") && Build::ArchiveMembers(folder + "/a.lzh", false, &found))
+                for (const Build::ArchiveMember& m : found)
+                    members << m.path;
+        }
+        members.sort(Qt::CaseInsensitive);
+        (useFake ? fakeMembers : realMembers) = members;
+    }
+    QCOMPARE(fake, real);
+    QCOMPARE(fakeMembers, realMembers);
 }
 
 QTEST_GUILESS_MAIN(tst_ArchiverProblem)
