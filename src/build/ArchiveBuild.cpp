@@ -239,6 +239,7 @@ private:
                 {lhaPath_, job_.KeepLha ? places_.keptLha : places_.exe},
                 {work_.path() + u'/', places_.folder + u'/'}};
     }
+    void StopCancelled();
     void Stopping(Build::Stop stop, const QString& message) { pending_ = Build::Stopped(std::move(outcome_), stop, message); }
 
     const Job& job_;
@@ -400,10 +401,17 @@ bool Run::Cancelled()
 {
     if (!commands_.cancelled && !(outcome_.result == 0 && commands_.CancelAsked()))
         return false;
+    StopCancelled();
+    return true;
+}
+
+// A reused kept file goes back beside the output with the commands that
+// had finished; nothing else is placed.
+void Run::StopCancelled()
+{
     if (reused_)
         Keep();
     Stopping(Build::Stop::Cancelled, QStringLiteral("作成を中止しました"));
-    return true;
 }
 
 // Before the pack list is written, so a cancel here leaves it too.
@@ -413,9 +421,7 @@ bool Run::Sign()
         return true;
     if (SignInstaller(builtExe_, job_.SignCommand, job_.Cancel, &placeProblem_) != SignResult::Cancelled)
         return true;
-    if (reused_)
-        Keep();
-    Stopping(Build::Stop::Cancelled, QStringLiteral("作成を中止しました"));
+    StopCancelled();
     return false;
 }
 

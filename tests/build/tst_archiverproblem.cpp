@@ -6,6 +6,7 @@
 #include "build/KeptArchive.h"
 #include "outside/UnlhaLibrary.h"
 #include "TestFiles.h"
+#include "WriteFailure.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -134,15 +135,10 @@ void tst_ArchiverProblem::unreadableFile()
 void tst_ArchiverProblem::writeFailureNamesTheArchive()
 {
     Touch(path("src/big.bin"), RandomBytes(256 * 1024, 7));
-    rlimit before{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const UnlhaLibrary::Answer a = run("u -+ -a1 -c1 -jp1 -jm0 " + path("out.lzh") + " " + path("src/big.bin") + " ");
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    UnlhaLibrary::Answer a;
+    WriteFailure::Limited(QStringLiteral("size-limit"), [&] {
+        a = run("u -+ -a1 -c1 -jp1 -jm0 " + path("out.lzh") + " " + path("src/big.bin") + " ");
+    });
     QVERIFY(a.result != 0);
     QCOMPARE(a.problem.code, UNLHA_PROBLEM_WRITE);
     QCOMPARE(a.problem.error, EFBIG);

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 using namespace RealArchiver;
 
 namespace {
@@ -34,6 +36,34 @@ protected:
         return false;
     }
 };
+
+struct WindowBuild {
+    int rows = 0;
+    QStringList messages;  // the message boxes shown
+    QString report;        // the result window's text
+};
+
+// Opens the pack list in the window, lets `change` edit what it shows (not
+// saved), and builds `exe` from it.
+WindowBuild BuildInWindow(const QString& list, const QString& exe, const std::function<void(frmQuorin&)>& change = {})
+{
+    ScriptedDialogService dialogs;
+    frmQuorin::Services services;
+    services.dialogs = &dialogs;
+    frmQuorin window(services);
+    window.LoadPackList(list);
+    if (change)
+        change(window);
+    WindowBuild b;
+    b.rows = window.lsvFile->topLevelItemCount();
+    dialogs.answerFile(exe);
+    ResultCloser closer;
+    window.BuildArchive();
+    for (const auto& m : dialogs.messages)
+        b.messages << m.text;
+    b.report = closer.report;
+    return b;
+}
 
 }  // namespace
 
@@ -74,17 +104,10 @@ void tst_GuiCli::sameBytes()
     p.WriteValue("TELOP", "0", QStringLiteral("ようこそ"));
     QVERIFY(p.Flush());
 
-    ScriptedDialogService dialogs;
-    frmQuorin::Services services;
-    services.dialogs = &dialogs;
-    frmQuorin window(services);
-    window.LoadPackList(list);
-    QCOMPARE(window.lsvFile->topLevelItemCount(), 2);
-    dialogs.answerFile(path("gui/setup.exe"));
-    ResultCloser closer;
-    window.BuildArchive();
-    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
-    QVERIFY2(closer.report.contains(QLatin1String("verified")), qPrintable(closer.report));
+    const WindowBuild built = BuildInWindow(list, path("gui/setup.exe"));
+    QCOMPARE(built.rows, 2);
+    QVERIFY2(built.messages.isEmpty(), qPrintable(built.messages.value(0)));
+    QVERIFY2(built.report.contains(QLatin1String("verified")), qPrintable(built.report));
 
     const Result r = Run(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", path("cli/setup.exe")}, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());
@@ -114,16 +137,10 @@ void tst_GuiCli::unsavedSetUpIsBuilt()
     p.WriteValue("SET", "$InstallDir", "%ProgramFiles%\\On Disk");
     QVERIFY(p.Flush());
 
-    ScriptedDialogService dialogs;
-    frmQuorin::Services services;
-    services.dialogs = &dialogs;
-    frmQuorin window(services);
-    window.LoadPackList(list);
-    window.txtInstallDir->setText(QStringLiteral("%ProgramFiles%\\On Screen"));
-    dialogs.answerFile(path("gui/setup.exe"));
-    ResultCloser closer;
-    window.BuildArchive();
-    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
+    const WindowBuild built = BuildInWindow(list, path("gui/setup.exe"), [](frmQuorin& w) {
+        w.txtInstallDir->setText(QStringLiteral("%ProgramFiles%\\On Screen"));
+    });
+    QVERIFY2(built.messages.isEmpty(), qPrintable(built.messages.value(0)));
 
     const Result r = Run(QStringLiteral(QUORIN_BUILD_EXE),
                          {list, "-o", path("cli/setup.exe"), "--set", "$InstallDir=%ProgramFiles%\\On Screen"},
