@@ -274,9 +274,12 @@ bool Run::Check()
 bool Run::Hold()
 {
     int error = 0;
-    switch (lock_.Acquire(places_.lockFile, job_.WaitForLock, &error)) {
+    switch (lock_.Acquire(places_.lockFile, job_.WaitForLock, &error, job_.Cancel)) {
     case OutputLock::Result::Held:
         break;
+    case OutputLock::Result::Cancelled:
+        Stopping(Build::Stop::Cancelled, QStringLiteral("作成を中止しました"));
+        return false;
     case OutputLock::Result::Busy:
         Stopping(Build::Stop::Busy,
                  QStringLiteral("この自己解凍書庫は別の作成処理が作成中です。終わってからやり直してください: %1").arg(places_.exe));

@@ -11,6 +11,9 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -744,6 +747,25 @@ void tst_ArchiveBuild::secondBuildOfTheSameOutput()
     // Another output in the same folder builds meanwhile.
     j.ExePath = out("other.exe");
     QVERIFY(Build::BuildArchive(j, lib).succeeded());
+
+    // A build that waits for the lock still ends when it is cancelled (what
+    // a SIGTERM to quorin-build does), and leaves nothing.
+    j.ExePath = out("setup.exe");
+    j.WaitForLock = true;
+    std::atomic<bool> cancel{false};
+    j.Cancel = &cancel;
+    const qsizetype calls = fake->calls().size();
+    QTimer::singleShot(200, [&] { cancel = true; });
+    QElapsedTimer clock;
+    clock.start();
+    Build::Outcome waited;
+    QThread* worker = QThread::create([&] { waited = Build::BuildArchive(j, lib); });
+    worker->start();
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+    delete worker;
+    QCOMPARE(waited.stop, Build::Stop::Cancelled);
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(fake->calls().size(), calls);
 }
 
 void tst_ArchiveBuild::leftoversOfAKilledBuild()
