@@ -71,7 +71,7 @@ QString NothingToPack() { return QStringLiteral("入れるファイルがあり�
 
 // What the build would warn of; --warnings-as-errors stops on them. Without
 // --allow-missing a missing file is an error, not a warning.
-QStringList Warnings(const Build::Job& job, bool allowMissing)
+QStringList Warnings(const Build::Job& job, const Build::Findings& found, bool allowMissing)
 {
     QStringList warnings;
     bool any = false;
@@ -82,7 +82,7 @@ QStringList Warnings(const Build::Job& job, bool allowMissing)
     }
     if (!any)
         warnings << NothingToPack();
-    return warnings + Build::PreCheck(job).warnings;
+    return warnings + found.warnings;
 }
 
 void PrintJson(std::FILE* out, const BuildResult& result)
@@ -106,9 +106,8 @@ int Finish(const Options& o, BuildResult& result, std::FILE* out, std::FILE* err
     return code == Built ? code : Fail(err, code, message);
 }
 
-int DryRun(const Options& o, const Build::Job& job, BuildResult& result, std::FILE* out, std::FILE* err)
+int DryRun(const Options& o, const Build::Findings& found, BuildResult& result, std::FILE* out, std::FILE* err)
 {
-    const Build::Findings found = Build::PreCheck(job);
     if (!found.output.isEmpty())
         result.problems << found.output;
     result.problems += found.sources + found.refused;
@@ -214,7 +213,8 @@ QString BuiltText(const BuildResult& result, const Build::Job& job, const QStrin
     return text + verdict + u'\n';
 }
 
-int BuildInstaller(const Options& o, Build::Job& job, BuildResult& result, std::FILE* out, std::FILE* err)
+int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& found, BuildResult& result, std::FILE* out,
+                   std::FILE* err)
 {
     if (!result.missing.isEmpty() && !o.allowMissing)
         return Finish(o, result, out, err, SourcesMissing,
@@ -223,7 +223,7 @@ int BuildInstaller(const Options& o, Build::Job& job, BuildResult& result, std::
         return Finish(o, result, out, err, WarningsAsErrors,
                       QStringLiteral("警告があるため作成しません(--warnings-as-errors): ") + result.warnings.join(QStringLiteral(" / ")));
     // Files left out are named after the build, with what it did.
-    for (const QString& w : Build::PreCheck(job).warnings)
+    for (const QString& w : found.warnings)
         Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(w));
     // With no control file either the build refuses, and says so itself.
     if (result.missing.size() == job.Rows.size() && (job.Control.hasSetup || job.Control.hasNotice))
@@ -244,7 +244,6 @@ int BuildInstaller(const Options& o, Build::Job& job, BuildResult& result, std::
     if (outcome.stop == Build::Stop::Cancelled)
         return Finish(o, result, out, err, signal ? 128 + signal : Cancelled, message);
     if (outcome.stop != Build::Stop::None) {
-        const Build::Findings found = Build::PreCheck(job);
         result.problems = found.sources + found.refused;
         return Finish(o, result, out, err, StopCode(outcome.stop), message);
     }
@@ -321,9 +320,12 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     job.WritePack = false;
     job.WaitForLock = true;
     job.SignCommand = o.sign;
+    // What the build will check first, found once: the dry run lists it,
+    // the build says it beside its own stop.
+    const Build::Findings found = Build::PreCheck(job);
     result.planned = Plan(job);
-    result.warnings = Warnings(job, o.allowMissing);
-    return o.dryRun ? DryRun(o, job, result, out, err) : BuildInstaller(o, job, result, out, err);
+    result.warnings = Warnings(job, found, o.allowMissing);
+    return o.dryRun ? DryRun(o, found, result, out, err) : BuildInstaller(o, job, found, result, out, err);
 }
 
 }  // namespace Headless
