@@ -5,6 +5,7 @@
 #include "build/CommandText.h"
 #include "build/ReportPaths.h"
 #include "build/SourceDate.h"
+#include "build/SystemReason.h"
 
 #include "commands/command.h"
 
@@ -22,6 +23,7 @@ private slots:
     void userPaths();
     void commandLines_data();
     void commandLines();
+    void reasonsInOneLanguage();
 };
 
 void tst_BuildTexts::commandWarnings_data()
@@ -177,6 +179,21 @@ void tst_BuildTexts::commandLines()
         QFAIL(qPrintable(QStringLiteral("unknown kind ") + kind));
     }
     QCOMPARE(made, command);
+}
+
+// A reason never brings the system's own text, whose language follows the
+// locale: every errno there is, and some that are not, come out Japanese.
+void tst_BuildTexts::reasonsInOneLanguage()
+{
+    for (int e = 1; e < 140; ++e) {
+        const QString r = Build::SystemReason(e);
+        bool ascii = true;
+        for (const QChar c : r)
+            ascii = ascii && (c.unicode() < 128);
+        QVERIFY2(!r.isEmpty() && !ascii, qPrintable(r));
+        for (const QChar c : r)
+            QVERIFY2(!c.isLetter() || c.unicode() >= 128, qPrintable(QStringLiteral("%1: %2").arg(e).arg(r)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_BuildTexts)
