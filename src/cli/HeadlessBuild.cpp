@@ -219,7 +219,8 @@ int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& fou
     if (!result.missing.isEmpty() && !o.allowMissing)
         return Finish(o, result, out, err, SourcesMissing,
                       QStringLiteral("ファイルが %1 件見つかりません: %2").arg(result.missing.size()).arg(result.missing.join(QStringLiteral(", "))));
-    if (!result.warnings.isEmpty() && o.warningsAsErrors)
+    // In the dry run's order: what the engine refuses comes before warnings.
+    if (!result.warnings.isEmpty() && o.warningsAsErrors && found.clean())
         return Finish(o, result, out, err, WarningsAsErrors,
                       QStringLiteral("警告があるため作成しません(--warnings-as-errors): ") + result.warnings.join(QStringLiteral(" / ")));
     // Files left out are named after the build, with what it did.

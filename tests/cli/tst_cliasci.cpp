@@ -147,6 +147,10 @@ void tst_CliAsCi::dryRunMatchesBuild_data()
     QTest::newRow("no pack list") << "list:hello world\n" << 3 << "パックリストではありません";
     QTest::newRow("an empty FILE section") << "list:[FILE]\r\n" << 8 << "入れるファイルも制御ファイルもありません";
     QTest::newRow("a good row") << "readme.txt=readme.txt" << 0 << "";
+    QTest::newRow("refused, with a warning under --warnings-as-errors")
+        << "list:[FILE]\r\nreadme.txt=CON\r\n[SET]\r\n$Command=C:\\Program Files\\x.exe\r\n" << 8 << "CON";
+    QTest::newRow("only a warning under --warnings-as-errors")
+        << "list:[FILE]\r\nreadme.txt=readme.txt\r\n[SET]\r\n$Command=C:\\Program Files\\x.exe\r\n" << 9 << "警告";
 }
 
 void tst_CliAsCi::dryRunMatchesBuild()
@@ -157,12 +161,17 @@ void tst_CliAsCi::dryRunMatchesBuild()
     QDir().mkpath(path("src/docs"));
     QCOMPARE(::mkfifo(QFile::encodeName(path("src/fifo")).constData(), 0600), 0);
     Touch(list, row.startsWith("list:") ? row.mid(5).toUtf8() : "[FILE]\r\n" + row.toUtf8() + "\r\n");
-    const Result dry = Run(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", path("out/setup.exe"), "--dry-run"}, BuildEnvironment());
-    const Result build = Run(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", path("out/setup.exe")}, BuildEnvironment());
+    const QStringList args{list, "-o", path("out/setup.exe"), "--warnings-as-errors"};
+    const Result dry = Run(QStringLiteral(QUORIN_BUILD_EXE), args + QStringList{"--dry-run"}, BuildEnvironment());
+    const Result build = Run(QStringLiteral(QUORIN_BUILD_EXE), args, BuildEnvironment());
     QCOMPARE(dry.exit, exit);
     QCOMPARE(build.exit, exit);
-    QVERIFY2(QString::fromUtf8(build.err).contains(says), build.err.constData());
-    QCOMPARE(QString::fromUtf8(build.err).count(u'\n'), exit == 0 ? 0 : 1);
+    // The reason is the last line; warnings may stand before it.
+    const QString last = QString::fromUtf8(build.err).trimmed().section(u'\n', -1);
+    QVERIFY2(last.startsWith(u"quorin-build: ") || exit == 0, build.err.constData());
+    QVERIFY2(last.contains(says), build.err.constData());
+    if (exit == 0)
+        QCOMPARE(build.err, QByteArray());
     QCOMPARE(leftBeside(), exit == 0 ? QStringList{"setup.exe"} : QStringList{});
 }
 
