@@ -204,6 +204,11 @@ void tst_ArchiverProblem::fakeAnswersAsTheArchiver()
     QFETCH(QStringList, commands);
     Touch(path("src/b.txt"), "bee");
     Touch(path("src/A.TXT"), "big a");
+    // Any stub will do for the archiver's s; a build without the real one
+    // (no mingw-w64) still runs this.
+    Touch(path("stub.exe"), "MZ" + QByteArray(1022, '\0'));
+    const QByteArray savedStub = qgetenv("QUORIN_SFX_STUB");
+    qputenv("QUORIN_SFX_STUB", QFile::encodeName(path("stub.exe")));
     QList<int> real, fake;
     QStringList realMembers, fakeMembers;
     for (const bool useFake : {false, true}) {
@@ -228,6 +233,10 @@ void tst_ArchiverProblem::fakeAnswersAsTheArchiver()
         members.sort(Qt::CaseInsensitive);
         (useFake ? fakeMembers : realMembers) = members;
     }
+    if (savedStub.isNull())
+        qunsetenv("QUORIN_SFX_STUB");
+    else
+        qputenv("QUORIN_SFX_STUB", savedStub);
     QCOMPARE(fake, real);
     QCOMPARE(fakeMembers, realMembers);
 }
