@@ -74,7 +74,7 @@ void tst_CliAsCi::failureLine_data()
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QStringList>("flags");
     for (const char* cause : {"disk full", "no stub"})
-        for (const QStringList& flags : {QStringList{}, QStringList{"-q"}, QStringList{"--json"}})
+        for (const QStringList& flags : {QStringList{}, QStringList{"-q"}, QStringList{"--json"}, QStringList{"-q", "bare"}})
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(cause), flags.join(u' '))))
                 << QString::fromLatin1(cause) << flags;
 }
@@ -86,6 +86,14 @@ void tst_CliAsCi::failureLine()
     QFETCH(QString, cause);
     QFETCH(QStringList, flags);
     QProcessEnvironment env = BuildEnvironment();
+    // "bare": as a fresh container user runs it, with no HOME and LANG=C.
+    if (flags.removeAll("bare")) {
+        for (const char* name : {"HOME", "LC_ALL", "LC_MESSAGES", "LANGUAGE", "XDG_RUNTIME_DIR"})
+            env.remove(QLatin1String(name));
+        env.insert("LANG", "C");
+    }
+    // An earlier installer at the output: a failed build leaves it as it was.
+    Touch(path("out/setup.exe"), "the earlier installer");
     QProcess p;
     QString file, reason;
     if (cause == u"no stub") {
@@ -118,7 +126,8 @@ void tst_CliAsCi::failureLine()
     QVERIFY2(last.startsWith(QStringLiteral("quorin-build: 自己解凍書庫は作成されませんでした: ")), qPrintable(err));
     QVERIFY2(last.contains(file) && last.contains(reason), qPrintable(last));
     QVERIFY2(!err.contains(u".quorin-") && !err.contains(u"error:"), qPrintable(err));
-    QCOMPARE(leftBeside(), QStringList{});
+    QCOMPARE(leftBeside(), QStringList{"setup.exe"});
+    QCOMPARE(ReadAll(path("out/setup.exe")), QByteArray("the earlier installer"));
     const QByteArray out = p.readAllStandardOutput();
     if (flags.contains("--json")) {
         const QJsonObject o = QJsonDocument::fromJson(out).object();
