@@ -48,7 +48,8 @@ int32_t UnlhaSetProgress(UnlhaProgressProc proc, void* user);
 // Optional (look it up beside Unlha): the commands that follow store every
 // file time later than `latest` (seconds since 1970 UTC) as `latest`, so
 // that checkouts made at different times give the same archive; a negative
-// `latest` switches it off (the default). Returns 0.
+// `latest` switches it off (the default). An update that compares times (u
+// without -c1) then sees every such file at `latest`. Returns 0.
 int32_t UnlhaSetTimeLimit(int64_t latest);
 
 // What went wrong in the last command, for callers that say it in their own
