@@ -4,6 +4,8 @@
 
 #include "commands/command.h"
 #include "commands/progress.h"
+#include "caller/problem.h"
+#include "caller/time_limit.h"
 
 #include <exception>
 #include <new>
@@ -16,6 +18,7 @@ int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
 {
     (void)owner;
     int rc = lha::kFailed;
+    lha::problem_begin();
     try {
         lha::Report report;
         if (!command)
@@ -29,6 +32,7 @@ int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
         }
         lha::copy_report(report.text(), output, size);
     } catch (const std::bad_alloc&) {
+        lha::note_problem_text("out of memory");
         lha::copy_report("error: out of memory\n", output, size);
         rc = lha::kFailed;
     } catch (const std::exception& e) {
@@ -48,5 +52,35 @@ extern "C" __attribute__((visibility("default")))
 int32_t UnlhaSetProgress(UnlhaProgressProc proc, void* user)
 {
     lha::set_progress(proc, user);
+    return 0;
+}
+
+static_assert(static_cast<int>(lha::Problem::Other) == UNLHA_PROBLEM_OTHER);
+static_assert(static_cast<int>(lha::Problem::NoStub) == UNLHA_PROBLEM_NO_STUB);
+static_assert(static_cast<int>(lha::Problem::Write) == UNLHA_PROBLEM_WRITE);
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaGetProblem(UnlhaProblem* out)
+{
+    // Kept here so the pointers handed out live until the next command.
+    static lha::ProblemRecord kept;
+    if (!out)
+        return UNLHA_PROBLEM_NONE;
+    try {
+        kept = lha::last_problem();
+    } catch (...) {
+        kept = lha::ProblemRecord{};
+    }
+    out->code = static_cast<int32_t>(kept.code);
+    out->error = kept.error;
+    out->file = kept.file.c_str();
+    out->text = kept.text.c_str();
+    return out->code;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetTimeLimit(int64_t latest)
+{
+    lha::set_time_limit(latest);
     return 0;
 }

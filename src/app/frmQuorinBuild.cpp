@@ -5,9 +5,11 @@
 
 #include "ArchivePlace.h"
 #include "DialogFactory.h"
+#include "DocumentControls.h"
 #include "build/ArchiveBuild.h"
 #include "build/BuildJob.h"
 #include "build/frmProgress.h"
+#include "document/PackListWriter.h"
 #include "files/FileRows.h"
 #include "document/PackListFormat.h"
 #include "outside/DialogService.h"
@@ -78,7 +80,10 @@ void frmQuorin::BuildArchive()
         const bool missing = FileRows::IconIndex(row) == FileRows::MissingIcon;
         source.Rows.append({FileRows::SourcePath(row), FileRows::Name(row), FileRows::ExtractPath(row), missing});
     }
-    Build::Job job = Build::MakeJob(source);
+    // The set-up the window shows, saved or not: what the user sees is built.
+    ProfileFile setup;
+    PackListWriter::Write(DocumentOf(*this, QFileInfo(PackListPath()).absolutePath()), setup);
+    Build::Job job = Build::MakeJob(source, setup);
     job.Owner = static_cast<uintptr_t>(winId());
 
     Build::Outcome outcome;
@@ -91,6 +96,7 @@ void frmQuorin::BuildArchive()
 
     switch (outcome.stop) {
     case Build::Stop::Refused:
+    case Build::Stop::Sources:
     case Build::Stop::Busy:
         dialogs().MessageBox(this, outcome.message, MsgStyle::OkExclamation, appName());
         break;

@@ -3,17 +3,20 @@
 #include "BuildChecks.h"
 #include "BuildFolder.h"
 #include "BuildRounds.h"
+#include "CommandCheck.h"
 #include "CommandText.h"
 #include "ControlFiles.h"
 #include "KeptArchive.h"
 #include "LhaPath.h"
 #include "OutputLock.h"
+#include "ReportPaths.h"
 #include "SignStep.h"
 #include "SystemReason.h"
 
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +25,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace Build {
@@ -34,6 +39,7 @@ struct Commands {
     const CallRunner& run;
     QString answers;
     int32_t result = 0;
+    UnlhaLibrary::Problem problem;  // of the command that failed
     bool cancelled = false;
     qint64 base = 0, total = 0;  // the whole build's bytes: done before this command, all
 
@@ -43,6 +49,7 @@ struct Commands {
     // keeps its answer. `weight`: the command's share of the build's bytes.
     void Send(const QString& command, int bufferBytes, qint64 weight = 0)
     {
+        bufferBytes = WithRoomForNames(bufferBytes, command);
         if (result != 0 || cancelled)
             return;
         if (CancelAsked()) {
@@ -77,6 +84,7 @@ struct Commands {
         }
         answers += QString::fromLocal8Bit(answer.text);
         result = answer.result;
+        problem = answer.problem;
     }
 };
 
@@ -133,8 +141,9 @@ Outcome Stopped(Outcome outcome, Stop stop, const QString& message)
 }
 
 // Members a reused kept file holds that this build would not put there.
-QStringList StaleMembers(const QStringList& members, const Job& job, const ControlFileSet& control)
+QStringList StaleMembers(const QStringList& members, const Job& job)
 {
+    const ControlFileSet& control = job.Control;
     QSet<QString> wanted;
     if (control.hasSetup)
         wanted << MemberKey(QStringLiteral("$"));
@@ -152,13 +161,324 @@ QStringList StaleMembers(const QStringList& members, const Job& job, const Contr
     return stale;
 }
 
-QString Report(QString report, const QString& work, const Places& places, const QString& builtExe)
+QString Tr(const char* text) { return QCoreApplication::translate("Build", text); }
+
+// A listed file the archiver would fail on, found before anything is
+// written: the same reasons the library gives, in the UI's language.
+QStringList SourceProblems(const QList<SourceRow>& rows)
 {
+    QStringList problems;
+    for (const SourceRow& row : rows) {
+        // A path the command line cannot carry is the rules' to name.
+        if (row.Missing || row.SourcePath.contains(QChar(0)))
+            continue;
+        const QFileInfo info(row.SourcePath);
+        if (info.isDir() || (info.exists() && !info.isFile())) {
+            problems << ProblemLine(ProblemFrom(UNLHA_PROBLEM_NOT_REGULAR, row.SourcePath, 0, {}), 1);
+            continue;
+        }
+        // Opened the way the archiver opens it; O_NONBLOCK so that nothing
+        // waits on a file that turned into a FIFO since the check above.
+        const int fd = ::open(QFile::encodeName(row.SourcePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            problems << ProblemLine(ProblemFrom(errno == ENOENT ? UNLHA_PROBLEM_NOT_FOUND : UNLHA_PROBLEM_READ,
+                                                row.SourcePath, errno, {}), 1);
+        else
+            ::close(fd);
+    }
+    return problems;
+}
+
+bool NothingAtAll(const Job& job)
+{
+    if (job.Control.hasSetup || job.Control.hasNotice)
+        return false;
+    for (const SourceRow& row : job.Rows) {
+        if (!row.Missing)
+            return false;
+    }
+    return true;
+}
+
+// One build from its lock to its report; each step a member, run in order
+// by BuildArchive while the one before it let the build go on.
+class Run {
+public:
+    Run(const Job& job, UnlhaLibrary& archiver, const CallRunner& run)
+        : job_(job), archiver_(archiver), places_(PlacesOf(job.ExePath)), commands_{job, archiver, run, {}, 0, {}}
+    {
+        for (const SourceRow& row : job.Rows) {
+            if (row.Missing)
+                outcome_.leftOut << row.SourcePath;
+        }
+    }
+
+    bool Check();          // 1
+    bool Hold();           // 2
+    void ReuseKept();
+    bool WriteControls();  // 3
+    bool LoadArchiver();   // 4
+    void SendCommands();
+    bool Cancelled();
+    bool Sign();           // 5a
+    void RecordPack();     // 5
+    void Place();          // 6
+    Outcome Finish();      // 7
+    Outcome Stopped() { return std::move(pending_); }  // after a step returned false
+
+private:
+    void Keep() const
+    {
+        if (job_.KeepLha && QFileInfo::exists(lhaPath_))
+            std::rename(QFile::encodeName(lhaPath_).constData(), QFile::encodeName(places_.keptLha).constData());
+    }
+    QList<PathShown> Shown() const
+    {
+        // The LHA file is the user's only when kept; else it is part of
+        // making the installer they chose.
+        return {{builtExe_, places_.exe},
+                {lhaPath_, job_.KeepLha ? places_.keptLha : places_.exe},
+                {work_.path() + u'/', places_.folder + u'/'}};
+    }
+    void StopCancelled();
+    void Stopping(Build::Stop stop, const QString& message) { pending_ = Build::Stopped(std::move(outcome_), stop, message); }
+
+    const Job& job_;
+    UnlhaLibrary& archiver_;
+    const Places places_;
+    Commands commands_;
+    Outcome outcome_;
+    OutputLock lock_;
+    PrivateFolder work_;
+    QString lhaPath_, builtExe_;
+    QStringList stale_;
+    bool reused_ = false;
+    QString placeProblem_;  // the signing hook's, or why the installer was not placed
+    Outcome pending_;       // the outcome of the step that stopped the build
+};
+
+bool Run::Check()
+{
+    const Findings found = PreCheck(job_);
+    outcome_.warnings = found.warnings;
+    if (!found.output.isEmpty())
+        Stopping(Build::Stop::Output, found.output);
+    else if (!found.sources.isEmpty())
+        Stopping(Build::Stop::Sources, ProblemsMessage(found.sources));
+    else if (!found.refused.isEmpty())
+        Stopping(Build::Stop::Refused, ProblemsMessage(found.refused));
+    else
+        return true;
+    return false;
+}
+
+bool Run::Hold()
+{
+    int error = 0;
+    switch (lock_.Acquire(places_.lockFile, job_.WaitForLock, &error, job_.Cancel)) {
+    case OutputLock::Result::Held:
+        break;
+    case OutputLock::Result::Cancelled:
+        Stopping(Build::Stop::Cancelled, QStringLiteral("作成を中止しました"));
+        return false;
+    case OutputLock::Result::Busy:
+        Stopping(Build::Stop::Busy,
+                 QStringLiteral("この自己解凍書庫は別の作成処理が作成中です。終わってからやり直してください: %1").arg(places_.exe));
+        return false;
+    case OutputLock::Result::Failed:
+        outcome_.reason = SystemReason(error);
+        Stopping(Build::Stop::Output,
+                 QStringLiteral("出力先のフォルダに書き込めません(%1)\n%2").arg(places_.folder, outcome_.reason));
+        return false;
+    }
+    RemoveLeftovers(places_);
+    if (!work_.Create(places_, &error)) {
+        outcome_.reason = SystemReason(error);
+        Stopping(Build::Stop::Output,
+                 QStringLiteral("出力先のフォルダに書き込めません(%1)\n%2").arg(places_.folder, outcome_.reason));
+        return false;
+    }
+    lhaPath_ = work_.path() + u'/' + WorkLhaName(places_);
+    builtExe_ = ArchiverExePath(lhaPath_);
+    return true;
+}
+
+// The kept file of this pack list goes into the private folder for the
+// build and comes back at its end.
+void Run::ReuseKept()
+{
+    if (!job_.KeepLha || !QFileInfo::exists(places_.keptLha) || !QFile::rename(places_.keptLha, lhaPath_))
+        return;
+    reused_ = true;
+    QStringList members;
+    if (KeptMembers(lhaPath_, &members)) {
+        stale_ = StaleMembers(members, job_);
+    } else {
+        QFile::remove(lhaPath_);  // not an archive any more: start afresh
+        reused_ = false;
+    }
+}
+
+bool Run::WriteControls()
+{
+    const ControlFileResult written = WriteControlFiles(job_.Control, work_.path(), job_.ControlFileTime);
+    if (written.ok)
+        return true;
+    RecordPack();
+    Keep();
+    outcome_.failedFile = QFileInfo(written.failedFile).fileName();
+    outcome_.reason = written.reason;
+    Stopping(Build::Stop::ControlFile,
+             QStringLiteral("制御ファイルを作成できません(%1)\n%2").arg(outcome_.failedFile, outcome_.reason));
+    return false;
+}
+
+bool Run::LoadArchiver()
+{
+    QString why;
+    if (!archiver_.Load(&why)) {
+        RecordPack();
+        Keep();
+        outcome_.reason = why;
+        Stopping(Build::Stop::Library, QStringLiteral("UNLHA32.DLLを読み込めません"));
+        return false;
+    }
+    // Every build sets it, so an earlier build's limit never carries over.
+    archiver_.SetTimeLimit(job_.TimeLimit);
+    return true;
+}
+
+// The bar fills by bytes: the delete copies the kept file, each round packs
+// its files, the self-extractor step writes and reads back them all.
+void Run::SendCommands()
+{
+    const int controls = (job_.Control.hasSetup ? 1 : 0) + (job_.Control.hasNotice ? 1 : 0);
+    const int listBuffer = ListBufferBytes(static_cast<int>(job_.Rows.size()) + controls);
+    const auto sizeOf = [](const QString& path) { return QFileInfo(path).size(); };
+    const qint64 controlBytes = job_.Control.setup.size() + job_.Control.notice.size();
+    qint64 sourceBytes = controlBytes;
+    for (const SourceRow& row : job_.Rows) {
+        if (!row.Missing)
+            sourceBytes += sizeOf(row.SourcePath);
+    }
+    const qint64 deleteBytes = stale_.isEmpty() ? 0 : sizeOf(lhaPath_);
+    commands_.total = deleteBytes + 2 * sourceBytes;
+    if (!stale_.isEmpty())
+        commands_.Send(DeleteCommand(lhaPath_, stale_), ListBufferBytes(static_cast<int>(stale_.size())), deleteBytes);
+
+    QList<int> present;
+    QList<RoundRow> roundRows;
+    for (qsizetype i = 0; i < job_.Rows.size(); ++i) {
+        if (job_.Rows[i].Missing)
+            continue;
+        present << static_cast<int>(i);
+        roundRows.append({job_.Rows[i].Name, !job_.Rows[i].ExtractPath.isEmpty()});
+    }
+    QList<QList<int>> rounds = PlanRounds(roundRows);
+    if (rounds.isEmpty())
+        rounds.append(QList<int>{});  // the control files still go in
+    for (qsizetype k = 0; k < rounds.size(); ++k) {
+        QStringList members;
+        qint64 bytes = k == 0 ? controlBytes : 0;
+        if (k == 0 && job_.Control.hasSetup)
+            members << SetupFilePath(work_.path());
+        if (k == 0 && job_.Control.hasNotice)
+            members << NoticeFilePath(work_.path());
+        for (const int r : rounds[k]) {
+            members << job_.Rows[present[r]].SourcePath;
+            bytes += sizeOf(job_.Rows[present[r]].SourcePath);
+        }
+        commands_.Send(AddCommand(lhaPath_, members), listBuffer, bytes);
+        for (const int r : rounds[k]) {
+            const SourceRow& row = job_.Rows[present[r]];
+            if (!row.ExtractPath.isEmpty())
+                commands_.Send(PathCommand(lhaPath_, row.Name, row.ExtractPath), PathBufferBytes);
+        }
+    }
+    commands_.Send(SelfExtractorCommand(lhaPath_), listBuffer, sourceBytes);
+    outcome_.result = commands_.result;
+}
+
+// Asked too late for the library to stop: the installer it wrote goes with
+// the private folder.
+bool Run::Cancelled()
+{
+    if (!commands_.cancelled && !(outcome_.result == 0 && commands_.CancelAsked()))
+        return false;
+    StopCancelled();
+    return true;
+}
+
+// A reused kept file goes back beside the output with the commands that
+// had finished; nothing else is placed.
+void Run::StopCancelled()
+{
+    if (reused_)
+        Keep();
+    Stopping(Build::Stop::Cancelled, QStringLiteral("作成を中止しました"));
+}
+
+// Before the pack list is written, so a cancel here leaves it too.
+bool Run::Sign()
+{
+    if (outcome_.result != 0 || job_.SignCommand.isEmpty() || !QFileInfo(builtExe_).isFile())
+        return true;
+    if (SignInstaller(builtExe_, job_.SignCommand, job_.Cancel, &placeProblem_) != SignResult::Cancelled)
+        return true;
+    StopCancelled();
+    return false;
+}
+
+// Here, not first, so that a cancelled build leaves the pack list as it was.
+void Run::RecordPack()
+{
+    if (!job_.WritePack || job_.PackListPath.isEmpty())
+        return;
+    ProfileFile profile;
+    profile.setFileName(job_.PackListPath);
+    profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("NAME"), QFileInfo(places_.exe).fileName());
+    profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("PATH"), places_.folder);
+    // A pack list that cannot be written does not stop the build: the
+    // archive is still made from what the window showed.
+    profile.Flush();
+}
+
+// Exactly the file the archiver wrote, to exactly the chosen path.
+void Run::Place()
+{
+    if (outcome_.result == 0) {
+        if (!placeProblem_.isEmpty()) {
+            // the signing hook failed: nothing is placed
+        } else if (!QFileInfo(builtExe_).isFile()) {
+            placeProblem_ = QStringLiteral("書庫ライブラリが実行ファイルを書き出しませんでした。");
+        } else if (std::rename(QFile::encodeName(builtExe_).constData(), QFile::encodeName(places_.exe).constData()) != 0) {
+            placeProblem_ = QStringLiteral("%1 に置けませんでした: %2").arg(places_.exe, SystemReason(errno));
+        } else {
+            outcome_.placed = true;
+        }
+    }
+    Keep();
+}
+
+Outcome Run::Finish()
+{
+    const QList<PathShown> shown = Shown();
+    QString report = std::move(commands_.answers);
     report.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    // The archiver names the private folder; the user knows the output.
-    report.replace(builtExe, places.exe);
-    report.replace(work + u'/', places.folder + u'/');
-    return report;
+    outcome_.report = ShowUserPaths(report, shown);
+    if (job_.KeepLha && QFileInfo::exists(places_.keptLha))
+        outcome_.report += KeptLhaNotice();
+    const QString notBuilt = QStringLiteral("自己解凍書庫は作成されませんでした: ");
+    if (outcome_.placed) {
+        outcome_.verdict = QStringLiteral("自己解凍書庫を作成しました: %1").arg(places_.exe);
+    } else if (outcome_.result != 0) {
+        const UnlhaLibrary::Problem& p = commands_.problem;
+        outcome_.problem = ProblemFrom(p.code, ShowUserPaths(p.file, shown), p.error, ShowUserPaths(p.text, shown));
+        outcome_.verdict = notBuilt + ProblemLine(outcome_.problem, outcome_.result);
+    } else {
+        outcome_.verdict = notBuilt + placeProblem_;
+    }
+    return std::move(outcome_);
 }
 
 }  // namespace
@@ -168,6 +488,8 @@ QString KeptLhaNotice() { return QStringLiteral("LHAファイルが残されて�
 QString Outcome::WindowText() const
 {
     QString text = verdict + QStringLiteral("\r\n");
+    for (const QString& w : warnings)
+        text += QCoreApplication::translate("Build", "警告: %1").arg(w) + QStringLiteral("\r\n");
     if (!leftOut.isEmpty()) {
         text += QStringLiteral("見つからないため入れなかったファイル(%1 件):\r\n").arg(leftOut.size());
         for (const QString& path : leftOut)
@@ -180,201 +502,33 @@ Findings PreCheck(const Job& job)
 {
     Findings found;
     found.output = OutputProblem(job, PlacesOf(job.ExePath));
-    ProfileFile profile;
-    if (!job.Settings)
-        profile.setFileName(job.PackListPath);
-    const ControlFileSet control = ComposeControlFiles(job.Settings ? *job.Settings : profile);
+    found.sources = SourceProblems(job.Rows);
     found.refused = RowProblems(job.Rows);
-    if (control.hasSetup)
-        found.refused += SetupProblems(control.setup);
+    if (job.Control.hasSetup)
+        found.refused += SetupProblems(job.Control.setup);
+    if (NothingAtAll(job))
+        found.refused << Tr("入れるファイルも制御ファイルもありません: 一覧のファイルがすべて見つからず、パックリストに設定もテロップもありません");
+    if (!job.SourceDateProblem.isEmpty())
+        found.refused << job.SourceDateProblem;
+    if (job.Control.hasSetup)
+        found.warnings = SetupCommandWarnings(job.Control.setup);
     return found;
 }
 
 Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& run)
 {
-    Outcome outcome;
-    const Places places = PlacesOf(job.ExePath);
-    for (const SourceRow& row : job.Rows) {
-        if (row.Missing)
-            outcome.leftOut << row.SourcePath;
-    }
-
-    // 1. Nothing is written before these checks pass.
-    const Findings found = PreCheck(job);
-    if (!found.output.isEmpty())
-        return Stopped(outcome, Stop::Output, found.output);
-    if (!found.refused.isEmpty())
-        return Stopped(outcome, Stop::Refused, ProblemsMessage(found.refused));
-    ProfileFile profile;
-    profile.setFileName(job.PackListPath);
-    const ControlFileSet control = ComposeControlFiles(job.Settings ? *job.Settings : profile);
-
-    // 2. This output is ours until the build ends.
-    OutputLock lock;
-    int error = 0;
-    switch (lock.Acquire(places.lockFile, job.WaitForLock, &error)) {
-    case OutputLock::Result::Held:
-        break;
-    case OutputLock::Result::Busy:
-        return Stopped(outcome, Stop::Busy,
-                       QStringLiteral("この自己解凍書庫は別の作成処理が作成中です。終わってからやり直してください: %1").arg(places.exe));
-    case OutputLock::Result::Failed:
-        outcome.reason = SystemReason(error);
-        return Stopped(outcome, Stop::Output,
-                       QStringLiteral("出力先のフォルダに書き込めません(%1)\n%2").arg(places.folder, outcome.reason));
-    }
-    RemoveLeftovers(places);
-    PrivateFolder work;
-    if (!work.Create(places, &error)) {
-        outcome.reason = SystemReason(error);
-        return Stopped(outcome, Stop::Output,
-                       QStringLiteral("出力先のフォルダに書き込めません(%1)\n%2").arg(places.folder, outcome.reason));
-    }
-    const QString lhaPath = work.path() + u'/' + WorkLhaName(places);
-    const QString builtExe = ArchiverExePath(lhaPath);
-
-    // The kept file of this pack list goes into the private folder for the
-    // build and comes back at its end.
-    QStringList stale;
-    bool reused = false;
-    if (job.KeepLha && QFileInfo::exists(places.keptLha) && QFile::rename(places.keptLha, lhaPath)) {
-        reused = true;
-        QStringList members;
-        if (KeptMembers(lhaPath, &members))
-            stale = StaleMembers(members, job, control);
-        else {
-            QFile::remove(lhaPath);  // not an archive any more: start afresh
-            reused = false;
-        }
-    }
-    const auto keep = [&] {
-        if (job.KeepLha && QFileInfo::exists(lhaPath))
-            std::rename(QFile::encodeName(lhaPath).constData(), QFile::encodeName(places.keptLha).constData());
-    };
-
-    // 5, here so that a cancelled build leaves the pack list as it was.
-    const auto recordPack = [&] {
-        if (!job.WritePack)
-            return;
-        profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("NAME"), QFileInfo(places.exe).fileName());
-        profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("PATH"), places.folder);
-        // A pack list that cannot be written does not stop the build: the
-        // archive is still made from what the file held.
-        profile.Flush();
-    };
-
-    // 3.
-    const ControlFileResult written = WriteControlFiles(control, work.path(), job.ControlFileTime);
-    if (!written.ok) {
-        recordPack();
-        keep();
-        outcome.failedFile = QFileInfo(written.failedFile).fileName();
-        outcome.reason = written.reason;
-        return Stopped(outcome, Stop::ControlFile,
-                       QStringLiteral("制御ファイルを作成できません(%1)\n%2").arg(outcome.failedFile, outcome.reason));
-    }
-
-    // 4.
-    QString why;
-    if (!archiver.Load(&why)) {
-        recordPack();
-        keep();
-        outcome.reason = why;
-        return Stopped(outcome, Stop::Library, QStringLiteral("UNLHA32.DLLを読み込めません"));
-    }
-
-    const int controls = (control.hasSetup ? 1 : 0) + (control.hasNotice ? 1 : 0);
-    const int listBuffer = ListBufferBytes(static_cast<int>(job.Rows.size()) + controls);
-    Commands commands{job, archiver, run, {}, 0};
-    // The bar fills by bytes: the delete copies the kept file, each round
-    // packs its files, the self-extractor step writes and reads back them all.
-    const auto sizeOf = [](const QString& path) { return QFileInfo(path).size(); };
-    const qint64 controlBytes = control.setup.size() + control.notice.size();
-    qint64 sourceBytes = controlBytes;
-    for (const SourceRow& row : job.Rows) {
-        if (!row.Missing)
-            sourceBytes += sizeOf(row.SourcePath);
-    }
-    const qint64 deleteBytes = stale.isEmpty() ? 0 : sizeOf(lhaPath);
-    commands.total = deleteBytes + 2 * sourceBytes;
-    if (!stale.isEmpty())
-        commands.Send(DeleteCommand(lhaPath, stale), ListBufferBytes(static_cast<int>(stale.size())), deleteBytes);
-
-    QList<int> present;
-    QList<RoundRow> roundRows;
-    for (qsizetype i = 0; i < job.Rows.size(); ++i) {
-        if (job.Rows[i].Missing)
-            continue;
-        present << static_cast<int>(i);
-        roundRows.append({job.Rows[i].Name, !job.Rows[i].ExtractPath.isEmpty()});
-    }
-    QList<QList<int>> rounds = PlanRounds(roundRows);
-    if (rounds.isEmpty())
-        rounds.append(QList<int>{});  // the control files still go in
-    for (qsizetype k = 0; k < rounds.size(); ++k) {
-        QStringList members;
-        qint64 bytes = k == 0 ? controlBytes : 0;
-        if (k == 0 && control.hasSetup)
-            members << SetupFilePath(work.path());
-        if (k == 0 && control.hasNotice)
-            members << NoticeFilePath(work.path());
-        for (const int r : rounds[k]) {
-            members << job.Rows[present[r]].SourcePath;
-            bytes += sizeOf(job.Rows[present[r]].SourcePath);
-        }
-        commands.Send(AddCommand(lhaPath, members), listBuffer, bytes);
-        for (const int r : rounds[k]) {
-            const SourceRow& row = job.Rows[present[r]];
-            if (!row.ExtractPath.isEmpty())
-                commands.Send(PathCommand(lhaPath, row.Name, row.ExtractPath), PathBufferBytes);
-        }
-    }
-    commands.Send(SelfExtractorCommand(lhaPath), listBuffer, sourceBytes);
-    outcome.result = commands.result;
-    if (commands.cancelled || (outcome.result == 0 && commands.CancelAsked())) {
-        // Asked too late for the library to stop: the installer it wrote
-        // goes with the private folder.
-        if (reused)
-            keep();
-        return Stopped(outcome, Stop::Cancelled, QStringLiteral("作成を中止しました"));
-    }
-    // 5a. Before the pack list is written, so a cancel here leaves it too.
-    QString signProblem;
-    if (outcome.result == 0 && !job.SignCommand.isEmpty() && QFileInfo(builtExe).isFile()) {
-        if (SignInstaller(builtExe, job.SignCommand, job.Cancel, &signProblem) == SignResult::Cancelled) {
-            if (reused)
-                keep();
-            return Stopped(outcome, Stop::Cancelled, QStringLiteral("作成を中止しました"));
-        }
-    }
-    recordPack();
-
-    // 6. Exactly the file the archiver wrote, to exactly the chosen path.
-    QString placeProblem;
-    if (outcome.result == 0) {
-        if (!signProblem.isEmpty()) {
-            placeProblem = signProblem;
-        } else if (!QFileInfo(builtExe).isFile()) {
-            placeProblem = QStringLiteral("書庫ライブラリが実行ファイルを書き出しませんでした。");
-        } else if (std::rename(QFile::encodeName(builtExe).constData(), QFile::encodeName(places.exe).constData()) != 0) {
-            placeProblem = QStringLiteral("%1 に置けませんでした: %2").arg(places.exe, SystemReason(errno));
-        } else {
-            outcome.placed = true;
-        }
-    }
-    keep();
-
-    // 7.
-    outcome.report = Report(std::move(commands.answers), work.path(), places, builtExe);
-    if (job.KeepLha && QFileInfo::exists(places.keptLha))
-        outcome.report += KeptLhaNotice();
-    if (outcome.placed)
-        outcome.verdict = QStringLiteral("自己解凍書庫を作成しました: %1").arg(places.exe);
-    else if (outcome.result != 0)
-        outcome.verdict = QStringLiteral("自己解凍書庫は作成されませんでした: 書庫ライブラリがエラーを返しました(結果 %1)。").arg(outcome.result);
-    else
-        outcome.verdict = QStringLiteral("自己解凍書庫は作成されませんでした: ") + placeProblem;
-    return outcome;
+    Run build(job, archiver, run);
+    if (!build.Check() || !build.Hold())
+        return build.Stopped();
+    build.ReuseKept();
+    if (!build.WriteControls() || !build.LoadArchiver())
+        return build.Stopped();
+    build.SendCommands();
+    if (build.Cancelled() || !build.Sign())
+        return build.Stopped();
+    build.RecordPack();
+    build.Place();
+    return build.Finish();
 }
 
 }  // namespace Build

@@ -6,12 +6,15 @@
 //
 // Order of a build:
 //   1. refuse, before anything is written: an output that is a folder, the
-//      pack list or a listed file; rows and set-up entries the command line
-//      or the installer cannot carry (build/BuildChecks.h); a kept LHA file
-//      that another build left;
+//      pack list or a listed file; a listed file that cannot be read or is
+//      no regular file; rows and set-up entries the command line or the
+//      installer cannot carry (build/BuildChecks.h); nothing at all to
+//      pack; a kept LHA file that another build left; a malformed
+//      SOURCE_DATE_EPOCH;
 //   2. lock the output (a second build of it waits or is told), remove what
 //      killed builds of it left, make this build's private folder;
-//   3. write the control files "$" and "!" into the private folder;
+//   3. write the control files "$" and "!", composed when the job was made,
+//      into the private folder;
 //   4. load the archiver; drop from a reused kept LHA file what the list no
 //      longer holds; add and path commands in rounds (build/BuildRounds.h);
 //      the self-extractor command; each only while the results so far are 0
@@ -22,7 +25,10 @@
 //      (build/SignStep.h), before anything is placed;
 //   6. rename the executable the archiver wrote to the chosen path; move the
 //      LHA file beside it when kept; remove the private folder - always;
-//   7. the report: the answers in order, LF -> CR LF, then the keep notice.
+//   7. the report: the answers in order, LF -> CR LF, the private folder's
+//      paths shown as the user's (build/ReportPaths.h), then the keep
+//      notice; a failed command's verdict names the file and the reason the
+//      library noted (build/ArchiverProblem.h).
 // Rows whose file is missing are left out of every command and named.
 //
 // A cancel (Job::Cancel) stops before the next command, or within one when
@@ -33,6 +39,9 @@
 // output with the commands that had finished.
 #pragma once
 
+#include "ArchiverProblem.h"
+#include "ControlFiles.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,7 +50,6 @@
 #include <cstdint>
 #include <functional>
 
-class ProfileFile;
 class UnlhaLibrary;
 
 namespace Build {
@@ -56,19 +64,23 @@ struct SourceRow {
 struct Job {
     QString ExePath;        // the executable to build; its folder and name
                             // are recorded in PACK
-    QString PackListPath;   // empty: nothing is written and the set-up reads empty
+    QString PackListPath;   // the pack list whose PACK entries are written;
+                            // empty: nothing is written
     bool WritePack = true;  // false leaves the pack list file untouched
     QList<SourceRow> Rows;  // in list order
+    // The control files, composed once from the set-up the caller shows
+    // (the window's document, or quorin-build's pack list with its --set
+    // changes) and carried through the whole build.
+    ControlFileSet Control;
     bool KeepLha = false;
     QString PreviousExePath;  // the output the pack list recorded before: its
                               // kept LHA file is the one this build may reuse
     bool WaitForLock = false; // another build of this output: wait, or stop
     qint64 ControlFileTime = 0;  // seconds since 1970 UTC
+    qint64 TimeLimit = -1;       // file times later than this are stored as
+                                 // it (SOURCE_DATE_EPOCH); negative: none
+    QString SourceDateProblem;   // a malformed SOURCE_DATE_EPOCH: refused
     uintptr_t Owner = 0;         // handed to the archiver
-    const ProfileFile* Settings = nullptr;  // when set, the control files are made
-                                            // from it, not from PackListPath: a pack
-                                            // list read from a pipe, or one whose
-                                            // entries were changed for this build only
     // The whole build's progress in bytes (the files added, then the same
     // again for the self-extractor step) and the member being worked on.
     // Called on the archiver's threads, only when the library reports it.
@@ -83,6 +95,8 @@ struct Job {
 enum class Stop {
     None,         // every command that was due ran; see Outcome::result
     Refused,      // the check refused the job: nothing was written
+    Sources,      // a listed file cannot be read or is no regular file:
+                  // nothing was written
     Busy,         // another build of this output is running: nothing was written
     Output,       // the chosen output cannot be used: no command was sent
     ControlFile,  // a control file could not be made: no command was sent
@@ -100,6 +114,9 @@ struct Outcome {
     QStringList leftOut; // rows left out because their file is missing
     QString failedFile;  // Stop::ControlFile
     QString reason;      // Stop::ControlFile, Stop::Library, Stop::Output: why
+    QStringList warnings;  // what may not work as the user meant (the
+                           // post-install command), in the UI's language
+    ArchiverProblem problem;  // a failed command: what the archiver noted
     bool succeeded() const { return stop == Stop::None && result == 0 && placed; }
     // The result window's text: the verdict, the files left out, then the
     // archiver's report.
@@ -114,12 +131,15 @@ using CallRunner = std::function<void(const std::function<void()>& call)>;
 QString KeptLhaNotice();
 
 // What step 1 finds, writing nothing: why the output cannot be used (empty
-// when it can) and every row and set-up entry the installer would refuse.
-// The build stops on the first of the two; a dry run lists both.
+// when it can), listed files that cannot be read, every row and set-up
+// entry the installer would refuse, and what may not work as written. The
+// build stops on the first three in that order; a dry run lists them all.
 struct Findings {
     QString output;
+    QStringList sources;
     QStringList refused;
-    bool clean() const { return output.isEmpty() && refused.isEmpty(); }
+    QStringList warnings;
+    bool clean() const { return output.isEmpty() && sources.isEmpty() && refused.isEmpty(); }
 };
 Findings PreCheck(const Job& job);
 

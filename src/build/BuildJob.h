@@ -1,9 +1,14 @@
 // The job of one build, made in one place for the window's build command and
-// quorin-build: each caller brings the rows as it knows them, and the job
-// takes from them what follows (the control files' time).
+// quorin-build: each caller brings the rows as it knows them and the set-up
+// it shows, and the job takes from them what follows (the control files,
+// composed once here and carried through the build; their time; the source
+// date).
 #pragma once
 
 #include "ArchiveBuild.h"
+#include "SourceDate.h"
+
+class ProfileFile;
 
 namespace Build {
 
@@ -15,7 +20,9 @@ struct JobSource {
     QList<SourceRow> Rows;    // in list order, missing files marked
 };
 
-// The control files' time counts only the rows whose file is present.
-Job MakeJob(const JobSource& source);
+// `setup`: the set-up sections the control files are made from (the window's
+// document written into a profile in memory, or the pack list quorin-build
+// read). The control files' time counts only the rows whose file is present.
+Job MakeJob(const JobSource& source, const ProfileFile& setup, const SourceDate& date = SourceDateFromEnvironment());
 
 }  // namespace Build

@@ -1,5 +1,7 @@
 #include "CommandText.h"
 
+#include <limits>
+
 namespace Build {
 
 namespace {
@@ -46,6 +48,12 @@ QString DeleteCommand(const QString& lhaPath, const QStringList& members)
 QString SelfExtractorCommand(const QString& lhaPath)
 {
     return QStringLiteral("s -gwj4 ") + Argument(lhaPath) + QStringLiteral(" -d ");
+}
+
+int WithRoomForNames(int bufferBytes, const QString& command)
+{
+    const qint64 room = qint64(bufferBytes) + command.toLocal8Bit().size();
+    return static_cast<int>(qMin<qint64>(room, std::numeric_limits<int>::max() / 2));
 }
 
 }  // namespace Build

@@ -37,4 +37,9 @@ constexpr int BytesPerRow = 80;
 constexpr int ListBufferBytes(int rows) { return BytesPerRow * rows + 1; }
 constexpr int PathBufferBytes = BytesPerRow + 1;
 
+// The archiver's lines carry whole names, so a line with a long name needs
+// more than its 80 bytes: a buffer also gets the bytes of the names its
+// answer may repeat (the command's own words are a bound on them).
+int WithRoomForNames(int bufferBytes, const QString& command);
+
 }  // namespace Build

@@ -21,7 +21,7 @@ OutputLock::~OutputLock()
     ::close(fd_);
 }
 
-OutputLock::Result OutputLock::Acquire(const QString& lockFile, bool wait, int* error)
+OutputLock::Result OutputLock::Acquire(const QString& lockFile, bool wait, int* error, const std::atomic<bool>* cancel)
 {
     name_ = QFile::encodeName(lockFile);
     for (;;) {
@@ -30,10 +30,25 @@ OutputLock::Result OutputLock::Acquire(const QString& lockFile, bool wait, int* 
             *error = errno;
             return Result::Failed;
         }
+        // With a cancel to watch, the wait asks again every 50 ms, so a
+        // SIGTERM to a waiting build ends it at once.
+        const bool poll = wait && cancel;
         int rc;
-        do
-            rc = ::flock(fd_, LOCK_EX | (wait ? 0 : LOCK_NB));
-        while (rc != 0 && errno == EINTR);
+        for (;;) {
+            rc = ::flock(fd_, LOCK_EX | (wait && !poll ? 0 : LOCK_NB));
+            if (rc == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (!poll || errno != EWOULDBLOCK)
+                break;
+            if (cancel->load()) {
+                ::close(fd_);
+                fd_ = -1;
+                return Result::Cancelled;
+            }
+            ::usleep(50 * 1000);
+        }
         if (rc != 0) {
             *error = errno;
             ::close(fd_);

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 namespace Build {
 
 class OutputLock {
@@ -16,9 +18,10 @@ public:
     OutputLock(const OutputLock&) = delete;
     OutputLock& operator=(const OutputLock&) = delete;
 
-    enum class Result { Held, Busy, Failed };
-    // wait: block until the other build is done; else Busy at once.
-    Result Acquire(const QString& lockFile, bool wait, int* error);
+    enum class Result { Held, Busy, Failed, Cancelled };
+    // wait: until the other build is done, or `cancel` is set (Cancelled);
+    // else Busy at once.
+    Result Acquire(const QString& lockFile, bool wait, int* error, const std::atomic<bool>* cancel = nullptr);
 
 private:
     int fd_ = -1;

@@ -1,10 +1,17 @@
 #include "SystemReason.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
-#include <cstring>
 
 namespace Build {
 
+namespace {
+QString Tr(const char* text) { return QCoreApplication::translate("Build", text); }
+}  // namespace
+
+// Every reason in the UI's language: the system's own text follows the
+// locale, which need not be the UI's, so it is never shown.
 QString SystemReason(int error)
 {
     switch (error) {
@@ -18,7 +25,18 @@ QString SystemReason(int error)
     case EISDIR: return QStringLiteral("フォルダです");
     case EEXIST: return QStringLiteral("同じ名前のものが既にあります");
     case EFBIG: return QStringLiteral("ファイルが大きすぎます");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    case EIO: return Tr("入出力エラーです(ディスクやネットワークの故障かもしれません)");
+    case ENAMETOOLONG: return Tr("名前が長すぎます");
+    case ELOOP: return Tr("シンボリックリンクが多すぎるか、循環しています");
+    case EMFILE:
+    case ENFILE: return Tr("開いているファイルが多すぎます");
+    case EBUSY:
+    case ETXTBSY: return Tr("ほかのプログラムが使用中です");
+    case EXDEV: return Tr("別のファイルシステムへは移せません");
+    case ENOTEMPTY: return Tr("フォルダが空ではありません");
+    case ENOMEM: return Tr("メモリが足りません");
+    case EAGAIN: return Tr("一時的に使えません。やり直してください");
+    default: return Tr("システムのエラーです(エラー番号 %1)").arg(error);
     }
 }
 

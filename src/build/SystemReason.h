@@ -1,5 +1,5 @@
 // Why a file operation failed, in the words the window shows: the common
-// causes in Japanese, any other one as the system says it.
+// causes by name, any other by its number, always in the UI's language.
 #pragma once
 
 #include <QString>

@@ -50,6 +50,7 @@ QString PlanText(const BuildResult& result)
 QByteArray JsonText(const BuildResult& result)
 {
     QJsonObject o;
+    o.insert(QStringLiteral("schemaVersion"), JsonSchemaVersion);
     o.insert(QStringLiteral("dryRun"), result.dryRun);
     o.insert(QStringLiteral("exitCode"), result.exitCode);
     o.insert(QStringLiteral("verdict"), result.verdict);
@@ -67,6 +68,17 @@ QByteArray JsonText(const BuildResult& result)
     o.insert(QStringLiteral("missing"), Strings(result.missing));
     o.insert(QStringLiteral("problems"), Strings(result.problems));
     o.insert(QStringLiteral("warnings"), Strings(result.warnings));
+    if (result.problem.noted()) {
+        QJsonObject p;
+        p.insert(QStringLiteral("kind"), result.problem.kind);
+        p.insert(QStringLiteral("file"), result.problem.file);
+        p.insert(QStringLiteral("errno"), result.problem.error);
+        p.insert(QStringLiteral("reason"), result.problem.reason);
+        p.insert(QStringLiteral("archiverText"), result.problem.text);
+        o.insert(QStringLiteral("failure"), p);
+    } else {
+        o.insert(QStringLiteral("failure"), QJsonValue());
+    }
     o.insert(QStringLiteral("report"), result.report);
     if (result.read) {
         QJsonArray members;

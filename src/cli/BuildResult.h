@@ -5,6 +5,8 @@
 
 #include "InstallerContents.h"
 
+#include "build/ArchiverProblem.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,7 +29,9 @@ struct BuildResult {
     QString output;
     QList<PlannedFile> planned;
     QStringList missing;   // listed files that do not exist
-    QStringList problems;  // what the pre-checks refuse
+    QStringList problems;  // what the pre-checks refuse, and a failed
+                           // command's problem as one line
+    Build::ArchiverProblem problem;  // what the archiver noted of a failure
     QStringList warnings;
     QString report;        // what the archiver said
     bool read = false;     // the finished installer was read back
@@ -39,6 +43,9 @@ struct BuildResult {
 // The plan: output, each file and where it goes, then the missing files,
 // the problems and the warnings when there are any.
 QString PlanText(const BuildResult& result);
+
+// Raised when a field changes meaning or goes; a new field leaves it.
+constexpr int JsonSchemaVersion = 2;
 
 // One JSON object, UTF-8, ending in a newline.
 QByteArray JsonText(const BuildResult& result);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -12,11 +13,20 @@ namespace Headless {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_signal{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-struct sigaction g_previous;
+// Ctrl+C, and what timeout, docker and CI runners send to cancel a job.
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_previous[std::size(kCaught)];
 
-void OnInterrupt(int) { g_interrupted.store(true); }
+void OnInterrupt(int signal)
+{
+    int none = 0;
+    g_signal.compare_exchange_strong(none, signal);  // the first one names the exit code
+    g_interrupted.store(true);
+}
 
 QString Bytes(qint64 n)
 {
@@ -75,15 +85,23 @@ void ProgressLine::Clear()
 InterruptCatcher::InterruptCatcher()
 {
     g_interrupted = false;
+    g_signal = 0;
     struct sigaction sa {};
     sa.sa_handler = &OnInterrupt;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &sa, &g_previous);
+    for (size_t i = 0; i < std::size(kCaught); ++i)
+        ::sigaction(kCaught[i], &sa, &g_previous[i]);
 }
 
-InterruptCatcher::~InterruptCatcher() { ::sigaction(SIGINT, &g_previous, nullptr); }
+InterruptCatcher::~InterruptCatcher()
+{
+    for (size_t i = 0; i < std::size(kCaught); ++i)
+        ::sigaction(kCaught[i], &g_previous[i], nullptr);
+}
 
 const std::atomic<bool>& InterruptCatcher::flag() { return g_interrupted; }
+
+int InterruptCatcher::signal() { return g_signal.load(); }
 
 }  // namespace Headless

@@ -1,6 +1,7 @@
 // quorin-build's progress on a terminal: one line, redrawn in place, with
-// the percentage, the bytes and the member; and Ctrl+C, which asks the
-// build to stop the safe way (the engine's cancel) instead of killing it.
+// the percentage, the bytes and the member; and Ctrl+C (and SIGTERM,
+// SIGHUP), which ask the build to stop the safe way (the engine's cancel)
+// instead of killing it.
 #pragma once
 
 #include <QString>
@@ -34,8 +35,9 @@ private:
     std::mutex mu_;
 };
 
-// While one lives, SIGINT sets flag() instead of ending the process; the
-// previous handler comes back at its end.
+// While one lives, SIGINT, SIGTERM and SIGHUP set flag() instead of ending
+// the process, so the build stops the safe way and leaves nothing behind;
+// the previous handlers come back at its end.
 class InterruptCatcher {
 public:
     InterruptCatcher();
@@ -43,6 +45,8 @@ public:
     InterruptCatcher(const InterruptCatcher&) = delete;
     InterruptCatcher& operator=(const InterruptCatcher&) = delete;
     static const std::atomic<bool>& flag();
+    // The first signal caught since the catcher was made; 0 for none.
+    static int signal();
 };
 
 }  // namespace Headless

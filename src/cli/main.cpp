@@ -7,11 +7,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORIN_VERSION));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args == QStringList{QStringLiteral("--version")}) {
-        std::fputs("quorin-build " QUORIN_VERSION "\n", stdout);
-        return Headless::Built;
-    }
     return Headless::Run(args, stdout, stderr);
 }

@@ -2,6 +2,7 @@
 
 #include "FileLocator.h"
 
+#include <QFile>
 
 #include <dlfcn.h>
 
@@ -54,6 +55,8 @@ bool UnlhaLibrary::Load(QString* error)
     }
     // Optional: an older library without it still builds, without progress.
     setProgress_ = reinterpret_cast<decltype(&UnlhaSetProgress)>(dlsym(handle_, "UnlhaSetProgress"));
+    getProblem_ = reinterpret_cast<decltype(&UnlhaGetProblem)>(dlsym(handle_, "UnlhaGetProblem"));
+    setTimeLimit_ = reinterpret_cast<decltype(&UnlhaSetTimeLimit)>(dlsym(handle_, "UnlhaSetTimeLimit"));
     return true;
 }
 
@@ -68,6 +71,14 @@ UnlhaLibrary::Answer UnlhaLibrary::Call(uintptr_t owner, const QByteArray& comma
     return answer;
 }
 
+bool UnlhaLibrary::SetTimeLimit(qint64 latest)
+{
+    if (!Load() || !setTimeLimit_)
+        return false;
+    setTimeLimit_(latest);
+    return true;
+}
+
 UnlhaLibrary::Answer UnlhaLibrary::Call(uintptr_t owner, const QByteArray& command, int bufferBytes)
 {
     Answer answer;
@@ -79,5 +90,14 @@ UnlhaLibrary::Answer UnlhaLibrary::Call(uintptr_t owner, const QByteArray& comma
     // last byte it was allowed to write.
     const qsizetype end = buffer.indexOf('\0');
     answer.text = buffer.left(end < 0 ? bufferBytes - 1 : end);
+    if (answer.result != 0 && getProblem_) {
+        UnlhaProblem p{UNLHA_PROBLEM_NONE, 0, nullptr, nullptr};
+        getProblem_(&p);
+        answer.problem.code = p.code;
+        answer.problem.error = p.error;
+        // The file as it went into the command line, in the locale's encoding.
+        answer.problem.file = p.file ? QFile::decodeName(p.file) : QString();
+        answer.problem.text = p.text ? QString::fromLocal8Bit(p.text) : QString();
+    }
     return answer;
 }

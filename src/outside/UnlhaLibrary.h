@@ -22,9 +22,18 @@ public:
     // reason when it cannot be loaded or has no Unlha entry point.
     bool Load(QString* error = nullptr);
 
+    // What the library noted of a failed command (UnlhaGetProblem); code 0
+    // when it noted nothing or has no such entry point.
+    struct Problem {
+        int32_t code = UNLHA_PROBLEM_NONE;
+        int error = 0;     // errno
+        QString file;      // as the command named it
+        QString text;      // the library's own line (English)
+    };
     struct Answer {
         int32_t result = -1;
         QByteArray text;  // the buffer up to its first NUL
+        Problem problem;  // filled when result is not 0
     };
     // Runs one command with a buffer of bufferBytes bytes, filled with NUL
     // before the call; the library is told it may write bufferBytes - 1.
@@ -44,6 +53,10 @@ public:
     Answer Call(uintptr_t owner, const QByteArray& command, int bufferBytes, const ProgressSink& sink);
     // After Load: the library reports progress (and can be stopped).
     bool HasProgress() const { return setProgress_ != nullptr; }
+    // After Load: the commands that follow store no file time later than
+    // `latest` (seconds since 1970 UTC; negative: no limit). False when the
+    // library cannot do that.
+    bool SetTimeLimit(qint64 latest);
     // The result of a command its progress sink stopped.
     static constexpr int32_t CancelledResult = UNLHA_RESULT_CANCELLED;
 
@@ -52,4 +65,6 @@ private:
     void* handle_ = nullptr;
     decltype(&Unlha) entry_ = nullptr;
     decltype(&UnlhaSetProgress) setProgress_ = nullptr;  // when the library has it
+    decltype(&UnlhaGetProblem) getProblem_ = nullptr;    // likewise
+    decltype(&UnlhaSetTimeLimit) setTimeLimit_ = nullptr;  // likewise
 };

@@ -3,6 +3,7 @@
 #include "FakeArchiver.h"
 
 #include "build/ArchiveBuild.h"
+#include "build/BuildJob.h"
 #include "build/LhaPath.h"
 #include "build/OutputLock.h"
 #include "outside/ProfileFile.h"
@@ -10,6 +11,9 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,6 +22,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +68,9 @@ private slots:
     void namesThatLookLikeSwitches();
     void secondBuildOfTheSameOutput();
     void leftoversOfAKilledBuild();
+    void sourcesCheckedBeforeWriting_data();
+    void sourcesCheckedBeforeWriting();
+    void commandWarningIsShown();
 
 private:
     // Pack list with a notice line and a set-up line, so both control files are made.
@@ -112,6 +120,9 @@ Build::Job tst_ArchiveBuild::job(const QList<Build::SourceRow>& rows) const
     Build::Job j;
     j.ExePath = out(QStringLiteral("setup.exe"));
     j.PackListPath = packList;
+    ProfileFile setup;
+    setup.setFileName(packList);
+    j.Control = Build::ComposeControlFiles(setup);
     j.Rows = rows;
     j.ControlFileTime = 1700000000;
     return j;
@@ -143,7 +154,8 @@ void tst_ArchiveBuild::example()
                               + src("b.txt") + " ",
                           "n " + L + " b.txt -grdoc\\b.txt", "s -gwj4 " + L + " -d "}));
     // Buffers of 321, 81 and 321 bytes: 80 per row and per control file,
-    // plus 1; the library may write one less.
+    // plus 1, and room for the whole names the answer may repeat (the
+    // command's bytes); the library may write one less.
     QCOMPARE(fake->sizes(), (QList<int>{320, 80, 320}));
     for (const FakeCall& c : fake->calls())
         QVERIFY2(c.zeroed, qPrintable(c.command));
@@ -239,6 +251,8 @@ void tst_ArchiveBuild::sequence()
         // An optional fourth field: the source's folder under src.
         const QString source = f.size() > 3 ? src(f[3] + u'/' + f[0]) : src(f[0]);
         jobRows.append({source, f[0], f[1], f[2] == QLatin1String("missing")});
+        if (f[2] != QLatin1String("missing"))
+            Touch(source);
     }
     UnlhaLibrary lib;
     const Build::Outcome o = Build::BuildArchive(job(jobRows), lib);
@@ -417,22 +431,25 @@ void tst_ArchiveBuild::blanksAreQuoted()
 
 void tst_ArchiveBuild::neverSavedDocument()
 {
-    // An empty pack list path: nothing is written anywhere, the set-up reads
-    // empty, so no control file is made or named.
+    // An empty pack list path and no set-up: nothing is written anywhere,
+    // so no control file is made or named.
     const QString cwd = QDir::currentPath();
     QVERIFY(QDir::setCurrent(root->path()));
     const QStringList before = QDir(root->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     Build::Job j = job({{src("a.exe"), "a.exe", "", false}});
     j.PackListPath.clear();
+    j.Control = {};
     UnlhaLibrary lib;
     const Build::Outcome o = Build::BuildArchive(j, lib);
     QDir::setCurrent(cwd);
     QVERIFY(o.succeeded());
     QCOMPARE(fake->commands().value(0), "u -+ -a1 -c1 -jp1 " + work() + "/setup.lzh " + src("a.exe") + " ");
     QStringList after = QDir(root->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    after.removeAll(QStringLiteral("fake-unlha.log"));
     QStringList expected = before;
-    expected.removeAll(QStringLiteral("fake-unlha.log"));
+    for (const char* fakes : {"fake-unlha.log", "fake-unlha.model"}) {
+        after.removeAll(QLatin1String(fakes));
+        expected.removeAll(QLatin1String(fakes));
+    }
     QCOMPARE(after, expected);
 }
 
@@ -731,6 +748,25 @@ void tst_ArchiveBuild::secondBuildOfTheSameOutput()
     // Another output in the same folder builds meanwhile.
     j.ExePath = out("other.exe");
     QVERIFY(Build::BuildArchive(j, lib).succeeded());
+
+    // A build that waits for the lock still ends when it is cancelled (what
+    // a SIGTERM to quorin-build does), and leaves nothing.
+    j.ExePath = out("setup.exe");
+    j.WaitForLock = true;
+    std::atomic<bool> cancel{false};
+    j.Cancel = &cancel;
+    const qsizetype calls = fake->calls().size();
+    QTimer::singleShot(200, [&] { cancel = true; });
+    QElapsedTimer clock;
+    clock.start();
+    Build::Outcome waited;
+    QThread* worker = QThread::create([&] { waited = Build::BuildArchive(j, lib); });
+    worker->start();
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 10000);
+    delete worker;
+    QCOMPARE(waited.stop, Build::Stop::Cancelled);
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(fake->calls().size(), calls);
 }
 
 void tst_ArchiveBuild::leftoversOfAKilledBuild()
@@ -750,6 +786,73 @@ void tst_ArchiveBuild::leftoversOfAKilledBuild()
     after.sort();
     QCOMPARE(after, (QStringList{".other.lzh.quorin-AbC123", "setup.exe", "setup.exe.tmp",
                                  "setup.lzh.tmpTooLong1"}));
+}
+
+void tst_ArchiveBuild::sourcesCheckedBeforeWriting_data()
+{
+    QTest::addColumn<QString>("source");  // {src}: the sources' folder; empty: no row at all
+    QTest::addColumn<bool>("noSetup");    // and no control file either
+    QTest::addColumn<QString>("date");    // SOURCE_DATE_EPOCH; null: unset
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<QString>("says");
+
+    const int sources = int(Build::Stop::Sources), refused = int(Build::Stop::Refused);
+    QTest::newRow("a folder") << "{src}/folder" << false << QString() << sources << "通常のファイルではありません";
+    QTest::newRow("a FIFO") << "{src}/fifo" << false << QString() << sources << "通常のファイルではありません";
+    QTest::newRow("a device") << "/dev/null" << false << QString() << sources << "通常のファイルではありません";
+    QTest::newRow("gone since the list was refreshed") << "{src}/gone.txt" << false << QString() << sources
+                                                       << "ファイルが見つかりません";
+    QTest::newRow("a file nobody may read") << "/proc/sys/vm/drop_caches" << false << QString() << sources
+                                            << "ファイルを読めません(アクセスが拒否されました)";
+    QTest::newRow("nothing at all") << "" << true << QString() << refused << "入れるファイルも制御ファイルもありません";
+    QTest::newRow("malformed SOURCE_DATE_EPOCH") << "{src}/a.exe" << false << "soon" << refused << "SOURCE_DATE_EPOCH";
+}
+
+// What the archiver would fail on is found before anything is written, in
+// the words the library's problem would give.
+void tst_ArchiveBuild::sourcesCheckedBeforeWriting()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, noSetup);
+    QFETCH(QString, date);
+    QFETCH(int, stop);
+    QFETCH(QString, says);
+    QVERIFY(QDir().mkpath(src("folder")));
+    QCOMPARE(::mkfifo(QFile::encodeName(src("fifo")).constData(), 0600), 0);
+    Touch(src("a.exe"));
+    source.replace("{src}", root->path() + "/src");
+
+    Build::JobSource js{out("setup.exe"), {}, packList, false, {}};
+    if (!source.isEmpty())
+        js.Rows.append({source, QFileInfo(source).fileName(), {}, false});
+    ProfileFile setup;
+    if (!noSetup)
+        setup.setFileName(packList);
+    const Build::Job j = Build::MakeJob(js, setup, Build::ParseSourceDate(date, !date.isNull()));
+    const QByteArray before = ReadAll(packList);
+    UnlhaLibrary lib;
+    const Build::Outcome o = Build::BuildArchive(j, lib);
+    QCOMPARE(int(o.stop), stop);
+    QVERIFY2(o.message.contains(says), qPrintable(o.message));
+    QVERIFY2(source.isEmpty() || !date.isNull() || o.message.contains(source), qPrintable(o.message));
+    QVERIFY(fake->calls().isEmpty());
+    QCOMPARE(ReadAll(packList), before);
+    QVERIFY(QDir(root->path() + "/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A post-install command the installer would not start is built, and said.
+void tst_ArchiveBuild::commandWarningIsShown()
+{
+    ProfileFile p;
+    p.setFileName(packList);
+    p.WriteValue(QStringLiteral("SET"), QStringLiteral("$Command"), QStringLiteral("C:\\Program Files\\x.exe /a"));
+    QVERIFY(p.Flush());
+    UnlhaLibrary lib;
+    const Build::Outcome o = Build::BuildArchive(job({{src("a.exe"), "a.exe", "", false}}), lib);
+    QVERIFY2(o.succeeded(), qPrintable(o.WindowText()));
+    QCOMPARE(o.warnings.size(), 1);
+    QVERIFY2(o.WindowText().section(QStringLiteral("\r\n"), 1, 1).startsWith(QStringLiteral("警告: 展開後実行コマンド")),
+             qPrintable(o.WindowText()));
 }
 
 QTEST_GUILESS_MAIN(tst_ArchiveBuild)

@@ -3,8 +3,10 @@
 #include "BuildFixture.h"
 #include "ScriptedDialogService.h"
 
+#include "app/DocumentControls.h"
 #include "app/frmQuorin.h"
 #include "build/frmResult.h"
+#include "document/PackListReader.h"
 #include "files/FileRows.h"
 #include "outside/UnlhaLibrary.h"
 
@@ -89,6 +91,7 @@ private slots:
     void refusalIsOneMessage_data();
     void refusalIsOneMessage();
     void missingFilesAreNamed();
+    void verdictNamesTheFileAndReason();
 
 private:
     frmQuorin* makeWindow(UnlhaLibrary* archiver = nullptr);
@@ -117,11 +120,14 @@ frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
     window = std::make_unique<frmQuorin>(s);
     window->setPackListPath(packList);
     QDir().mkpath(path("old"));  // proposed only where it is a folder
+    // The window shows the pack list: its two rows, a command and a notice.
+    ProfileFile list;
+    list.setFileName(packList);
+    PackList doc;
+    PackListReader::Read(list, doc);
+    ApplyDocument(*window, doc, root->path(), {});
     window->ArchiveFolder = path("old");
     window->ArchiveName = QStringLiteral("old.exe");
-    FileRows::Add(window->lsvFile, path("src/a.exe"), "a.exe");
-    QTreeWidgetItem* b = FileRows::Add(window->lsvFile, path("src/b.txt"), "b.txt");
-    FileRows::SetExtractPath(b, "doc");
     window->setChanged(false);
     window->show();
     return window.get();
@@ -359,6 +365,25 @@ void tst_BuildArchive::missingFilesAreNamed()
     QCOMPARE(watch.results.size(), 1);
     QVERIFY2(watch.results[0].contains(QStringLiteral("見つからないため入れなかったファイル(1 件):\n  ") + path("src/gone.txt")),
              qPrintable(watch.results[0]));
+}
+
+// The archiver's problem, in the window's language: the verdict line names
+// the file and the system's reason.
+void tst_BuildArchive::verdictNamesTheFileAndReason()
+{
+    frmQuorin* w = makeWindow();
+    fake->scriptAnswers({{1, "error: cannot read it\n", UNLHA_PROBLEM_READ, EACCES, path("src/b.txt")}});
+    dialogs.answerFile(path("out/setup.exe"));
+    WindowWatcher watch(w);
+
+    w->BuildArchive();
+
+    QCOMPARE(fake->calls().size(), 1);
+    QCOMPARE(watch.results.size(), 1);
+    QCOMPARE(watch.results[0].section(u'\n', 0, 0),
+             QStringLiteral("自己解凍書庫は作成されませんでした: ファイルを読めません(アクセスが拒否されました): ") + path("src/b.txt"));
+    QVERIFY(watch.results[0].contains(QStringLiteral("error: cannot read it")));
+    QVERIFY(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 QTEST_MAIN(tst_BuildArchive)

@@ -90,6 +90,9 @@ Build::Job tst_BuildProgress::job(Reports& reports, bool keepLha) const
     j.ExePath = path(QStringLiteral("out/setup.exe"));
     j.PreviousExePath = j.ExePath;
     j.PackListPath = path(QStringLiteral("list.qrnl"));
+    ProfileFile setup;
+    setup.setFileName(j.PackListPath);
+    j.Control = Build::ComposeControlFiles(setup);
     j.KeepLha = keepLha;
     j.ControlFileTime = 1700000000;
     j.Rows = {{path("src/app.exe"), "app.exe", "", false},

@@ -9,7 +9,7 @@ set -u
 SRC=$(realpath -m "$1") BUILD=$(realpath -m "$2")
 skip() { echo "SKIP: $*"; exit 77; }
 [ -x "$BUILD/bin/quorin-build" ] || skip "quorin-build not built"
-[ -f "$SRC/examples/viewer/bin/viewer.exe" ] || skip "the example's program is not built (mingw-w64 missing?)"
+[ -f "$BUILD/examples/viewer/bin/viewer.exe" ] || skip "the example's program is not built (mingw-w64 missing?)"
 [ -f "$BUILD/bin/quorin-sfx.exe" ] || skip "the installer stub is not built (mingw-w64 missing?)"
 
 WORK=$(mktemp -d /tmp/quorin-example-test.XXXXXX)
@@ -29,13 +29,32 @@ check "src/cli/README.md shows the CI job as it is" python3 -c '
 import sys
 job = open(sys.argv[1], encoding="utf-8").read()
 sys.exit(job not in open(sys.argv[2], encoding="utf-8").read())' "$SRC/examples/ci/quorin-example.yml" "$SRC/src/cli/README.md"
+# The staged example in the build tree opens with every row present: each
+# FILE key, relative to the pack list, names a file there.
+STAGE=$BUILD/examples/viewer
+absent=$(sed -n '/^\[FILE\]/,/^\[/p' "$STAGE/viewer.qrnl" | tr -d '\r' | grep '=' | cut -d= -f1 |
+  while IFS= read -r key; do [ -f "$STAGE/$key" ] || echo "$key"; done)
+check "the build tree's example has every row's file (missing: $absent)" [ -z "$absent" ]
+check "the build wrote nothing into the source tree" [ ! -e "$SRC/examples/viewer/bin" ]
+
+# Two checkouts made at different times: the same installer.
 export SOURCE_DATE_EPOCH=1700000000
 for copy in one two; do
   mkdir -p "$WORK/$copy"
-  cp -a "$SRC/examples" "$WORK/$copy/"
+  cp -r "$SRC/examples" "$WORK/$copy/"
+  [ "$copy" = two ] && find "$WORK/two/examples" -type f -exec touch -d '2030-01-01' {} +
+  before=$(cd "$WORK/$copy/examples" && find . -printf '%p %s %T@\n' | sort)
   (cd "$WORK/$copy" && ${STEP/build\/release/$BUILD}) >"$WORK/$copy.log" 2>&1
   check "copy $copy: build step exits 0 ($(tr '\n' ' ' <"$WORK/$copy.log"))" [ $? = 0 ]
+  after=$(cd "$WORK/$copy/examples" && find . -printf '%p %s %T@\n' | sort)
+  check "copy $copy: nothing written into the checkout" [ "$before" = "$after" ]
 done
+
+# Without SOURCE_DATE_EPOCH and with git refusing the checkout (here: no
+# repository at all), the step says so and stops instead of guessing a time.
+(unset SOURCE_DATE_EPOCH; cd "$WORK/one" && ${STEP/build\/release/$BUILD}) >"$WORK/nogit.log" 2>&1
+check "git refusing the checkout stops the step" [ $? != 0 ]
+check "and says why ($(tr '\n' ' ' <"$WORK/nogit.log"))" grep -q "SOURCE_DATE_EPOCH" "$WORK/nogit.log"
 EXE=$WORK/one/$OUT_REL
 check "installer written where the CI job asks" [ -s "$EXE" ]
 check "two copies in other folders give the same installer" cmp -s "$EXE" "$WORK/two/$OUT_REL"
@@ -70,7 +89,7 @@ if command -v wine >/dev/null; then
   D=$C/Viewer
   PROGRAMS=$(find "$C/users" -type d -path '*Start Menu/Programs' | head -1)
   check "silent install exits 0 (got $RC)" [ "$RC" = 0 ]
-  check "program installed unchanged" cmp -s "$SRC/examples/viewer/bin/viewer.exe" "$D/viewer.exe"
+  check "program installed unchanged" cmp -s "$BUILD/examples/viewer/bin/viewer.exe" "$D/viewer.exe"
   check "Japanese-named file installed" cmp -s "$SRC/examples/viewer/説明書.txt" "$D/説明書.txt"
   check "nested file at its extraction path" cmp -s "$SRC/examples/viewer/docs/manual/usage.txt" "$D/doc/manual/usage.txt"
   check "sample document installed" [ -f "$D/doc/samples/welcome.vwd" ]

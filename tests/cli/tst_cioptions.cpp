@@ -322,7 +322,8 @@ void tst_CiOptions::jsonResult()
         QCOMPARE(o["verdict"].toString(), QStringLiteral("built"));
         QCOMPARE(o["output"].toString(), exe);
         QCOMPARE(o["message"].toString(), QStringLiteral("自己解凍書庫を作成しました: ") + exe);
-        QCOMPARE(o["report"].toString(), QStringLiteral("added\r\npath\r\nsfx\r\n"));
+        QCOMPARE(o["schemaVersion"].toInt(), 2);
+        QCOMPARE(o["report"].toString(), QStringLiteral("added\npath\nsfx\n"));
         QCOMPARE(o["sha256"].toString(), QString::fromLatin1(QCryptographicHash::hash(ReadAll(exe), QCryptographicHash::Sha256).toHex()));
         QCOMPARE(o["size"].toInteger(), QFileInfo(exe).size());
         // The fake writes no archive to read members from: said, not guessed.
@@ -348,7 +349,9 @@ void tst_CiOptions::verbosity_data()
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("out");  // {sha}: the installer's SHA-256
 
-    const QString report = "added\r\n自己解凍書庫を作成しました: {root}/out/setup.exe\n";
+    // Standard output in one language with LF ends: the archiver's report
+    // goes to standard error under -v only.
+    const QString report = "自己解凍書庫を作成しました: {root}/out/setup.exe\n";
     QTest::newRow("default") << QStringList{} << 0 << report;
     QTest::newRow("-q") << QStringList{"-q"} << 0 << "";
     QTest::newRow("--quiet") << QStringList{"--quiet"} << 0 << "";
@@ -372,7 +375,7 @@ void tst_CiOptions::verbosity()
     QCOMPARE(r.out, expand(out).replace("{sha}", sha));
     QCOMPARE(fake->calls().size(), exit == 0 ? 3 : 0);
     if (exit == 0)
-        QCOMPARE(r.err, QString());
+        QCOMPARE(r.err, args.contains("-v") ? QStringLiteral("added\n") : QString());
 }
 
 void tst_CiOptions::warningsAsErrors_data()

@@ -232,7 +232,9 @@ void tst_EndToEnd::archiverFailure()
     const Result r = build({packList}, env);
     QCOMPARE(r.exit, 1);
     QVERIFY2(r.err.startsWith(QStringLiteral("quorin-build: 自己解凍書庫は作成されませんでした: ").toUtf8()), r.err.constData());
-    QVERIFY(!r.out.isEmpty());  // what the archiver said
+    // Standard output holds nothing of a failed build; --json and -v carry
+    // what the archiver said.
+    QCOMPARE(r.out, QByteArray());
     QCOMPARE(entries(path("out")), QStringList{});
 }
 
@@ -310,10 +312,13 @@ void tst_EndToEnd::keptFileLosesRemovedRows()
     // The user takes old.txt out of the list; the kept file is reused and
     // the removed row does not ship.
     list = smallList("kept.qrnl", {{"keep.txt", "doc\\keep.txt"}});
-    const Result r = build({list, "--keep-lha"}, BuildEnvironment());
+    const Result r = build({list, "--keep-lha", "--json"}, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());
-    QVERIFY2(r.out.contains("deleted  old.txt"), r.out.constData());  // reused, not rebuilt
-    QVERIFY2(r.out.contains(QStringLiteral("LHAファイルが残されています").toUtf8()), r.out.constData());
+    const QString report = QJsonDocument::fromJson(r.out).object()["report"].toString();
+    QVERIFY2(report.contains("deleted  old.txt"), qPrintable(report));  // reused, not rebuilt
+    const Result loud = build({list, "--keep-lha"}, BuildEnvironment());
+    QCOMPARE(loud.exit, 0);
+    QVERIFY2(loud.out.contains(QStringLiteral("LHAファイルが残されています").toUtf8()), loud.out.constData());
     for (const QString& archive : {path("out/small.exe"), path("out/small.lzh")}) {
         QStringList names = members(archive);
         names.sort();
@@ -356,9 +361,9 @@ void tst_EndToEnd::reportKeepsEveryLine()
     // the lines of "$" and "!" and the user's file.
     Write(path("src2/only.txt"), "only", kOlder);
     const QString list = smallList("one.qrnl", {{"only.txt", "only.txt"}});
-    const Result r = build({list}, BuildEnvironment());
+    const Result r = build({list, "--json"}, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());
-    const QString out = QString::fromUtf8(r.out);
+    const QString out = QJsonDocument::fromJson(r.out).object()["report"].toString();
     for (const QString& line : {QStringLiteral("$"), QStringLiteral("!"), QStringLiteral("only.txt"), QStringLiteral("verified 3 members")})
         QVERIFY2(out.contains(line), qPrintable(out));
     // The archiver's paths name the output, not the build's private folder.

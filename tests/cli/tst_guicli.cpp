@@ -7,9 +7,12 @@
 #include "outside/ProfileFile.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace RealArchiver;
 
@@ -34,6 +37,34 @@ protected:
     }
 };
 
+struct WindowBuild {
+    int rows = 0;
+    QStringList messages;  // the message boxes shown
+    QString report;        // the result window's text
+};
+
+// Opens the pack list in the window, lets `change` edit what it shows (not
+// saved), and builds `exe` from it.
+WindowBuild BuildInWindow(const QString& list, const QString& exe, const std::function<void(frmQuorin&)>& change = {})
+{
+    ScriptedDialogService dialogs;
+    frmQuorin::Services services;
+    services.dialogs = &dialogs;
+    frmQuorin window(services);
+    window.LoadPackList(list);
+    if (change)
+        change(window);
+    WindowBuild b;
+    b.rows = window.lsvFile->topLevelItemCount();
+    dialogs.answerFile(exe);
+    ResultCloser closer;
+    window.BuildArchive();
+    for (const auto& m : dialogs.messages)
+        b.messages << m.text;
+    b.report = closer.report;
+    return b;
+}
+
 }  // namespace
 
 class tst_GuiCli : public QObject {
@@ -41,6 +72,7 @@ class tst_GuiCli : public QObject {
 private slots:
     void initTestCase();
     void sameBytes();
+    void unsavedSetUpIsBuilt();
 };
 
 void tst_GuiCli::initTestCase()
@@ -72,17 +104,10 @@ void tst_GuiCli::sameBytes()
     p.WriteValue("TELOP", "0", QStringLiteral("ようこそ"));
     QVERIFY(p.Flush());
 
-    ScriptedDialogService dialogs;
-    frmQuorin::Services services;
-    services.dialogs = &dialogs;
-    frmQuorin window(services);
-    window.LoadPackList(list);
-    QCOMPARE(window.lsvFile->topLevelItemCount(), 2);
-    dialogs.answerFile(path("gui/setup.exe"));
-    ResultCloser closer;
-    window.BuildArchive();
-    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
-    QVERIFY2(closer.report.contains(QLatin1String("verified")), qPrintable(closer.report));
+    const WindowBuild built = BuildInWindow(list, path("gui/setup.exe"));
+    QCOMPARE(built.rows, 2);
+    QVERIFY2(built.messages.isEmpty(), qPrintable(built.messages.value(0)));
+    QVERIFY2(built.report.contains(QLatin1String("verified")), qPrintable(built.report));
 
     const Result r = Run(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", path("cli/setup.exe")}, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());
@@ -93,6 +118,41 @@ void tst_GuiCli::sameBytes()
     if (!QStandardPaths::findExecutable("7z").isEmpty())
         QCOMPARE(Paths(SevenZipMembers(path("gui/setup.exe"))),
                  (QStringList{"$", "!", "app.exe", "my docs/read me.txt"}));
+}
+
+// Built without saving (the user answered いいえ): the installer gets the
+// set-up the window shows, as quorin-build gets it with --set, and the pack
+// list on disk keeps its own.
+void tst_GuiCli::unsavedSetUpIsBuilt()
+{
+    QTemporaryDir root;
+    const auto path = [&](const char* rel) { return root.path() + QLatin1Char('/') + QLatin1String(rel); };
+    Write(path("src/app.exe"), QByteArray(3000, 'b') + "MZ", 1577836800);
+    QDir().mkpath(path("gui"));
+    QDir().mkpath(path("cli"));
+    const QString list = path("list.qrnl");
+    ProfileFile p;
+    p.setFileName(list, ProfileFile::Start::Empty);
+    p.WriteValue("FILE", path("src/app.exe"), "app.exe");
+    p.WriteValue("SET", "$InstallDir", "%ProgramFiles%\\On Disk");
+    QVERIFY(p.Flush());
+
+    const WindowBuild built = BuildInWindow(list, path("gui/setup.exe"), [](frmQuorin& w) {
+        w.txtInstallDir->setText(QStringLiteral("%ProgramFiles%\\On Screen"));
+    });
+    QVERIFY2(built.messages.isEmpty(), qPrintable(built.messages.value(0)));
+
+    const Result r = Run(QStringLiteral(QUORIN_BUILD_EXE),
+                         {list, "-o", path("cli/setup.exe"), "--set", "$InstallDir=%ProgramFiles%\\On Screen"},
+                         BuildEnvironment());
+    QVERIFY2(r.exit == 0, r.err.constData());
+    const QByteArray gui = ReadAll(path("gui/setup.exe"));
+    QVERIFY(gui.contains("On Screen"));
+    QVERIFY(!gui.contains("On Disk"));
+    QVERIFY2(gui == ReadAll(path("cli/setup.exe")), "the window built other settings than it shows");
+    ProfileFile back;
+    back.setFileName(list);
+    QCOMPARE(back.ReadValue("SET", "$InstallDir"), QStringLiteral("%ProgramFiles%\\On Disk"));
 }
 
 QTEST_MAIN(tst_GuiCli)

@@ -34,8 +34,8 @@ struct Terminal {
 };
 
 // Runs quorin-build with stderr on a new pseudo-terminal and stdout on
-// /dev/null; sends SIGINT once the terminal shows a percentage when asked.
-Terminal RunOnTerminal(const QStringList& args, bool interrupt)
+// /dev/null; sends `signal` (0: none) once the terminal shows a percentage.
+Terminal RunOnTerminal(const QStringList& args, int signal)
 {
     Terminal t;
     int master = -1, slave = -1;
@@ -71,8 +71,8 @@ Terminal RunOnTerminal(const QStringList& args, bool interrupt)
                 break;  // the program closed its terminal: it ended
             t.seen.append(buf, static_cast<qsizetype>(n));
         }
-        if (interrupt && !sent && t.seen.contains('%')) {
-            ::kill(pid, SIGINT);
+        if (signal && !sent && t.seen.contains('%')) {
+            ::kill(pid, signal);
             sent = true;
         }
         if (clock.elapsed() > 120000) {
@@ -98,6 +98,7 @@ private slots:
     void lineText_data();
     void lineText();
     void drawnOnATerminalOnly();
+    void interruptCancelsSafely_data();
     void interruptCancelsSafely();
 
 private:
@@ -162,12 +163,12 @@ void tst_ProgressLine::drawnOnATerminalOnly()
     qputenv("QUORIN_THREADS", "4");  // nothing to interrupt here
     const QString exe = path("out/setup.exe");
     // A terminal: the line is redrawn in place and cleared at the end.
-    const Terminal t = RunOnTerminal({path("list.qrnl"), QStringLiteral("-o"), exe}, false);
+    const Terminal t = RunOnTerminal({path("list.qrnl"), QStringLiteral("-o"), exe}, 0);
     QCOMPARE(t.exit, 0);
     QVERIFY2(t.seen.contains("\r") && t.seen.contains("%") && t.seen.contains("big.txt"), t.seen.constData());
     QVERIFY2(t.seen.endsWith("\r\033[K"), t.seen.right(40).constData());
     // -q on a terminal: nothing.
-    const Terminal quiet = RunOnTerminal({path("list.qrnl"), QStringLiteral("-o"), exe, QStringLiteral("-q")}, false);
+    const Terminal quiet = RunOnTerminal({path("list.qrnl"), QStringLiteral("-o"), exe, QStringLiteral("-q")}, 0);
     QCOMPARE(quiet.exit, 0);
     QVERIFY2(quiet.seen.isEmpty(), quiet.seen.constData());
     // A pipe: no progress line, only what is said today.
@@ -179,14 +180,26 @@ void tst_ProgressLine::drawnOnATerminalOnly()
     QVERIFY2(!err.contains('\r') && !err.contains('%'), err.constData());
 }
 
+void tst_ProgressLine::interruptCancelsSafely_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("exit");
+    // Ctrl+C, and what timeout, docker and CI runners send.
+    QTest::newRow("SIGINT") << int(SIGINT) << 130;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << 129;
+}
+
 void tst_ProgressLine::interruptCancelsSafely()
 {
+    QFETCH(int, signal);
+    QFETCH(int, exit);
     const QString exe = path("out/setup.exe");
     QCOMPARE(QProcess::execute(QStringLiteral(QUORIN_BUILD_EXE), {path("list.qrnl"), QStringLiteral("-o"), exe, QStringLiteral("-q")}), 0);
     QVERIFY(WriteAll(path("src/-small.txt"), Text(2100, 3)));  // changed since
     const QMap<QString, QByteArray> before = Snapshot(root->path());
-    const Terminal t = RunOnTerminal({path("list.qrnl"), QStringLiteral("-o"), exe}, true);
-    QVERIFY2(t.exit == 130, t.seen.constData());
+    const Terminal t = RunOnTerminal({path("list.qrnl"), QStringLiteral("-o"), exe}, signal);
+    QVERIFY2(t.exit == exit, t.seen.constData());
     QVERIFY2(t.seen.contains(QStringLiteral("作成を中止しました").toUtf8()), t.seen.constData());
     QCOMPARE(Snapshot(root->path()), before);
     QVERIFY(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) == QStringList{"setup.exe"});

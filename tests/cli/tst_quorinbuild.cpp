@@ -111,7 +111,8 @@ void tst_QuorinBuild::buildsFromPackEntries()
                                                 + path("src/a.exe") + " " + path("src/b.txt") + " ",
                                             "n " + L + " b.txt -grdoc\\b.txt", "s -gwj4 " + L + " -d "}));
     QCOMPARE(fake->sizes(), (QList<int>{320, 80, 320}));
-    QCOMPARE(r.out, QStringLiteral("added\r\npath\r\r\nsfx\r\n自己解凍書庫を作成しました: ") + path("out/setup.exe") + "\n");
+    // One language and LF only: the archiver's English report is not shown.
+    QCOMPARE(r.out, QStringLiteral("自己解凍書庫を作成しました: ") + path("out/setup.exe") + "\n");
     // Only read: same bytes, same time.
     QCOMPARE(ReadAll(packList), before);
     QCOMPARE(QFileInfo(packList).lastModified(), stamp);
@@ -248,15 +249,16 @@ void tst_QuorinBuild::quietAndKeepLha()
     fake->reset();
     fake->script({{0, "added\n"}});
     const Run loud = run({packList, "--keep-lha"});
-    QVERIFY(loud.out.startsWith(QStringLiteral("added\r\nLHAファイルが残されています\n")));
+    QCOMPARE(loud.out, QStringLiteral("LHAファイルが残されています: ") + path("out/setup.lzh") + "\n"
+                           + QStringLiteral("自己解凍書庫を作成しました: ") + path("out/setup.exe") + "\n");
 }
 
 void tst_QuorinBuild::help()
 {
     const Run r = run({"--help"});
     QCOMPARE(r.exit, 0);
-    QVERIFY(r.out.startsWith(QStringLiteral("使い方: quorin-build PACKLIST")));
-    for (const char* option : {"-o OUTPUT.exe", "--keep-lha", "--quiet", "--allow-missing", "SOURCE_DATE_EPOCH"})
+    QVERIFY(r.out.startsWith(QStringLiteral("使い方: quorin-build [オプション]... [--] PACKLIST")));
+    for (const char* option : {"-o, --output OUTPUT.exe", "--keep-lha", "--quiet", "--allow-missing", "SOURCE_DATE_EPOCH"})
         QVERIFY2(r.out.contains(QLatin1String(option)), option);
     QVERIFY(fake->calls().isEmpty());
 }

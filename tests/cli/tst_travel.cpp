@@ -242,8 +242,8 @@ void tst_Travel::freshnessOfRelativeKeys()
 
 void tst_Travel::exampleOpensWithEveryRowPresent()
 {
-    const QString list = QStringLiteral(QUORIN_SOURCE_DIR "/examples/viewer/viewer.qrnl");
-    if (!QFileInfo::exists(QStringLiteral(QUORIN_SOURCE_DIR "/examples/viewer/bin/viewer.exe")))
+    const QString list = QStringLiteral(QUORIN_EXAMPLE_DIR "/viewer.qrnl");
+    if (!QFileInfo::exists(QStringLiteral(QUORIN_EXAMPLE_DIR "/bin/viewer.exe")))
         QSKIP("the example's program is not built (needs mingw-w64)");
     const QByteArray before = ReadAll(list);
     ScriptedWindow win;
@@ -260,7 +260,7 @@ void tst_Travel::exampleOpensWithEveryRowPresent()
     // A copy elsewhere, saved back into its own folder, keeps its keys (the
     // empty PACK folder is filled from the start-up folder, as for any list).
     const QString copy = path("viewer");
-    QCOMPARE(Run("cp", {"-a", QStringLiteral(QUORIN_SOURCE_DIR "/examples/viewer"), copy}).exit, 0);
+    QCOMPARE(Run("cp", {"-a", QStringLiteral(QUORIN_EXAMPLE_DIR), copy}).exit, 0);
     ScriptedWindow other;
     other.w->LoadPackList(copy + "/viewer.qrnl");
     for (int i = 0; i < other.w->lsvFile->topLevelItemCount(); ++i)

@@ -24,6 +24,9 @@ HELP_ITEM = re.compile(r"^  (\S.*?)(?:\s{2,}|$)")
 # environment variable. Metavariables (OUTPUT.exe, FOLDER/) do not.
 NAME = re.compile(r"^(-[-+\w]*|[a-z]|[A-Z][A-Z0-9]*_[A-Z0-9_]+)$")
 
+# Two Japanese characters with a blank between them.
+STRAY_BLANK = re.compile(r"[\u3000-\u30ff\u4e00-\u9fff\uff00-\uffef] [\u3000-\u30ff\u4e00-\u9fff\uff00-\uffef]")
+
 failures = []
 
 
@@ -92,6 +95,18 @@ def check_page(program, path, version, in_help, groff):
                            capture_output=True)
         if g.returncode != 0 or g.stderr:
             fail(program, f"groff warns about {name}: {g.stderr.decode(errors='replace')}")
+        # Japanese has no blanks between words: a source line break inside a
+        # sentence must not turn into one.
+        shown = subprocess.run([groff, "-k", "-man", "-Tutf8", "-P-cbou"], input=page.encode(),
+                               capture_output=True).stdout.decode("utf-8", errors="replace")
+        for line in shown.splitlines():
+            m = STRAY_BLANK.search(line)
+            if m:
+                fail(program, f"{name}: a blank between Japanese words: {line.strip()!r}")
+                break
+    date = th.split('"')[1] if th.count('"') >= 2 else ""
+    if not re.fullmatch(r"\d{4}-\d{2}-\d{2}", date):
+        fail(program, f"{name}: the .TH line carries no date (YYYY-MM-DD): {th}")
 
 
 def run(argv, env, timeout=30):

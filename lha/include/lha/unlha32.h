@@ -45,6 +45,38 @@ typedef int32_t (*UnlhaProgressProc)(void* user, const UnlhaProgressInfo* info);
 // off. Register between commands, not during one. Returns 0.
 int32_t UnlhaSetProgress(UnlhaProgressProc proc, void* user);
 
+// Optional (look it up beside Unlha): the commands that follow store every
+// file time later than `latest` (seconds since 1970 UTC) as `latest`, so
+// that checkouts made at different times give the same archive; a negative
+// `latest` switches it off (the default). An update that compares times (u
+// without -c1) then sees every such file at `latest`. Returns 0.
+int32_t UnlhaSetTimeLimit(int64_t latest);
+
+// What went wrong in the last command, for callers that say it in their own
+// words; the report keeps its text for callers that only know Unlha.
+#define UNLHA_PROBLEM_NONE 0         // the last command noted nothing
+#define UNLHA_PROBLEM_NOT_FOUND 1    // file: a named file does not exist
+#define UNLHA_PROBLEM_READ 2         // file cannot be opened or read; error says why
+#define UNLHA_PROBLEM_NOT_REGULAR 3  // file is a FIFO, a device or a socket
+#define UNLHA_PROBLEM_WRITE 4        // file (the archive or installer being written,
+                                     // or its folder) cannot be written; error says why
+#define UNLHA_PROBLEM_REFUSED 5      // file cannot be stored under the name asked for;
+                                     // text says which rule
+#define UNLHA_PROBLEM_NO_STUB 6      // the installer stub cannot be found
+#define UNLHA_PROBLEM_OTHER 7        // only text says what
+
+typedef struct UnlhaProblem {
+    int32_t code;      // UNLHA_PROBLEM_*
+    int32_t error;     // the system's error number (errno); 0 when none
+    const char* file;  // as the command named it; "" when none
+    const char* text;  // the report's first error line, without "error: "
+} UnlhaProblem;
+
+// Optional (look it up beside Unlha): fills `out` with the first problem the
+// last command met (its cause; what followed from it is only in the report).
+// The pointers stay valid until the next command. Returns out->code.
+int32_t UnlhaGetProblem(UnlhaProblem* out);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,8 +9,10 @@
 #include "commands/progress.h"
 #include "archive/segment_pool.h"
 #include "test_seams.h"
+#include "caller/problem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -126,8 +128,10 @@ private:
         if (stored) {
             FileSource src;
             crc = 0;
-            if (it.info.size > 0 && (!src.open(it.file) || !copy_range(src, 0, it.info.size, out_, &crc)))
+            if (it.info.size > 0 && (!src.open(it.file) || !copy_range(src, 0, it.info.size, out_, &crc))) {
+                note_problem(Problem::Read, it.file, errno);
                 return fail("cannot read " + it.file + ": " + errno_text());
+            }
             packed = it.info.size;
             std::memcpy(hf.method_id, "-lh0-", 6);
             if (!mp_ || it.info.size == 0)   // a stored member counts once

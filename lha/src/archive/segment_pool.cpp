@@ -1,4 +1,5 @@
 #include "archive/segment_pool.h"
+#include "caller/problem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -155,15 +156,19 @@ void SegmentPool::work()
         if (open_item != s->item) {
             src = std::make_unique<FileSource>();
             open_item = s->item;
-            if (!src->open(it.file))
+            if (!src->open(it.file)) {
+                note_problem(Problem::Read, it.file, errno);
                 failure = errno_text();
+            }
         }
         const uint64_t hist = std::min<uint64_t>(s->start, window);
         const size_t n = static_cast<size_t>(s->end - s->start + hist);
         buf.resize(n);
         errno = 0;
-        if (failure.empty() && src->read_at(s->start - hist, buf.data(), n) != static_cast<int64_t>(n))
+        if (failure.empty() && src->read_at(s->start - hist, buf.data(), n) != static_cast<int64_t>(n)) {
+            note_problem(Problem::Read, it.file, errno);
             failure = errno ? errno_text() : "the file got shorter";
+        }
         std::vector<uint8_t> bytes;
         uint16_t crc = 0;
         if (failure.empty()) {

@@ -1,5 +1,6 @@
 // Reading an existing archive's table of members, and member-name rules.
 #include "commands/command_impl.h"
+#include "caller/problem.h"
 #include "legacy/locate_archive.h"
 #include "archive/names.h"
 
@@ -33,6 +34,7 @@ void mtime_to_utc(MemberHeader& h)
 bool ArchiveWalk::open(const std::string& path, std::string& err)
 {
     if (!file_.open(path)) {
+        note_problem(Problem::Read, path, errno);
         err = "cannot open " + path + ": " + errno_text();
         return false;
     }

@@ -1,5 +1,6 @@
 // s: the self-extracting installer, stub + archive, verified after writing.
 #include "commands/command_impl.h"
+#include "caller/problem.h"
 #include "archive/header_write.h"
 #include "archive/names.h"
 #include "commands/progress.h"
@@ -87,6 +88,7 @@ bool append_file(const std::string& path, TempFile& out, std::string& err)
 {
     FileSource src;
     if (!src.open(path)) {
+        note_problem(Problem::Read, path, errno);
         err = "cannot read " + path + ": " + errno_text();
         return false;
     }
@@ -193,6 +195,8 @@ bool installer_takes_all(const ArchiveIndex& idx, Report& r)
     for (const ArchiveMember& m : idx.members) {
         const std::string why = installer_refuses(m);
         if (!why.empty()) {
+            note_problem(Problem::Refused, display_name(m.path));
+            note_problem_text(display_name(m.path) + ": the installer refuses it (" + why + ")");
             r.member("error    ", display_name(m.path), ": the installer refuses it (" + why + ")");
             refused = true;
         }
@@ -299,6 +303,7 @@ int cmd_sfx(const Command& c, Report& r)
     std::vector<std::string> tried;
     const std::string stub = find_stub(tried);
     if (stub.empty()) {
+        note_problem(Problem::NoStub, kStubName);
         // One line per place, each whole.
         for (const std::string& p : tried)
             r.error(std::string("installer stub ") + kStubName + " not found at " + p);

@@ -8,12 +8,14 @@
 #include "archive/header_write.h"
 #include "archive/names.h"
 #include "archive/rename_in_place.h"
+#include "caller/problem.h"
 #include "commands/file_walk.h"
 #include "commands/key_set.h"
 #include "commands/progress.h"
 #include "commands/rewrite.h"
 #include "commands/selection.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <functional>
@@ -78,6 +80,7 @@ bool new_item(const NewFile& f, bool replaced, PackItem& it, std::string& err)
         it.header = directory_header(f.member, f.info.mtime);
         it.offset = it.length = 0;
         if (it.header.empty()) {
+            note_problem(Problem::Refused, f.file);
             err = "name too long: " + f.file;
             return false;
         }
@@ -204,8 +207,10 @@ void write_new_files(const Command& c, const std::unordered_set<std::string>& pl
         if (!twice.count(KeySet::hash(key)))
             continue;
         const auto [at, fresh] = first.emplace(key, f.file);
-        if (!fresh)
+        if (!fresh) {
+            note_problem(Problem::Refused, f.file);
             w.fail("both " + at->second + " and " + f.file + " would be stored as " + display_name(f.member));
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "commands/file_walk.h"
 
 #include "archive/names.h"
+#include "caller/problem.h"
+#include "caller/time_limit.h"
 #include "commands/command_impl.h"
 
 #include <dirent.h>
@@ -8,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace lha {
 namespace {
@@ -47,24 +50,35 @@ bool FileWalk::take(const std::string& path, const std::string& member, NewFile&
 {
     // Names are stored as Unicode (CP932 or UTF-8, and UTF-16): bytes that
     // are no UTF-8 (a Latin-1 "caf\xE9.txt") have no such form.
-    if (!is_valid_utf8(member))
+    if (!is_valid_utf8(member)) {
+        note_problem(Problem::Refused, path);
         return error(r, "cannot store " + escape_invalid_utf8(path) + ": the name is not UTF-8");
-    const FileInfo fi = stat_path(path);
-    if (!fi.exists)
+    }
+    FileInfo fi = stat_path(path);
+    fi.mtime = limit_time(fi.mtime);
+    if (!fi.exists) {
+        note_problem(Problem::NotFound, path, ENOENT);
         return error(r, "cannot find " + path);
+    }
     if (fi.is_dir) {
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0)
+        if (::stat(path.c_str(), &st) != 0) {
+            note_problem(Problem::Read, path, errno);
             return error(r, "cannot read folder " + path + ": " + errno_text());
+        }
         const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
         // A link back to a folder being walked would repeat the walk
         // without end (two such links double it each level).
         for (const Folder& above : folders_)
-            if (above.id == id)
+            if (above.id == id) {
+                note_problem(Problem::Refused, path);
                 return error(r, "cannot store " + path + ": a link back to a folder that holds it");
+            }
         DIR* d = ::opendir(path.c_str());
-        if (!d)
+        if (!d) {
+            note_problem(Problem::Read, path, errno);
             return error(r, "cannot read folder " + path + ": " + errno_text());
+        }
         Folder folder{path, member, {}, 0, id};
         while (dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
@@ -81,8 +95,10 @@ bool FileWalk::take(const std::string& path, const std::string& member, NewFile&
         f = NewFile{path, member, fi};
         return true;
     }
-    if (!fi.is_regular)
+    if (!fi.is_regular) {
+        note_problem(Problem::NotRegular, path);
         return error(r, "not a regular file: " + path);
+    }
     f = NewFile{path, member, fi};
     return true;
 }
@@ -103,6 +119,7 @@ bool FileWalk::next_argument(Report& r)
                 paths.push_back(g.gl_pathv[i]);
         ::globfree(&g);
         if (paths.empty()) {
+            note_problem(Problem::NotFound, a, ENOENT);
             error(r, "no file matches " + a);
             return true;
         }
@@ -113,8 +130,10 @@ bool FileWalk::next_argument(Report& r)
         std::string member, why;
         if (member_name_for(p, flat_, member, why))
             matches_.emplace_back(p, member);
-        else
+        else {
+            note_problem(Problem::Refused, p);
             error(r, "cannot store " + p + ": " + why);
+        }
     }
     return true;
 }

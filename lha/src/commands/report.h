@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "caller/problem.h"
+
 namespace lha {
 
 class Report {
@@ -17,7 +19,11 @@ public:
     void member(std::string_view prefix, std::string_view name, std::string_view suffix = {});
     // A line; line ends and other control characters in it show as '?'.
     void line(std::string_view text);
-    void error(std::string_view text) { line("error: " + std::string(text)); }
+    void error(std::string_view text)
+    {
+        note_problem_text(text);
+        line("error: " + std::string(text));
+    }
     // Something the command did that the user should know of, though it
     // did not fail.
     void warning(std::string_view text) { line("warning: " + std::string(text)); }

@@ -2,6 +2,7 @@
 
 #include "fs/file_io.h"
 #include "test_seams.h"
+#include "caller/problem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -183,6 +184,7 @@ bool TempFile::create_named(std::string& err)
         if (errno != EEXIST)
             break;
     }
+    note_problem(Problem::Write, target_, errno);
     err = "cannot create a file beside " + target_ + ": " + errno_text();
     return false;
 }
@@ -207,6 +209,7 @@ bool TempFile::pwrite_at(uint64_t offset, const void* data, size_t n)
         if (w < 0) {
             if (errno == EINTR)
                 continue;
+            note_problem(Problem::Write, target_, fd_ < 0 ? EBADF : errno);
             return false;
         }
         p += w;
@@ -218,8 +221,10 @@ bool TempFile::pwrite_at(uint64_t offset, const void* data, size_t n)
 
 bool TempFile::truncate_at(uint64_t size)
 {
-    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+        note_problem(Problem::Write, target_, errno);
         return false;
+    }
     pos_ = size;
     return true;
 }
@@ -250,6 +255,7 @@ bool TempFile::link_over_target(std::string& err)
     if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     if (errno != EEXIST) {
+        note_problem(Problem::Write, target_, errno);
         err = "cannot create " + target_ + ": " + errno_text();
         return false;
     }
@@ -266,11 +272,13 @@ bool TempFile::link_over_target(std::string& err)
             const int e = errno;
             ::unlink(name.c_str());
             errno = e;
+            note_problem(Problem::Write, target_, errno);
             err = "cannot replace " + target_ + ": " + errno_text();
             return false;
         }
         return true;
     }
+    note_problem(Problem::Write, target_, errno);
     err = "cannot replace " + target_ + ": " + errno_text();
     return false;
 }
@@ -278,11 +286,13 @@ bool TempFile::link_over_target(std::string& err)
 bool TempFile::commit(std::string& err)
 {
     if (fd_ < 0) {
+        note_problem(Problem::Write, target_, EBADF);
         err = "cannot write " + target_;
         return false;
     }
     apply_mode();
     if (use_ == Replace && ::fsync(fd_) != 0) {
+        note_problem(Problem::Write, target_, errno);
         err = "cannot write " + target_ + ": " + errno_text();
         return false;
     }
@@ -291,10 +301,12 @@ bool TempFile::commit(std::string& err)
         const int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0) {
+            note_problem(Problem::Write, target_, errno);
             err = "cannot write " + target_ + ": " + errno_text();
             return false;
         }
         if (::rename(path_.c_str(), target_.c_str()) != 0) {
+            note_problem(Problem::Write, target_, errno);
             err = "cannot replace " + target_ + ": " + errno_text();
             return false;
         }

@@ -1,0 +1,40 @@
+// quorin-build's command line: one table of options, read by Qt's
+// QCommandLineParser (so --output=FILE, --set=KEY=VALUE, "--" and grouped
+// short options work as on any GNU tool) and printed by --help, whose text
+// is made from the same table so the two never drift apart.
+#pragma once
+
+#include "SettingOverride.h"
+
+#include "document/FileKeys.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Headless {
+
+struct Options {
+    QString packList;
+    QString output;
+    bool keepLha = false;
+    bool quiet = false;
+    bool allowMissing = false;
+    bool help = false;
+    bool version = false;
+    bool verbose = false;
+    bool dryRun = false;
+    bool json = false;
+    bool warningsAsErrors = false;
+    QList<Setting> settings;
+    FileKeys::Mappings maps;
+    QStringList sign;  // the hook's words; empty: no signing
+};
+
+// arguments: without the program's name. False with a reason in the UI's
+// language when the command line does not fit the usage.
+bool ParseOptions(const QStringList& arguments, Options* options, QString* reason);
+
+// The --help text, options from the table.
+QString HelpText();
+
+}  // namespace Headless
