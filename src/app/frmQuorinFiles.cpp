@@ -4,16 +4,14 @@
 #include "DialogFactory.h"
 #include "StatusPanels.h"
 #include "files/FileAdding.h"
-#include "files/FileIconList.h"
-#include "files/FileRefresh.h"
-#include "files/FileRows.h"
+#include "files/FileListView.h"
 #include "files/FileSort.h"
 #include "files/Freshness.h"
 #include "outside/DialogService.h"
+#include "outside/FileInfo.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTreeWidget>
 
 namespace {
 
@@ -43,20 +41,25 @@ void frmQuorin::AddFilesByDialog()
             choice.files.append({path, QFileInfo(path).fileName()});
     }
     FileFolder = choice.folder;
-    const QStringList refused = FileAdding::AddOrRefresh(lsvFile, *imlIcon, choice.files);
+    const QStringList refused = FileAdding::AddOrRefresh(*lsvFile, choice.files);
     if (!refused.isEmpty())
         dialogs().MessageBox(this, FileAdding::RefusedMessage(refused), MsgStyle::OkExclamation, QString());
     setChanged(true);
 }
 
-void frmQuorin::RefreshFileRow(QTreeWidgetItem* row)
+void frmQuorin::RefreshFileRow(int row)
 {
-    FileRefresh::RefreshFileRow(row, *imlIcon);
+    lsvFile->Rows().SetFacts(row, FileInfo::Gather(lsvFile->Rows().At(row).SourcePath));
+}
+
+void frmQuorin::RefreshFileRows()
+{
+    lsvFile->Refresh().RefreshAllNow();
 }
 
 void frmQuorin::CheckFreshness()
 {
-    Freshness::CheckFreshness(lsvFile, ArchiveFolder, ArchiveName,
+    Freshness::CheckFreshness(lsvFile->Rows(), ArchiveFolder, ArchiveName,
                               {stbExe->Panel(QStringLiteral("ExeName")), stbExe->Panel(QStringLiteral("ExeDate")),
                                stbQuorin->Panel(QStringLiteral("Info"))});
 }
@@ -66,17 +69,21 @@ bool frmQuorin::DropOnFileList(const QMimeData* mimeData)
     const auto files = FileAdding::DroppedFiles(mimeData);
     if (!files)
         return false;
-    const QStringList refused = FileAdding::AddOrRefresh(lsvFile, *imlIcon, *files);
+    const QStringList refused = FileAdding::AddOrRefresh(*lsvFile, *files);
     if (!refused.isEmpty())
         dialogs().MessageBox(this, FileAdding::RefusedMessage(refused), MsgStyle::OkExclamation, QString());
-    CheckFreshness();
+    // Files being read are checked once they are in (the list's Settled).
+    if (!lsvFile->Refresh().Busy())
+        CheckFreshness();
     setChanged(true);
     return true;
 }
 
 void frmQuorin::lsvFile_ColumnClick(int column)
 {
-    FileSort::ColumnClick(lsvFile, column);
+    // The rows' order is the pack order.
+    if (FileSort::ColumnClick(lsvFile, column))
+        setChanged(true);
 }
 
 bool frmQuorin::ShowMeltPath()
@@ -84,11 +91,8 @@ bool frmQuorin::ShowMeltPath()
     const std::optional<QString> path = windows().AskExtractPath(this, lsvFile);
     if (!path)
         return false;
-    for (int i = 0, n = lsvFile->topLevelItemCount(); i < n; ++i) {
-        QTreeWidgetItem* row = lsvFile->topLevelItem(i);
-        if (row->isSelected())
-            FileRows::SetExtractPath(row, *path);
-    }
+    for (int row : lsvFile->SelectedPositions())
+        lsvFile->Rows().SetExtractPath(row, *path);
     return true;
 }
 

@@ -77,7 +77,7 @@ void tst_GuiCli::sameBytes()
     services.dialogs = &dialogs;
     frmQuorin window(services);
     window.LoadPackList(list);
-    QCOMPARE(window.lsvFile->topLevelItemCount(), 2);
+    QCOMPARE(window.lsvFile->Rows().Count(), 2);
     dialogs.answerFile(path("gui/setup.exe"));
     ResultCloser closer;
     window.BuildArchive();
