@@ -281,6 +281,11 @@ void tst_FileList::drop_data()
     QTest::newRow("only folders") << QStringList{} << QStringList{"f1", "f2"} << QString() << true << QStringList{};
     QTest::newRow("plain text") << QStringList{} << QStringList{} << QStringLiteral("/etc/hosts") << false
                                 << QStringList{};
+    // Looked at on several threads: every file once, in the order dropped.
+    QStringList many;
+    for (int i = 700; i > 0; --i)
+        many << QStringLiteral("n%1.dat").arg(i);
+    QTest::newRow("a folder's worth of files and a folder") << many << QStringList{"sub"} << QString() << true << many;
 }
 
 void tst_FileList::drop()
