@@ -11,6 +11,8 @@
 // file list, entries and build commands each have a file of their own.
 #pragma once
 
+#include "files/FileListView.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -34,7 +36,6 @@ class QWidget;
 class DialogFactory;
 class DialogService;
 class FileIconList;
-#include "files/FileListView.h"
 class RecentFileList;
 class SettingsStore;
 class StatusPanels;

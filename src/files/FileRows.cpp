@@ -80,7 +80,7 @@ void FileRows::Clear()
     emit Cleared();
 }
 
-void FileRows::Changed(int position, int column)
+void FileRows::Announce(int position, int column)
 {
     const QModelIndex at = index(position, column);
     emit dataChanged(at, at);
@@ -89,13 +89,13 @@ void FileRows::Changed(int position, int column)
 void FileRows::SetName(int position, const QString& name)
 {
     rows_[size_t(position)].Name = name;
-    Changed(position, ColName);
+    Announce(position, ColName);
 }
 
 void FileRows::SetExtractPath(int position, const QString& path)
 {
     rows_[size_t(position)].ExtractPath = path;
-    Changed(position, ColExtractPath);
+    Announce(position, ColExtractPath);
 }
 
 void FileRows::SetLoadedKey(int position, const QString& key)
@@ -165,8 +165,10 @@ void FileRows::Fill(Row& row, const FileInfo::Facts& facts)
             }
             kind = kinds_.insert(kindKey, {name.value(), icons_.Add(found.icon)});
         }
-        row.Kind = kind->kind;
-        row.IconIndex = kind->icon;
+        // The fields are narrow; names and pictures are shared, so far fewer
+        // of them exist than fit. Past that a row goes without.
+        row.Kind = quint16(kind->kind <= 0xffff ? kind->kind : 0);
+        row.IconIndex = quint16(kind->icon <= 0x7fff ? kind->icon : 0) & 0x7fff;
     }
 }
 

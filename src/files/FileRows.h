@@ -134,7 +134,7 @@ private:
     // view's selection and current row with them.
     void Reorder(const std::vector<int>& order);
     int FolderIndex(QStringView folder);
-    void Changed(int position, int column);
+    void Announce(int position, int column);
 
     std::vector<Row> rows_;
     KeyIndex byKey_;
