@@ -60,6 +60,15 @@ struct Window : ScriptedWindow {
     }
 };
 
+// The pages that show a list, as rows of a test's table.
+void PagesWithLists()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("File") << "File";
+    QTest::newRow("Group") << "Group";
+    QTest::newRow("Class") << "Class";
+}
+
 }  // namespace
 
 class tst_Commands : public QObject {
@@ -110,13 +119,7 @@ private slots:
             QVERIFY(win.w->buttons[always]->isEnabled());
     }
 
-    void deleteRemovesSelectedRowsInOrder_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("File") << "File";
-        QTest::newRow("Group") << "Group";
-        QTest::newRow("Class") << "Class";
-    }
+    void deleteRemovesSelectedRowsInOrder_data() { PagesWithLists(); }
     void deleteRemovesSelectedRowsInOrder()
     {
         QFETCH(QString, page);
@@ -191,13 +194,7 @@ private slots:
     }
 
     // Nothing removed is nothing to save.
-    void deleteWithNothingRemovedLeavesTheDocument_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("File") << "File";
-        QTest::newRow("Group") << "Group";
-        QTest::newRow("Class") << "Class";
-    }
+    void deleteWithNothingRemovedLeavesTheDocument_data() { PagesWithLists(); }
     void deleteWithNothingRemovedLeavesTheDocument()
     {
         QFETCH(QString, page);
@@ -211,13 +208,7 @@ private slots:
 
     // However a row was chosen (here by the arrow keys alone), Modify and
     // Delete follow at once: one Enter opens Modify, Del deletes.
-    void keyboardSelectionDrivesTheCommands_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("File") << "File";
-        QTest::newRow("Group") << "Group";
-        QTest::newRow("Class") << "Class";
-    }
+    void keyboardSelectionDrivesTheCommands_data() { PagesWithLists(); }
     void keyboardSelectionDrivesTheCommands()
     {
         QFETCH(QString, page);
