@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class QTreeWidget;
+class FileListView;
 class QWidget;
 
 class DialogFactory {
@@ -21,9 +21,9 @@ public:
     virtual std::optional<Entry> AskEntry(QWidget* owner, EntryKind kind, const std::optional<Entry>& current) = 0;
     // The extraction path dialog over the file list's selected rows: the
     // path the user confirmed, none when cancelled.
-    virtual std::optional<QString> AskExtractPath(QWidget* owner, const QTreeWidget* lsvFile) = 0;
+    virtual std::optional<QString> AskExtractPath(QWidget* owner, const FileListView* lsvFile) = 0;
     // The placement view of the file rows under the install folder.
-    virtual void ShowPlacement(QWidget* owner, QTreeWidget* lsvFile, const QString& installDir) = 0;
+    virtual void ShowPlacement(QWidget* owner, const FileListView* lsvFile, const QString& installDir) = 0;
     // The build's report, lines separated by CR LF.
     virtual void ShowReport(QWidget* owner, const QString& text) = 0;
 };

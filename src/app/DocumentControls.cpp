@@ -2,8 +2,7 @@
 
 #include "frmQuorin.h"
 #include "document/FlagWord.h"
-#include "files/FileRows.h"
-#include "files/LoadedKeys.h"
+#include "files/FileListView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -47,10 +46,11 @@ void SetTelop(QPlainTextEdit* box, QString telop)
 PackList DocumentOf(const frmQuorin& w, const QString& listFolder)
 {
     PackList doc;
-    for (int i = 0; i < w.lsvFile->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = w.lsvFile->topLevelItem(i);
-        const QString key = FileKeys::ForSave(FileRows::SourcePath(row), LoadedKeys::Of(row), listFolder);
-        doc.Files.append({key, FileRows::Name(row), FileRows::ExtractPath(row)});
+    const FileRows& rows = w.lsvFile->Rows();
+    doc.Files.reserve(rows.Count());
+    for (int i = 0; i < rows.Count(); ++i) {
+        const FileRows::Row& row = rows.At(i);
+        doc.Files.append({FileKeys::ForSave(row.SourcePath, row.LoadedKey, listFolder), row.Name, row.ExtractPath});
     }
     doc.WindowTitle = w.txtWindowTitle->text();
     doc.InstallTitle = w.txtInstallTitle->text();
@@ -81,7 +81,7 @@ PackList DocumentOf(const frmQuorin& w, const QString& listFolder)
 
 void ClearDocument(frmQuorin& w)
 {
-    FileRows::Clear(w.lsvFile);
+    w.lsvFile->Rows().Clear();
     w.lsvClass->clear();
     w.lsvGroup->clear();
     for (QLineEdit* box : {w.txtWindowTitle, w.txtInstallTitle, w.txtInstallDir, w.txtClassTitle, w.txtGroupTitle, w.txtCommand,
@@ -96,18 +96,21 @@ void ClearDocument(frmQuorin& w)
 void ApplyDocument(frmQuorin& w, const PackList& doc, const QString& listFolder, const FileKeys::Mappings& maps)
 {
     ClearDocument(w);
-    // Rows are keyed by where the files are here.
+    // Rows are keyed by where the files are here; they are read from disk
+    // while the window goes on.
+    std::vector<FileRows::Row> rows;
+    rows.reserve(size_t(doc.Files.size()));
     for (const PackFile& f : doc.Files) {
         const QString local = FileKeys::Resolve(f.SourcePath, listFolder, maps);
-        const QString rowKey = local.isEmpty() ? f.SourcePath : local;
-        QTreeWidgetItem* row = FileRows::Find(w.lsvFile, rowKey);
-        if (!row) {
-            row = FileRows::Add(w.lsvFile, rowKey, f.Name);
-            FileRows::SetExtractPath(row, f.ExtractPath);
-            LoadedKeys::Set(row, f.SourcePath);
-        }
-        w.RefreshFileRow(row);
+        FileRows::Row row;
+        row.SourcePath = local.isEmpty() ? f.SourcePath : local;
+        row.Name = f.Name;
+        row.ExtractPath = f.ExtractPath;
+        row.LoadedKey = f.SourcePath;
+        rows.push_back(std::move(row));
     }
+    w.lsvFile->Rows().Append(std::move(rows));
+    w.lsvFile->Refresh().StartAll();
     w.txtWindowTitle->setText(doc.WindowTitle);
     w.txtInstallTitle->setText(doc.InstallTitle);
     w.txtInstallDir->setText(doc.InstallDir);

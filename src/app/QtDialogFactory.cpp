@@ -11,13 +11,13 @@ std::optional<Entry> QtDialogFactory::AskEntry(QWidget* owner, EntryKind kind, c
     return dialog.ShowEx(current);
 }
 
-std::optional<QString> QtDialogFactory::AskExtractPath(QWidget* owner, const QTreeWidget* lsvFile)
+std::optional<QString> QtDialogFactory::AskExtractPath(QWidget* owner, const FileListView* lsvFile)
 {
     frmMeltPath dialog(owner, lsvFile, dialogs_);
     return dialog.ShowEx();
 }
 
-void QtDialogFactory::ShowPlacement(QWidget* owner, QTreeWidget* lsvFile, const QString& installDir)
+void QtDialogFactory::ShowPlacement(QWidget* owner, const FileListView* lsvFile, const QString& installDir)
 {
     frmMeltView view(owner, lsvFile, installDir);
     view.ShowEx();

@@ -12,8 +12,8 @@ public:
     explicit QtDialogFactory(DialogService& dialogs) : dialogs_(dialogs) {}
 
     std::optional<Entry> AskEntry(QWidget* owner, EntryKind kind, const std::optional<Entry>& current) override;
-    std::optional<QString> AskExtractPath(QWidget* owner, const QTreeWidget* lsvFile) override;
-    void ShowPlacement(QWidget* owner, QTreeWidget* lsvFile, const QString& installDir) override;
+    std::optional<QString> AskExtractPath(QWidget* owner, const FileListView* lsvFile) override;
+    void ShowPlacement(QWidget* owner, const FileListView* lsvFile, const QString& installDir) override;
     void ShowReport(QWidget* owner, const QString& text) override;
 
 private:

@@ -6,7 +6,6 @@
 #include "QtDialogFactory.h"
 #include "StatusPanels.h"
 #include "TabStrip.h"
-#include "files/FileIconList.h"
 #include "outside/RecentFileList.h"
 #include "outside/SettingsStore.h"
 #include "outside/TextBoxAssist.h"
@@ -34,7 +33,7 @@ frmQuorin::frmQuorin(const Services& services, QWidget* parent)
     FormLoad();
 }
 
-frmQuorin::~frmQuorin() { delete imlIcon; }
+frmQuorin::~frmQuorin() = default;
 
 UnlhaLibrary& frmQuorin::archiver()
 {

@@ -11,6 +11,8 @@
 // file list, entries and build commands each have a file of their own.
 #pragma once
 
+#include "files/FileListView.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -27,8 +29,8 @@ class QMimeData;
 class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
+class QTreeView;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 class DialogFactory;
@@ -93,7 +95,7 @@ public:
     StatusPanels* stbQuorin = nullptr;  // panels FileName, Info, Save
     QWidget* clbQuorin = nullptr;       // the band holding the toolbar
     TabStrip* tbsQuorin = nullptr;      // tabs File, Set, Group, Class, Telop
-    QTreeWidget* lsvFile = nullptr;
+    FileListView* lsvFile = nullptr;
     QWidget* picSet = nullptr;
     QTreeWidget* lsvGroup = nullptr;
     QTreeWidget* lsvClass = nullptr;
@@ -108,7 +110,7 @@ public:
     QLineEdit* txtPublisher = nullptr;
     std::array<QCheckBox*, 8> chkFlag{};
     QCheckBox* chkAskRegist = nullptr;
-    FileIconList* imlIcon = nullptr;
+    FileIconList* imlIcon = nullptr;  // lsvFile's pictures
 
     QMenu* mnuFile = nullptr;
     QMenu* mnuEdit = nullptr;
@@ -141,7 +143,7 @@ public:
 
     // ---- commands and enabling ----------------------------------------------
     void UpdateCommands();
-    void DeleteSelectedRows(QTreeWidget* list);
+    void DeleteSelectedRows(QTreeView* list);
     void mnuF_Click(int index);
     void mnuE_Click(int index);
     void mnuP_Click(int index);
@@ -163,7 +165,11 @@ public:
 
     // ---- the file list (frmQuorinFiles.cpp) -----------------------------------
     void AddFilesByDialog();
-    void RefreshFileRow(QTreeWidgetItem* row);
+    // Reads the row's file now.
+    void RefreshFileRow(int row);
+    // Reads every row's file now and returns when all are filled; what a
+    // drop, a load or coming back to the window started is finished first.
+    void RefreshFileRows();
     void CheckFreshness();
     // A drop on the file list; false when the data carries no file list.
     bool DropOnFileList(const QMimeData* data);
@@ -199,11 +205,11 @@ private:
     QWidget* CreateSetPage();
     void FormLoad();
     void FormUnload();
-    void ListEvents(QTreeWidget* list, bool enterNeedsNoModifier);
+    void ListEvents(QTreeView* list, bool enterNeedsNoModifier);
     // The page control of the selected tab.
     QWidget* ShownPage() const;
     // The list of the selected tab; null for the Set and Telop pages.
-    QTreeWidget* ShownList() const;
+    QTreeView* ShownList() const;
     // Selects the next (1) or previous (-1) tab, round the strip.
     void StepPage(int step);
     void PopupEditMenu(const QPoint& globalPos);

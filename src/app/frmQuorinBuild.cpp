@@ -12,10 +12,10 @@
 #include "document/PackListWriter.h"
 #include "files/FileRows.h"
 #include "document/PackListFormat.h"
+#include "files/FileListView.h"
 #include "outside/DialogService.h"
 #include "outside/ProfileFile.h"
 #include <QFileInfo>
-#include <QTreeWidget>
 
 namespace {
 
@@ -74,11 +74,13 @@ void frmQuorin::BuildArchive()
     ArchiveName = chosen.fileName();
 
     Build::JobSource source{chosen.absoluteFilePath(), previous, PackListPath(), KeepLha(), {}};
-    // A row is missing as the last refresh of the list found it.
-    for (int i = 0; i < lsvFile->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = lsvFile->topLevelItem(i);
-        const bool missing = FileRows::IconIndex(row) == FileRows::MissingIcon;
-        source.Rows.append({FileRows::SourcePath(row), FileRows::Name(row), FileRows::ExtractPath(row), missing});
+    // The build takes the files as they are now: a file put back since the
+    // last refresh goes in, one gone since is left out.
+    RefreshFileRows();
+    const FileRows& rows = lsvFile->Rows();
+    for (int i = 0; i < rows.Count(); ++i) {
+        const FileRows::Row& row = rows.At(i);
+        source.Rows.append({row.SourcePath, row.Name, row.ExtractPath, row.IconIndex == FileRows::MissingIcon});
     }
     // The set-up the window shows, saved or not: what the user sees is built.
     ProfileFile setup;

@@ -6,6 +6,7 @@
 #include "TabStrip.h"
 #include "files/FileRows.h"
 #include "document/LoadTarget.h"
+#include "files/FileListView.h"
 #include "entries/PathVariables.h"
 #include "outside/DialogService.h"
 #include "outside/RecentFileList.h"
@@ -33,9 +34,9 @@ QWidget* frmQuorin::ShownPage() const
     return nullptr;
 }
 
-QTreeWidget* frmQuorin::ShownList() const
+QTreeView* frmQuorin::ShownList() const
 {
-    return PageShown(Page::File)    ? lsvFile
+    return PageShown(Page::File)    ? static_cast<QTreeView*>(lsvFile)
            : PageShown(Page::Group) ? lsvGroup
            : PageShown(Page::Class) ? lsvClass
                                     : nullptr;
@@ -80,7 +81,7 @@ void frmQuorin::UpdateCommands()
 {
     for (const char* key : {"Add", "Modify", "Delete", "Pack"})
         buttons.value(QString::fromLatin1(key))->setEnabled(false);
-    QTreeWidget* list = ShownList();
+    QTreeView* list = ShownList();
     if (list) {
         buttons.value(QStringLiteral("Add"))->setEnabled(true);
         if (list->selectionModel()->hasSelection()) {
@@ -88,7 +89,7 @@ void frmQuorin::UpdateCommands()
             buttons.value(QStringLiteral("Delete"))->setEnabled(true);
         }
     }
-    if (lsvFile->topLevelItemCount() > 0)
+    if (lsvFile->Rows().Count() > 0)
         buttons.value(QStringLiteral("Pack"))->setEnabled(true);
     mnuF[FileBuild]->setEnabled(buttons.value(QStringLiteral("Pack"))->isEnabled());
     mnuE[EditAdd]->setEnabled(buttons.value(QStringLiteral("Add"))->isEnabled());
@@ -96,16 +97,19 @@ void frmQuorin::UpdateCommands()
     mnuE[EditDelete]->setEnabled(buttons.value(QStringLiteral("Delete"))->isEnabled());
 }
 
-void frmQuorin::DeleteSelectedRows(QTreeWidget* list)
+void frmQuorin::DeleteSelectedRows(QTreeView* list)
 {
+    int removed = 0;
     if (list == lsvFile) {
-        RemoveSelectedRows(list, [list](QTreeWidgetItem* row) { FileRows::Forget(list, row); });
-    } else {
-        RemoveSelectedRows(list);
+        removed = lsvFile->RemoveSelected();  // selects the row that is current then
+    } else if (auto* entries = qobject_cast<QTreeWidget*>(list)) {
+        removed = RemoveSelectedRows(entries);
+        if (QTreeWidgetItem* current = entries->currentItem())
+            current->setSelected(true);
     }
-    if (QTreeWidgetItem* current = list->currentItem())
-        current->setSelected(true);
-    setChanged(true);
+    // Nothing removed is nothing to save.
+    if (removed > 0)
+        setChanged(true);
 }
 
 void frmQuorin::tlbUnQuorin_ButtonClick(const QString& key)
@@ -184,7 +188,7 @@ void frmQuorin::mnuE_Click(int index)
                 setChanged(true);
             break;
         case EditDelete:
-            if (QTreeWidget* list = ShownList())
+            if (QTreeView* list = ShownList())
                 DeleteSelectedRows(list);
             break;
         }
@@ -217,11 +221,14 @@ void frmQuorin::mnuH_Click(int index)
 
 // ---- list events -------------------------------------------------------------------
 
-void frmQuorin::ListEvents(QTreeWidget* list, bool enterNeedsNoModifier)
+void frmQuorin::ListEvents(QTreeView* list, bool enterNeedsNoModifier)
 {
     list->setProperty("enterNeedsNoModifier", enterNeedsNoModifier);
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
+    // The commands follow the selection however it was made: by the mouse,
+    // the keyboard or the program.
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateCommands(); });
 }
 
 bool frmQuorin::eventFilter(QObject* watched, QEvent* event)
@@ -234,7 +241,8 @@ bool frmQuorin::eventFilter(QObject* watched, QEvent* event)
         txtTelop->insertPlainText(QStringLiteral("\n"));
         return true;
     }
-    for (QTreeWidget* list : {lsvFile, lsvGroup, lsvClass}) {
+    for (QTreeView* list : {static_cast<QTreeView*>(lsvFile), static_cast<QTreeView*>(lsvGroup),
+                            static_cast<QTreeView*>(lsvClass)}) {
         if (!list)
             continue;
         if (watched == list && event->type() == QEvent::KeyPress) {

@@ -11,7 +11,7 @@
 #include "document/PackListFormat.h"
 #include "document/PackListReader.h"
 #include "document/PackListWriter.h"
-#include "files/FileRows.h"
+#include "files/FileListView.h"
 #include "files/LoadedKeys.h"
 #include "outside/DialogService.h"
 #include "outside/PathTools.h"
@@ -20,7 +20,6 @@
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
 
 namespace {
 
@@ -106,8 +105,8 @@ bool frmQuorin::SavePackList()
     }
 
     // The next save to another folder rewrites what this one wrote.
-    for (int i = 0; i < lsvFile->topLevelItemCount(); ++i)
-        LoadedKeys::Set(lsvFile->topLevelItem(i), doc.Files[i].SourcePath);
+    for (int i = 0; i < lsvFile->Rows().Count(); ++i)
+        lsvFile->Rows().SetLoadedKey(i, doc.Files[i].SourcePath);
 
     const QString path = file.fileName();
     recent().AddFile(path);

@@ -5,16 +5,16 @@
 #include "DialogFactory.h"
 #include "StatusPanels.h"
 #include "files/FileAdding.h"
-#include "files/FileIconList.h"
-#include "files/FileRefresh.h"
-#include "files/FileRows.h"
+#include "files/FileListView.h"
 #include "files/FileSort.h"
 #include "files/Freshness.h"
 #include "outside/DialogService.h"
+#include "outside/FileInfo.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTreeWidget>
+
+#include <limits>
 
 namespace {
 
@@ -44,15 +44,20 @@ void frmQuorin::AddFilesByDialog()
             choice.files.append({path, QFileInfo(path).fileName()});
     }
     FileFolder = choice.folder;
-    const QStringList refused = FileAdding::AddOrRefresh(lsvFile, *imlIcon, choice.files);
+    const QStringList refused = FileAdding::AddOrRefresh(*lsvFile, choice.files);
     if (!refused.isEmpty())
         dialogs().MessageBox(this, FileAdding::RefusedMessage(refused), MsgStyle::OkExclamation, QString());
     setChanged(true);
 }
 
-void frmQuorin::RefreshFileRow(QTreeWidgetItem* row)
+void frmQuorin::RefreshFileRow(int row)
 {
-    FileRefresh::RefreshFileRow(row, *imlIcon);
+    lsvFile->Rows().SetFacts(row, FileInfo::Gather(lsvFile->Rows().At(row).SourcePath));
+}
+
+void frmQuorin::RefreshFileRows()
+{
+    lsvFile->Refresh().RefreshAllNow();
 }
 
 void frmQuorin::CheckFreshness()
@@ -72,11 +77,10 @@ void frmQuorin::CheckFreshness()
         panels.exeName->setText(ArchivePlace::Shown(folder, ArchiveName));
         panels.exeDate->clear();
         panels.info->clear();
-        for (int i = 0, n = lsvFile->topLevelItemCount(); i < n; ++i)
-            FileRows::SetNewerMark(lsvFile->topLevelItem(i), false);
+        lsvFile->Rows().MarkNewer(std::numeric_limits<qint64>::max());
         return;
     }
-    Freshness::CheckFreshness(lsvFile, folder, ArchiveName, panels);
+    Freshness::CheckFreshness(lsvFile->Rows(), folder, ArchiveName, panels);
     panels.exeName->setText(ArchivePlace::Shown(folder, ArchiveName));
 }
 
@@ -85,17 +89,21 @@ bool frmQuorin::DropOnFileList(const QMimeData* mimeData)
     const auto files = FileAdding::DroppedFiles(mimeData);
     if (!files)
         return false;
-    const QStringList refused = FileAdding::AddOrRefresh(lsvFile, *imlIcon, *files);
+    const QStringList refused = FileAdding::AddOrRefresh(*lsvFile, *files);
     if (!refused.isEmpty())
         dialogs().MessageBox(this, FileAdding::RefusedMessage(refused), MsgStyle::OkExclamation, QString());
-    CheckFreshness();
+    // Files being read are checked once they are in (the list's Settled).
+    if (!lsvFile->Refresh().Busy())
+        CheckFreshness();
     setChanged(true);
     return true;
 }
 
 void frmQuorin::lsvFile_ColumnClick(int column)
 {
-    FileSort::ColumnClick(lsvFile, column);
+    // The rows' order is the pack order.
+    if (FileSort::ColumnClick(lsvFile, column))
+        setChanged(true);
 }
 
 bool frmQuorin::ShowMeltPath()
@@ -103,11 +111,8 @@ bool frmQuorin::ShowMeltPath()
     const std::optional<QString> path = windows().AskExtractPath(this, lsvFile);
     if (!path)
         return false;
-    for (int i = 0, n = lsvFile->topLevelItemCount(); i < n; ++i) {
-        QTreeWidgetItem* row = lsvFile->topLevelItem(i);
-        if (row->isSelected())
-            FileRows::SetExtractPath(row, *path);
-    }
+    for (int row : lsvFile->SelectedPositions())
+        lsvFile->Rows().SetExtractPath(row, *path);
     return true;
 }
 

@@ -7,8 +7,7 @@
 #include "ToolbarPictures.h"
 #include "WindowPlacement.h"
 #include "outside/Twips.h"
-#include "files/FileIconList.h"
-#include "files/FileRows.h"
+#include "files/FileListView.h"
 #include "entries/PathVariables.h"
 #include "outside/RecentFileList.h"
 
@@ -92,17 +91,11 @@ void frmQuorin::CreateControls()
     tbsQuorin->AddTab(KeyOf(Page::Class), QStringLiteral("関連付け"));
     tbsQuorin->AddTab(KeyOf(Page::Telop), QStringLiteral("テロップ"));
 
-    lsvFile = MakeList(client, QStringLiteral("lsvFile"),
-                       {QStringLiteral("ファイル名"), QStringLiteral("パス"), QString(), QStringLiteral("サイズ"),
-                        QStringLiteral("種類"), QStringLiteral("作成日時"), QStringLiteral("更新日時"), QStringLiteral("展開先パス")},
-                       {2000, 1440, 300, 1440, 1440, 2000, 2000, 1440});
-    lsvFile->headerItem()->setTextAlignment(FileRows::ColSize, Qt::AlignRight | Qt::AlignVCenter);
+    // Columns, widths and drops are the list's own (src/files).
+    lsvFile = new FileListView(client);
+    lsvFile->setObjectName(QStringLiteral("lsvFile"));
     lsvFile->setAccessibleName(QStringLiteral("ファイル"));
-    lsvFile->setAcceptDrops(true);
-    lsvFile->viewport()->setAcceptDrops(true);
-    lsvFile->setDragDropMode(QAbstractItemView::DropOnly);
-    lsvFile->setIconSize(QSize(16, 16));
-    imlIcon = new FileIconList;
+    imlIcon = &lsvFile->Rows().Icons();
 
     picSet = CreateSetPage();
     picSet->setParent(client);
@@ -180,10 +173,10 @@ void frmQuorin::CreateControls()
     ListEvents(lsvFile, false);
     ListEvents(lsvGroup, true);
     ListEvents(lsvClass, false);
-    // A tree view's header takes no clicks until sorting is on; the file
-    // list sorts on the first click.
-    lsvFile->header()->setSectionsClickable(true);
     connect(lsvFile->header(), &QHeaderView::sectionClicked, this, [this](int column) { lsvFile_ColumnClick(column); });
+    // Rows are read from disk off the window's thread; the marks follow
+    // once every row is in.
+    connect(&lsvFile->Refresh(), &FileRefresh::Settled, this, [this] { CheckFreshness(); });
 
     // The designed client area; tall enough for the Set page without scrolling.
     resize(TwipsToPixels(this, 11445), TwipsToPixelsY(this, 11445) + menuBar()->sizeHint().height());

@@ -1,13 +1,13 @@
 #include "FileAdding.h"
 
-#include "FileRefresh.h"
-#include "FileRows.h"
+#include "FileListView.h"
+#include "ParallelFor.h"
 #include "build/ListedPath.h"
+#include "outside/FileInfo.h"
 #include "outside/PathTools.h"
 
 #include <QFileInfo>
 #include <QMimeData>
-#include <QTreeWidget>
 #include <QUrl>
 
 namespace {
@@ -17,28 +17,6 @@ QString Join(const QString& folder, const QString& name)
     // A selection in the root folder already ends with the separator.
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
-
-// Sorted mode re-sorts the list as rows arrive; switched off while a batch
-// goes in, the list is sorted once at the end instead.
-class SortPause {
-public:
-    explicit SortPause(QTreeWidget* list) : list_(list), wasOn_(list->isSortingEnabled())
-    {
-        if (wasOn_)
-            list_->setSortingEnabled(false);
-    }
-    ~SortPause()
-    {
-        if (wasOn_)
-            list_->setSortingEnabled(true);
-    }
-    SortPause(const SortPause&) = delete;
-    SortPause& operator=(const SortPause&) = delete;
-
-private:
-    QTreeWidget* list_;
-    bool wasOn_;
-};
 
 }  // namespace
 
@@ -65,40 +43,49 @@ std::optional<QList<Candidate>> DroppedFiles(const QMimeData* data)
 {
     if (!data || !data->hasFormat(QStringLiteral("text/uri-list")))
         return std::nullopt;
-    QList<Candidate> files;
-    bool anyLocal = false;
+    QStringList paths;
     const QList<QUrl> urls = data->urls();
     for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        anyLocal = true;
-        const QString path = url.toLocalFile();
-        const QFileInfo fi(path);
-        if (!fi.exists() || fi.isDir())
-            continue;
-        files.append({path, fi.fileName()});
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
     }
-    if (!anyLocal)
+    if (paths.isEmpty())
         return std::nullopt;
+    // A drop of a whole folder's files asks the disk about each of them:
+    // several at once, as the window waits for the answer.
+    std::vector<char> listed(size_t(paths.size()));
+    ParallelFor(paths.size(), [&](qsizetype i) { listed[size_t(i)] = FileInfo::IsListable(paths[i]); });
+    QList<Candidate> files;
+    files.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (listed[size_t(i)])
+            files.append({paths[i], FileInfo::NameOf(paths[i]).toString()});
+    }
     return files;
 }
 
 bool CanBeListed(const QString& path) { return ListedPath::CanBeListed(path); }
 
-QStringList AddOrRefresh(QTreeWidget* list, FileIconList& icons, const QList<Candidate>& files)
+QStringList AddOrRefresh(FileListView& list, const QList<Candidate>& files)
 {
     QStringList refused;
-    const SortPause pause(list);
+    std::vector<FileRows::Row> rows;
+    rows.reserve(size_t(files.size()));
     for (const Candidate& file : files) {
         if (!CanBeListed(file.path)) {
             refused << file.path;
             continue;
         }
-        QTreeWidgetItem* row = FileRows::Find(list, file.path);
-        if (!row)
-            row = FileRows::Add(list, file.path, file.name);
-        FileRefresh::RefreshFileRow(row, icons);
+        FileRows::Row row;
+        row.SourcePath = file.path;
+        row.Name = file.name;
+        rows.push_back(std::move(row));
     }
+    const int before = list.Rows().Count();
+    const QList<int> positions = list.Rows().Append(std::move(rows));
+    const int firstAdded = list.Rows().Count() > before ? before : -1;
+    list.Refresh().Start(positions, firstAdded);
+    list.ShowRow(firstAdded);
     return refused;
 }
 

@@ -8,9 +8,8 @@
 
 #include <optional>
 
-class FileIconList;
+class FileListView;
 class QMimeData;
-class QTreeWidget;
 
 namespace FileAdding {
 
@@ -39,9 +38,10 @@ std::optional<QList<Candidate>> DroppedFiles(const QMimeData* data);
 // build/ListedPath.h): no "=", CR, LF, NUL, "\" or double quote.
 bool CanBeListed(const QString& path);
 
-// Adds a row for each file not listed yet and refreshes every one of them;
-// files that cannot be listed are left out and returned.
-QStringList AddOrRefresh(QTreeWidget* list, FileIconList& icons, const QList<Candidate>& files);
+// Appends a row for each file not listed yet, scrolls the first of them
+// into view and starts reading every given file (FileRefresh); files that
+// cannot be listed are left out and returned.
+QStringList AddOrRefresh(FileListView& list, const QList<Candidate>& files);
 
 // The one message naming the files AddOrRefresh refused.
 QString RefusedMessage(const QStringList& refused);

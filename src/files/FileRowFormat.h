@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
+
+#include <climits>
 
 namespace FileRowFormat {
 
@@ -15,6 +18,28 @@ constexpr int SizeWidth = 12;
 // a longer text is kept whole. 64-bit, so files of 2 GiB and more show their
 // true size.
 QString SizeText(qint64 bytes);
+
+// A date-time in local time as the number whose decimal digits read
+// yyyymmddhhnnss: numbers order as the texts they stand for do, so rows keep
+// a number, not a text, and make the text only when it is shown. 0 for an
+// invalid time; years outside 1 to 9999 are held at those ends.
+qint64 Stamp(const QDateTime& when);
+
+// "yyyy/MM/dd hh:mm:ss" of a stamp, zero-padded; empty for 0.
+QString StampText(qint64 stamp);
+
+// Stamps of times given as seconds since 1970 UTC, as Stamp gives them. The
+// time zone's rules are asked for each hour met once, and for a time in an
+// hour the zone's offset changes in, so a list of files from a few hours
+// costs a few questions, not one per file.
+class LocalStamps {
+public:
+    qint64 Of(qint64 utcSeconds);
+
+private:
+    QHash<qint64, int> offsets_;  // by hour since 1970; Changing when it changes inside
+    static constexpr int Changing = INT_MIN;
+};
 
 // "yyyy/MM/dd hh:mm:ss" in local time, 24-hour clock, zero-padded; empty for
 // an invalid time.

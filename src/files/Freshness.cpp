@@ -5,11 +5,10 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QTreeWidget>
 
 namespace Freshness {
 
-void CheckFreshness(QTreeWidget* list, const QString& archiveFolder, const QString& archiveName, const Panels& panels)
+void CheckFreshness(FileRows& rows, const QString& archiveFolder, const QString& archiveName, const Panels& panels)
 {
     panels.info->setText(QString());
     if (archiveName.isEmpty())
@@ -19,16 +18,9 @@ void CheckFreshness(QTreeWidget* list, const QString& archiveFolder, const QStri
     const QFileInfo exe(exePath);
     if (!exe.isFile() || exe.isHidden())
         return;
-    const QString exeDate = FileRowFormat::DateText(exe.lastModified());
-    panels.exeDate->setText(exeDate);
-    bool anyNewer = false;
-    for (int i = 0, n = list->topLevelItemCount(); i < n; ++i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        const bool newer = exeDate < FileRows::Modified(row);
-        FileRows::SetNewerMark(row, newer);
-        anyNewer = anyNewer || newer;
-    }
-    if (anyNewer)
+    const qint64 exeStamp = FileRowFormat::Stamp(exe.lastModified());
+    panels.exeDate->setText(FileRowFormat::StampText(exeStamp));
+    if (rows.MarkNewer(exeStamp))
         panels.info->setText(NewerNotice);
 }
 

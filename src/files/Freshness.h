@@ -3,8 +3,8 @@
 
 #include <QString>
 
+class FileRows;
 class QLabel;
-class QTreeWidget;
 
 namespace Freshness {
 
@@ -19,9 +19,10 @@ inline const QString NewerNotice = QStringLiteral("自己解凍ファイルよ�
 
 // With no archive name only the notice is cleared. When the executable is
 // not there (or is a folder or hidden) its path is shown and the old date
-// and marks stay. Otherwise a row is newer when its modified text is larger
-// than the executable's date text: both are fixed-width, year to second, so
-// text order is time order. Reads no file per row.
-void CheckFreshness(QTreeWidget* list, const QString& archiveFolder, const QString& archiveName, const Panels& panels);
+// and marks stay. Otherwise a row is newer when its modified time, as the
+// row shows it, is later than the executable's as the panel shows it: both
+// are fixed-width, year to second, so text order is time order. Reads no
+// file per row.
+void CheckFreshness(FileRows& rows, const QString& archiveFolder, const QString& archiveName, const Panels& panels);
 
 }  // namespace Freshness

@@ -8,28 +8,15 @@
 #include <algorithm>
 #include <QSet>
 #include <QStringList>
-#include <QTreeWidgetItem>
 #include <QVariant>
 
 namespace LoadedKeys {
 
 namespace {
 
-// FileRows keeps its own roles below this one.
-constexpr int LoadedKeyRole = Qt::UserRole + 16;
 const QString kSetting = QStringLiteral("KeyMaps");
 
 }  // namespace
-
-QString Of(const QTreeWidgetItem* row)
-{
-    return row->data(0, LoadedKeyRole).toString();
-}
-
-void Set(QTreeWidgetItem* row, const QString& key)
-{
-    row->setData(0, LoadedKeyRole, key);
-}
 
 FileKeys::Mappings Saved(const SettingsStore& settings)
 {

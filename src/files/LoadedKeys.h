@@ -1,8 +1,8 @@
 // The window's side of travelling pack lists. A file row's key is the file's
 // path on this machine, so refreshing, the freshness check and the build use
-// it as they are; beside it the row keeps the key it was read with, so a save
-// writes relative keys back relative to the folder saved into and Windows
-// keys unchanged.
+// it as they are; beside it the row keeps the key it was read with
+// (FileRows::Row::LoadedKey), so a save writes relative keys back relative to
+// the folder saved into and Windows keys unchanged.
 #pragma once
 
 #include "document/FileKeys.h"
@@ -11,15 +11,10 @@
 #include <QString>
 
 class DialogService;
-class QTreeWidgetItem;
 class QWidget;
 class SettingsStore;
 
 namespace LoadedKeys {
-
-// The key the row was read with; empty for a row the user added.
-QString Of(const QTreeWidgetItem* row);
-void Set(QTreeWidgetItem* row, const QString& key);
 
 // The mappings kept in the user's settings, and keeping them.
 FileKeys::Mappings Saved(const SettingsStore& settings);

@@ -1,17 +1,18 @@
 #include "frmMeltPath.h"
 
-#include "FileRows.h"
+#include "FileListView.h"
 #include "outside/Twips.h"
 #include "outside/DialogService.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSet>
-#include <QTreeWidget>
+#include <QStringListModel>
 
-frmMeltPath::frmMeltPath(QWidget* owner, const QTreeWidget* lsvFile, DialogService& dialogs)
+frmMeltPath::frmMeltPath(QWidget* owner, const FileListView* lsvFile, DialogService& dialogs)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       owner_(owner), lsvFile_(lsvFile), dialogs_(dialogs)
@@ -38,6 +39,9 @@ frmMeltPath::frmMeltPath(QWidget* owner, const QTreeWidget* lsvFile, DialogServi
     // letter case, and Enter must not add it to the list.
     cboPath->setCompleter(nullptr);
     cboPath->setInsertPolicy(QComboBox::NoInsert);
+    cboPath->setModel(new QStringListModel(cboPath));
+    if (auto* view = qobject_cast<QListView*>(cboPath->view()))
+        view->setUniformItemSizes(true);
     place(cboPath, 1200, 750, 3165, 315);
     lblPath->setBuddy(cboPath);
     // A screen reader names the box by its label, not by what it holds.
@@ -71,23 +75,23 @@ void frmMeltPath::Prepare()
         move(o.left() + (o.width() - d.width()) / 2, o.top() + (o.height() - d.height()) / 2);
     }
 
-    QTreeWidgetItem* selected = lsvFile_->currentItem();
-    if (!selected || !selected->isSelected()) {
-        const QList<QTreeWidgetItem*> rows = lsvFile_->selectedItems();
-        selected = rows.isEmpty() ? nullptr : rows.front();
-    }
+    const FileRows& rows = lsvFile_->Rows();
+    const int selected = lsvFile_->SelectedRow();
 
     // Each distinct path once, in the order of its first row.
     cboPath->clear();
     QSet<QString> listed;
-    for (int i = 0, n = lsvFile_->topLevelItemCount(); i < n; ++i) {
-        const QString path = FileRows::ExtractPath(lsvFile_->topLevelItem(i));
+    QStringList paths;
+    for (int i = 0, n = rows.Count(); i < n; ++i) {
+        const QString& path = rows.At(i).ExtractPath;
         if (path.isEmpty() || listed.contains(path))
             continue;
         listed.insert(path);
-        cboPath->addItem(path);
+        paths << path;
     }
-    cboPath->setEditText(selected ? FileRows::ExtractPath(selected) : QString());
+    // A plain string model: a list of many folders fills at once.
+    static_cast<QStringListModel*>(cboPath->model())->setStringList(paths);
+    cboPath->setEditText(selected >= 0 ? rows.At(selected).ExtractPath : QString());
     result_.reset();
 }
 

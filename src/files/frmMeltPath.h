@@ -9,16 +9,16 @@
 #include <optional>
 
 class DialogService;
+class FileListView;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
 
 class frmMeltPath : public QDialog {
     Q_OBJECT
 public:
     // lsvFile: the rows whose paths the drop-down offers; only read.
-    frmMeltPath(QWidget* owner, const QTreeWidget* lsvFile, DialogService& dialogs);
+    frmMeltPath(QWidget* owner, const FileListView* lsvFile, DialogService& dialogs);
 
     // Prepares and runs the dialog; the valid path the user confirmed, none
     // when it was cancelled or closed.
@@ -46,7 +46,7 @@ private:
     void Refuse(const QString& message);
 
     QWidget* owner_;
-    const QTreeWidget* lsvFile_;
+    const FileListView* lsvFile_;
     DialogService& dialogs_;
     std::optional<QString> result_;
 };

@@ -1,74 +1,82 @@
 #include "FileInfo.h"
 
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QHash>
 #include <QMimeDatabase>
 
-namespace {
+#include <fcntl.h>
+#include <sys/stat.h>
 
-struct KindFacts {
-    QString typeName;
-    QPixmap icon;
-};
+namespace FileInfo {
 
-KindFacts FindKindFacts(const QFileInfo& fi)
+QStringView FolderOf(QStringView path)
 {
-    static const QMimeDatabase mimes;
-    static const QFileIconProvider provider;
-    const QMimeType type = mimes.mimeTypeForFile(fi);
-    KindFacts facts;
-    facts.typeName = type.comment().isEmpty() ? type.name() : type.comment();
-    facts.icon = provider.icon(fi).pixmap(16, 16);
-    if (facts.icon.isNull()) {
-        facts.icon = QPixmap(16, 16);
-        facts.icon.fill(Qt::transparent);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QStringView() : path.left(slash == 0 ? 1 : slash);
+}
+
+QStringView NameOf(QStringView path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+bool IsListable(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+QStringView SuffixOf(QStringView path)
+{
+    const QStringView name = NameOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QStringView() : name.mid(dot + 1);
+}
+
+Facts Gather(const QString& path)
+{
+    Facts facts;
+    // One call for everything, links followed as a file dialog would.
+    struct statx st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (path.isEmpty() ||
+        statx(AT_FDCWD, name.constData(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME,
+              &st) != 0 ||
+        !S_ISREG(st.stx_mode))
+        return facts;
+    facts.exists = true;
+    const QFileInfo fi(path);
+    if (const QString folder = fi.absolutePath(); folder != FolderOf(path))
+        facts.folder = folder;
+    facts.size = qint64(st.stx_size);
+    facts.modified = st.stx_mtime.tv_sec;
+    // Not every file system records a birth time; the last status change is
+    // the nearest stand-in that is never later than now.
+    facts.created = (st.stx_mask & STATX_BTIME) ? st.stx_btime.tv_sec : st.stx_ctime.tv_sec;
+    const QString suffix = fi.suffix();
+    if (!suffix.isEmpty()) {
+        if (suffix != SuffixOf(path))
+            facts.kind = u'.' + suffix;
+    } else {
+        // The database may be used from several threads at once.
+        static const QMimeDatabase mimes;
+        facts.kind = u'*' + mimes.mimeTypeForFile(fi).name();
     }
     return facts;
 }
 
-// The type name and the picture depend on the kind of file only, and finding
-// them (MIME database, icon theme) costs far more than the file's own facts;
-// a list of thousands of files would spend seconds on them. So they are kept
-// per name suffix. A file without a suffix is judged by its content each time.
-KindFacts KindFactsOf(const QFileInfo& fi)
+Kind KindOf(const QString& sample)
 {
-    const QString suffix = fi.suffix();
-    if (suffix.isEmpty())
-        return FindKindFacts(fi);
-    static QHash<QString, KindFacts> bySuffix;
-    auto found = bySuffix.constFind(suffix);
-    if (found == bySuffix.cend())
-        found = bySuffix.insert(suffix, FindKindFacts(fi));
-    return found.value();
+    static const QMimeDatabase mimes;
+    static const QFileIconProvider provider;
+    const QFileInfo fi(sample);
+    const QMimeType type = mimes.mimeTypeForFile(fi);
+    Kind kind;
+    kind.typeName = type.comment().isEmpty() ? type.name() : type.comment();
+    kind.icon = provider.icon(fi).pixmap(16, 16);
+    if (kind.icon.isNull()) {
+        kind.icon = QPixmap(16, 16);
+        kind.icon.fill(Qt::transparent);
+    }
+    return kind;
 }
 
-}  // namespace
-
-void FileInfo::Locate(const QString& path)
-{
-    path_ = path;
-    const QFileInfo fi(path);
-    exists_ = fi.exists() && fi.isFile();
-}
-
-void FileInfo::Load(const QString& path)
-{
-    path_ = path;
-    const QFileInfo fi(path);
-    exists_ = fi.exists() && fi.isFile();
-    folder_ = fi.absolutePath();
-    size_ = fi.size();
-    typeName_ = KindFactsOf(fi).typeName;
-    modified_ = fi.lastModified();
-    // Not every file system records a birth time; the last status change is
-    // the nearest stand-in that is never later than now.
-    created_ = fi.birthTime().isValid() ? fi.birthTime() : fi.metadataChangeTime();
-    if (!created_.isValid())
-        created_ = modified_;
-}
-
-QPixmap FileInfo::Icon() const
-{
-    return KindFactsOf(QFileInfo(path_)).icon;
-}
+}  // namespace FileInfo

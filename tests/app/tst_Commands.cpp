@@ -5,6 +5,7 @@
 #include "app/StatusPanels.h"
 #include "files/FileRows.h"
 #include "outside/RecentFileList.h"
+#include "files/FileListView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,31 +20,56 @@
 
 namespace {
 
+// The three lists alike, through their models: the file list holds its rows
+// in a model of its own, the entry lists are item widgets.
 struct Window : ScriptedWindow {
     Window() { w->show(); }
 
-    QTreeWidget* list(const QString& page) const
+    QTreeView* list(const QString& page) const
     {
-        return page == "File" ? w->lsvFile : page == "Group" ? w->lsvGroup : page == "Class" ? w->lsvClass : nullptr;
+        return page == "File"    ? static_cast<QTreeView*>(w->lsvFile)
+               : page == "Group" ? static_cast<QTreeView*>(w->lsvGroup)
+               : page == "Class" ? static_cast<QTreeView*>(w->lsvClass)
+                                 : nullptr;
     }
-    void addRows(QTreeWidget* list, int n) const
+    void addRows(QTreeView* list, int n) const
     {
         for (int i = 0; i < n; ++i) {
             const QString text = QStringLiteral("row%1").arg(i + 1);
             if (list == w->lsvFile)
-                FileRows::Add(list, QStringLiteral("/src/") + text, text);
+                w->lsvFile->Rows().Add(QStringLiteral("/src/") + text, text);
             else
-                list->addTopLevelItem(new QTreeWidgetItem(QStringList{text, "t", "f", "k"}));
+                static_cast<QTreeWidget*>(list)->addTopLevelItem(new QTreeWidgetItem(QStringList{text, "t", "f", "k"}));
         }
     }
-    QStringList texts(QTreeWidget* list) const
+    static QStringList texts(const QTreeView* list)
     {
         QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(0);
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            out << list->model()->index(i, 0).data().toString();
+        return out;
+    }
+    static void select(QTreeView* list, int row)
+    {
+        list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static QStringList selectedTexts(const QTreeView* list)
+    {
+        QStringList out;
+        for (const QModelIndex& at : list->selectionModel()->selectedRows())
+            out << at.data().toString();
         return out;
     }
 };
+
+// The pages that show a list, as rows of a test's table.
+void PagesWithLists()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("File") << "File";
+    QTest::newRow("Group") << "Group";
+    QTest::newRow("Class") << "Class";
+}
 
 }  // namespace
 
@@ -75,10 +101,10 @@ private slots:
         QFETCH(bool, selectRow);
         QFETCH(int, fileRows);
         Window win;
-        if (QTreeWidget* l = win.list(page)) {
+        if (QTreeView* l = win.list(page)) {
             win.addRows(l, rowsOnPage);
             if (selectRow)
-                l->topLevelItem(0)->setSelected(true);
+                win.select(l, 0);
         }
         if (page != "File")
             win.addRows(win.w->lsvFile, fileRows);
@@ -95,22 +121,16 @@ private slots:
             QVERIFY(win.w->buttons[always]->isEnabled());
     }
 
-    void deleteRemovesSelectedRowsInOrder_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("File") << "File";
-        QTest::newRow("Group") << "Group";
-        QTest::newRow("Class") << "Class";
-    }
+    void deleteRemovesSelectedRowsInOrder_data() { PagesWithLists(); }
     void deleteRemovesSelectedRowsInOrder()
     {
         QFETCH(QString, page);
         Window win;
-        QTreeWidget* l = win.list(page);
+        QTreeView* l = win.list(page);
         win.addRows(l, 5);
         win.w->SelectPage(page);
         for (int i : {0, 2, 4})
-            l->topLevelItem(i)->setSelected(true);
+            win.select(l, i);
         win.w->UpdateCommands();
         QVERIFY(!win.w->Changed());
         win.w->tlbUnQuorin_ButtonClick("Delete");
@@ -118,8 +138,8 @@ private slots:
         QVERIFY(win.w->Changed());
         if (l == win.w->lsvFile) {
             // The key index follows: the removed paths are gone, the kept ones found.
-            QVERIFY(!FileRows::Find(l, "/src/row1"));
-            QCOMPARE(FileRows::Find(l, "/src/row4"), l->topLevelItem(1));
+            QCOMPARE(win.w->lsvFile->Rows().Find("/src/row1"), -1);
+            QCOMPARE(win.w->lsvFile->Rows().Find("/src/row4"), 1);
         }
     }
 
@@ -142,43 +162,75 @@ private slots:
         QFETCH(int, current);
         QFETCH(QString, currentAfter);
         Window win;
-        QTreeWidget* l = win.list(page);
+        QTreeView* l = win.list(page);
         win.addRows(l, 599);
         win.w->SelectPage(page);
-        l->setCurrentItem(l->topLevelItem(current), 0, QItemSelectionModel::NoUpdate);
+        l->selectionModel()->setCurrentIndex(l->model()->index(current, 0), QItemSelectionModel::NoUpdate);
         QStringList kept;
         for (int i = 0; i < 599; ++i) {
             // Every row at an even position goes, the last one too.
             if (i % 2 == 0)
-                l->topLevelItem(i)->setSelected(true);
+                win.select(l, i);
             else
-                kept << l->topLevelItem(i)->text(0);
+                kept << QStringLiteral("row%1").arg(i + 1);
         }
         QSignalSpy removals(l->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(l->model(), &QAbstractItemModel::modelReset);
         win.w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
         l->setFocus();
         win.w->UpdateCommands();
         QTest::keyClick(l, Qt::Key_Delete);
-        QCOMPARE(removals.size(), 1);
+        QCOMPARE(removals.size() + resets.size(), 1);
         QCOMPARE(win.texts(l), kept);
-        QVERIFY(l->currentItem());
-        QCOMPARE(l->currentItem()->text(0), currentAfter);
-        QCOMPARE(l->selectedItems(), QList<QTreeWidgetItem*>{l->currentItem()});
+        QVERIFY(l->currentIndex().isValid());
+        QCOMPARE(l->currentIndex().siblingAtColumn(0).data().toString(), currentAfter);
+        QCOMPARE(win.selectedTexts(l), QStringList{currentAfter});
         QVERIFY(win.w->Changed());
         if (l == win.w->lsvFile) {
-            QVERIFY(!FileRows::Find(l, "/src/row1"));
-            QCOMPARE(FileRows::Find(l, "/src/row599"), nullptr);
-            QCOMPARE(FileRows::Find(l, "/src/row598"), l->topLevelItem(298));
+            const FileRows& rows = win.w->lsvFile->Rows();
+            QCOMPARE(rows.Find("/src/row1"), -1);
+            QCOMPARE(rows.Find("/src/row599"), -1);
+            QCOMPARE(rows.Find("/src/row598"), 298);
         }
     }
 
-    void deleteWithoutSelectionStillMarksChanged()
+    // Nothing removed is nothing to save.
+    void deleteWithNothingRemovedLeavesTheDocument_data() { PagesWithLists(); }
+    void deleteWithNothingRemovedLeavesTheDocument()
     {
+        QFETCH(QString, page);
         Window win;
-        win.addRows(win.w->lsvFile, 2);
-        win.w->DeleteSelectedRows(win.w->lsvFile);
-        QCOMPARE(win.texts(win.w->lsvFile).size(), 2);
+        win.addRows(win.list(page), 2);
+        win.w->SelectPage(page);
+        win.w->DeleteSelectedRows(win.list(page));
+        QCOMPARE(win.texts(win.list(page)).size(), 2);
+        QVERIFY(!win.w->Changed());
+    }
+
+    // However a row was chosen (here by the arrow keys alone), Modify and
+    // Delete follow at once: one Enter opens Modify, Del deletes.
+    void keyboardSelectionDrivesTheCommands_data() { PagesWithLists(); }
+    void keyboardSelectionDrivesTheCommands()
+    {
+        QFETCH(QString, page);
+        Window win;
+        QTreeView* l = win.list(page);
+        win.addRows(l, 3);
+        win.w->SelectPage(page);
+        win.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+        l->setFocus();
+        QVERIFY(!win.w->buttons["Modify"]->isEnabled());
+        QTest::keyClick(l, Qt::Key_Down);
+        QCOMPARE(win.selectedTexts(l).size(), 1);
+        QVERIFY(win.w->buttons["Modify"]->isEnabled());
+        QVERIFY(win.w->mnuE[2]->isEnabled());
+        QTest::keyClick(l, Qt::Key_Return);
+        const QString dialog = page == "File" ? QStringLiteral("frmMeltPath") : QStringLiteral("frmInput");
+        QCOMPARE(win.windows.opened, QStringList{dialog});
+        QTest::keyClick(l, Qt::Key_Delete);
+        QCOMPARE(win.texts(l).size(), 2);
         QVERIFY(win.w->Changed());
     }
 
@@ -186,7 +238,7 @@ private slots:
     {
         Window win;
         win.addRows(win.w->lsvFile, 1);
-        win.w->lsvFile->topLevelItem(0)->setSelected(true);
+        win.select(win.w->lsvFile, 0);
         win.w->SelectPage("Telop");
         win.w->txtTelop->setPlainText("abc");
         win.w->activateWindow();
@@ -196,7 +248,7 @@ private slots:
         win.w->txtTelop->setTextCursor(c);
         QTest::keyClick(win.w->txtTelop, Qt::Key_Delete);
         QCOMPARE(win.w->txtTelop->toPlainText(), QStringLiteral("bc"));
-        QCOMPARE(win.w->lsvFile->topLevelItemCount(), 1);
+        QCOMPARE(win.w->lsvFile->Rows().Count(), 1);
     }
 
     void enterOpensModifyByListRules_data()
@@ -217,10 +269,11 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(bool, opens);
         Window win;
-        QTreeWidget* l = win.list(page);
+        QTreeView* l = win.list(page);
         win.addRows(l, 2);
         win.w->SelectPage(page);
-        l->setCurrentItem(l->topLevelItem(1));
+        l->selectionModel()->setCurrentIndex(l->model()->index(1, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         win.w->UpdateCommands();
         QTest::keyClick(l, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
         const QString dialog = page == "File" ? QStringLiteral("frmMeltPath") : QStringLiteral("frmInput");

@@ -65,7 +65,7 @@ void tst_DocumentControls::documentComesBackOutUnchanged()
 
     ScriptedWindow win;
     ApplyDocument(*win.w, doc, folder.path(), {});
-    QCOMPARE(win.w->lsvFile->topLevelItemCount(), int(doc.Files.size()));
+    QCOMPARE(win.w->lsvFile->Rows().Count(), int(doc.Files.size()));
     const PackList back = DocumentOf(*win.w, folder.path());
     QCOMPARE(back.Telop, doc.Telop);
     QCOMPARE(back.Files, doc.Files);

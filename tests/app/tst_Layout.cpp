@@ -1,5 +1,6 @@
 // The layout rule: the controls follow the window's size, step by step.
 #include "ScriptedDialogService.h"
+#include "FilesRead.h"
 #include "ScriptedWindow.h"
 #include "app/StatusPanels.h"
 #include "app/TabStrip.h"
@@ -191,6 +192,7 @@ private slots:
 
         ScriptedWindow win(list);
         win.w->show();
+        QVERIFY(FilesRead(*win.w));  // the notice follows the read of the rows
         const auto spoken = [&](StatusPanels* bar, const char* key) {
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(bar->Panel(key));
             return a ? std::pair{a->text(QAccessible::Name), a->text(QAccessible::Description)} : std::pair<QString, QString>{};

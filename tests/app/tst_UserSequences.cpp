@@ -69,8 +69,8 @@ struct Sequence : ScriptedWindow {
     QStringList rowPaths() const
     {
         QStringList out;
-        for (int i = 0; i < w->lsvFile->topLevelItemCount(); ++i)
-            out << FileRows::SourcePath(w->lsvFile->topLevelItem(i));
+        for (int i = 0; i < w->lsvFile->Rows().Count(); ++i)
+            out << w->lsvFile->Rows().At(i).SourcePath;
         return out;
     }
 };
@@ -316,7 +316,7 @@ void tst_UserSequences::newListAsksAndStartsAfresh()
     s.dialogs.messageAnswers = {MsgResult::No};
     newByKey();
     QCOMPARE(s.dialogs.messages.size(), 2);
-    QCOMPARE(w.lsvFile->topLevelItemCount(), 0);
+    QCOMPARE(w.lsvFile->Rows().Count(), 0);
     QCOMPARE(w.txtInstallTitle->text(), QString());
     QCOMPARE(w.txtCommand->text(), QString());
     QCOMPARE(w.PackListPath(), QString());
@@ -417,7 +417,7 @@ void tst_UserSequences::noDateOfAnInstallerThatIsNotThere()
     s.dialogs.answerFile(s.path("out/first.exe"));
     s.build();
     QVERIFY(!w.stbExe->Panel("ExeDate")->text().isEmpty());
-    QCOMPARE(FileRows::NewerMark(w.lsvFile->topLevelItem(1)), QStringLiteral("*"));
+    QCOMPARE(w.lsvFile->Rows().Text(1, FileRows::ColNewer), QStringLiteral("*"));
     QVERIFY(!w.stbQuorin->Panel("Info")->text().isEmpty());
 
     QString expectedName = s.path("out/second.exe");
@@ -429,7 +429,7 @@ void tst_UserSequences::noDateOfAnInstallerThatIsNotThere()
         QCOMPARE(s.windows.reports.size(), 2);
     } else if (then == "refused") {
         Touch(s.path("src/a\"b.txt"));
-        FileRows::Add(w.lsvFile, s.path("src/a\"b.txt"), "a\"b.txt");
+        w.lsvFile->Rows().Add(s.path("src/a\"b.txt"), "a\"b.txt");
         s.dialogs.answerFile(s.path("out/second.exe"));
         s.build();
         QCOMPARE(s.dialogs.messages.size(), 1);
@@ -444,8 +444,8 @@ void tst_UserSequences::noDateOfAnInstallerThatIsNotThere()
     QVERIFY(!QFileInfo::exists(expectedName));
     QCOMPARE(w.stbExe->Panel("ExeName")->text(), expectedName);
     QCOMPARE(w.stbExe->Panel("ExeDate")->text(), QString());
-    for (int i = 0; i < w.lsvFile->topLevelItemCount(); ++i)
-        QCOMPARE(FileRows::NewerMark(w.lsvFile->topLevelItem(i)), QString());
+    for (int i = 0; i < w.lsvFile->Rows().Count(); ++i)
+        QCOMPARE(w.lsvFile->Rows().Text(i, FileRows::ColNewer), QString());
     QCOMPARE(w.stbQuorin->Panel("Info")->text(), QString());
 }
 

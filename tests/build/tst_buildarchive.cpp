@@ -92,6 +92,7 @@ private slots:
     void refusalIsOneMessage();
     void missingFilesAreNamed();
     void verdictNamesTheFileAndReason();
+    void filesAreLookedAtWhenTheBuildRuns();
 
 private:
     frmQuorin* makeWindow(UnlhaLibrary* archiver = nullptr);
@@ -327,8 +328,7 @@ void tst_BuildArchive::refusalIsOneMessage()
     for (const QString& r : rows) {
         const QStringList f = r.split(u'|');
         Touch(path(f[0]));
-        QTreeWidgetItem* row = FileRows::Add(w->lsvFile, path(f[0]), f[1]);
-        FileRows::SetExtractPath(row, f[2]);
+        w->lsvFile->Rows().SetExtractPath(w->lsvFile->Rows().Add(path(f[0]), f[1]), f[2]);
     }
     dialogs.answerFile(path(output));
     const QByteArray before = ReadAll(packList);
@@ -350,9 +350,7 @@ void tst_BuildArchive::refusalIsOneMessage()
 void tst_BuildArchive::missingFilesAreNamed()
 {
     frmQuorin* w = makeWindow();
-    QTreeWidgetItem* gone = FileRows::Add(w->lsvFile, path("src/gone.txt"), "gone.txt");
-    FileRows::SetExtractPath(gone, "doc");
-    FileRows::SetIconIndex(gone, FileRows::MissingIcon);
+    w->lsvFile->Rows().SetExtractPath(w->lsvFile->Rows().Add(path("src/gone.txt"), "gone.txt"), "doc");
     dialogs.answerFile(path("out/setup.exe"));
     WindowWatcher watch(w);
 
@@ -384,6 +382,31 @@ void tst_BuildArchive::verdictNamesTheFileAndReason()
              QStringLiteral("自己解凍書庫は作成されませんでした: ファイルを読めません(アクセスが拒否されました): ") + path("src/b.txt"));
     QVERIFY(watch.results[0].contains(QStringLiteral("error: cannot read it")));
     QVERIFY(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The build reads the rows' files when it runs: a file put back since the
+// list last looked goes in, one removed since is left out and named.
+void tst_BuildArchive::filesAreLookedAtWhenTheBuildRuns()
+{
+    frmQuorin* w = makeWindow();
+    FileRows& rows = w->lsvFile->Rows();
+    const int back = rows.Add(path("src/back.txt"), "back.txt");
+    w->RefreshFileRows();
+    QCOMPARE(rows.At(back).IconIndex, FileRows::MissingIcon);
+    QVERIFY(rows.At(rows.Find(path("src/b.txt"))).IconIndex != FileRows::MissingIcon);
+    Touch(path("src/back.txt"));
+    QVERIFY(QFile::remove(path("src/b.txt")));
+    dialogs.answerFile(path("out/setup.exe"));
+    WindowWatcher watch(w);
+
+    w->BuildArchive();
+
+    QVERIFY2(fake->commands().join(u'\n').contains("back.txt"), qPrintable(fake->commands().join(u'\n')));
+    for (const QString& c : fake->commands())
+        QVERIFY2(!c.contains("b.txt") || c.contains("back.txt"), qPrintable(c));
+    QCOMPARE(watch.results.size(), 1);
+    QVERIFY2(watch.results[0].contains(QStringLiteral("見つからないため入れなかったファイル(1 件):\n  ") + path("src/b.txt")),
+             qPrintable(watch.results[0]));
 }
 
 QTEST_MAIN(tst_BuildArchive)

@@ -55,7 +55,7 @@ WindowBuild BuildInWindow(const QString& list, const QString& exe, const std::fu
     if (change)
         change(window);
     WindowBuild b;
-    b.rows = window.lsvFile->topLevelItemCount();
+    b.rows = window.lsvFile->Rows().Count();
     dialogs.answerFile(exe);
     ResultCloser closer;
     window.BuildArchive();

@@ -2,11 +2,11 @@
 // keys read through a mapping, and what a save into another folder writes,
 // through the window (load, save elsewhere, load again) and quorin-build
 // with the real archiver.
+#include "FilesRead.h"
 #include "RealArchiver.h"
 #include "ScriptedWindow.h"
 
 #include "document/PackListReader.h"
-#include "files/FileRows.h"
 #include "files/LoadedKeys.h"
 #include "outside/ProfileFile.h"
 #include "outside/SettingsStore.h"
@@ -31,9 +31,15 @@ QStringList SavedKeys(const QString& packList)
     return keys;
 }
 
-bool RowPresent(const frmQuorin& w)
+bool RowPresent(frmQuorin& w)
 {
-    return w.lsvFile->topLevelItemCount() == 1 && FileRows::IconIndex(w.lsvFile->topLevelItem(0)) != FileRows::MissingIcon;
+    const FileRows& rows = w.lsvFile->Rows();
+    return FilesRead(w) && rows.Count() == 1 && rows.At(0).IconIndex != FileRows::MissingIcon;
+}
+
+const FileRows::Row& RowAt(frmQuorin& w, int i)
+{
+    return w.lsvFile->Rows().At(i);
 }
 
 // The offer uses the box every dialog service shows with a "Yes" button.
@@ -175,7 +181,7 @@ void tst_Travel::addedFilesUnderTheFolderAreRelative()
     // Adding the same file again keeps one row.
     win.dialogs.answerFile(path("product/files/a.txt"));
     w.AddFilesByDialog();
-    QCOMPARE(w.lsvFile->topLevelItemCount(), 2);
+    QCOMPARE(w.lsvFile->Rows().Count(), 2);
 }
 
 void tst_Travel::mappingOffer()
@@ -195,9 +201,10 @@ void tst_Travel::mappingOffer()
         QVERIFY(win.dialogs.messages[1].text.contains("\\\\srv\\share"));
         QVERIFY(win.dialogs.fileDialogs.isEmpty());
         QCOMPARE(LoadedKeys::Saved(win.w->settings()), FileKeys::Mappings{});
-        QCOMPARE(win.w->lsvFile->topLevelItemCount(), 4);
-        QCOMPARE(FileRows::IconIndex(win.w->lsvFile->topLevelItem(0)), FileRows::MissingIcon);
-        QVERIFY(FileRows::IconIndex(win.w->lsvFile->topLevelItem(3)) != FileRows::MissingIcon);
+        QVERIFY(FilesRead(*win.w));
+        QCOMPARE(win.w->lsvFile->Rows().Count(), 4);
+        QCOMPARE(RowAt(*win.w, 0).IconIndex, FileRows::MissingIcon);
+        QVERIFY(RowAt(*win.w, 3).IconIndex != FileRows::MissingIcon);
     }
     {
         // Accepted, then the file dialog cancelled: still nothing kept.
@@ -214,9 +221,10 @@ void tst_Travel::mappingOffer()
         win.dialogs.answerFile(path("work/Viewer/doc/v.txt"));
         win.w->LoadPackList(list);
         QCOMPARE(win.dialogs.fileDialogs.size(), 1);
-        QVERIFY(FileRows::IconIndex(win.w->lsvFile->topLevelItem(0)) != FileRows::MissingIcon);
+        QVERIFY(FilesRead(*win.w));
+        QVERIFY(RowAt(*win.w, 0).IconIndex != FileRows::MissingIcon);
         // The mapping covers C:\Work only; C:\Other stays missing, not asked twice.
-        QCOMPARE(FileRows::SourcePath(win.w->lsvFile->topLevelItem(1)), "C:\\Other\\b.txt");
+        QCOMPARE(RowAt(*win.w, 1).SourcePath, "C:\\Other\\b.txt");
         QCOMPARE(win.dialogs.messages.size(), 2);
         QCOMPARE(ReadAll(list), before);
     }
@@ -235,9 +243,10 @@ void tst_Travel::freshnessOfRelativeKeys()
                             + path("out") + "\r\n").toUtf8()));
     ScriptedWindow win;
     win.w->LoadPackList(list);
-    QCOMPARE(win.w->lsvFile->topLevelItemCount(), 2);
-    QCOMPARE(FileRows::NewerMark(win.w->lsvFile->topLevelItem(0)), "*");
-    QCOMPARE(FileRows::NewerMark(win.w->lsvFile->topLevelItem(1)), "");
+    QVERIFY(FilesRead(*win.w));
+    QCOMPARE(win.w->lsvFile->Rows().Count(), 2);
+    QCOMPARE(win.w->lsvFile->Rows().Text(0, FileRows::ColNewer), "*");
+    QCOMPARE(win.w->lsvFile->Rows().Text(1, FileRows::ColNewer), "");
 }
 
 void tst_Travel::exampleOpensWithEveryRowPresent()
@@ -250,10 +259,10 @@ void tst_Travel::exampleOpensWithEveryRowPresent()
     frmQuorin& w = *win.w;
     w.LoadPackList(list);
     QVERIFY(win.dialogs.messages.isEmpty());
-    QCOMPARE(w.lsvFile->topLevelItemCount(), 5);
-    for (int i = 0; i < w.lsvFile->topLevelItemCount(); ++i)
-        QVERIFY2(FileRows::IconIndex(w.lsvFile->topLevelItem(i)) != FileRows::MissingIcon,
-                 qPrintable(FileRows::SourcePath(w.lsvFile->topLevelItem(i))));
+    QVERIFY(FilesRead(w));
+    QCOMPARE(w.lsvFile->Rows().Count(), 5);
+    for (int i = 0; i < w.lsvFile->Rows().Count(); ++i)
+        QVERIFY2(RowAt(w, i).IconIndex != FileRows::MissingIcon, qPrintable(RowAt(w, i).SourcePath));
     QVERIFY(w.lsvGroup->topLevelItemCount() > 0);
     QVERIFY(w.lsvClass->topLevelItemCount() > 0);
     QVERIFY(!w.txtTelop->toPlainText().isEmpty());
@@ -263,8 +272,8 @@ void tst_Travel::exampleOpensWithEveryRowPresent()
     QCOMPARE(Run("cp", {"-a", QStringLiteral(QUORIN_EXAMPLE_DIR), copy}).exit, 0);
     ScriptedWindow other;
     other.w->LoadPackList(copy + "/viewer.qrnl");
-    for (int i = 0; i < other.w->lsvFile->topLevelItemCount(); ++i)
-        QVERIFY(FileRows::SourcePath(other.w->lsvFile->topLevelItem(i)).startsWith(copy + u'/'));
+    for (int i = 0; i < other.w->lsvFile->Rows().Count(); ++i)
+        QVERIFY(RowAt(*other.w, i).SourcePath.startsWith(copy + u'/'));
     other.dialogs.answerFile(copy + "/viewer.qrnl");
     QVERIFY(other.w->SavePackList());
     QCOMPARE(SavedKeys(copy + "/viewer.qrnl"), SavedKeys(list));

@@ -1,11 +1,13 @@
 // The file list of the main window: adding by the file dialog and by drops,
 // the refresh of a row, the refusal of paths the pack list or the build
-// cannot carry, and header-click sorting.
+// cannot carry, header-click sorting, and the rows read again when the user
+// comes back to the window.
+#include "FilesRead.h"
 #include "ScriptedWindow.h"
 #include "app/StatusPanels.h"
 #include "app/frmQuorin.h"
 #include "files/FileIconList.h"
-#include "files/FileRows.h"
+#include "files/FileListView.h"
 #include "outside/QtDialogService.h"
 
 #include <QFile>
@@ -15,14 +17,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include <memory>
 
 namespace {
 
-using namespace FileRows;
+constexpr int ColName = FileRows::ColName;
+constexpr int ColFolder = FileRows::ColFolder;
+constexpr int ColSize = FileRows::ColSize;
+constexpr int ColType = FileRows::ColType;
+constexpr int ColCreated = FileRows::ColCreated;
+constexpr int ColModified = FileRows::ColModified;
+constexpr int ColNewer = FileRows::ColNewer;
 
 struct Fixture : ScriptedWindow {
     QTemporaryDir dir;
@@ -40,13 +47,16 @@ struct Fixture : ScriptedWindow {
             f.setFileTime(when, QFileDevice::FileModificationTime);
         return path;
     }
-    QTreeWidget* list() const { return w->lsvFile; }
-    int rows() const { return list()->topLevelItemCount(); }
+    FileListView* list() const { return w->lsvFile; }
+    FileRows& Rows() const { return w->lsvFile->Rows(); }
+    int rows() const { return Rows().Count(); }
+    int Find(const QString& path) const { return Rows().Find(path); }
+    QString Text(int row, int column) const { return Rows().Text(row, column); }
     QStringList Names() const
     {
         QStringList names;
         for (int i = 0; i < rows(); ++i)
-            names << Name(list()->topLevelItem(i));
+            names << Rows().At(i).Name;
         return names;
     }
     bool Drop(const QList<QUrl>& urls, const QString& text = {})
@@ -58,6 +68,8 @@ struct Fixture : ScriptedWindow {
             data.setText(text);
         return w->DropOnFileList(&data);
     }
+    // A drop, and the wait until the dropped files are read.
+    bool DropAndRead(const QList<QUrl>& urls) { return Drop(urls) && FilesRead(*w); }
     QString ExeName() const { return w->stbExe->Panel(QStringLiteral("ExeName"))->text(); }
 };
 
@@ -81,9 +93,13 @@ private slots:
     void dropEventReachesTheList();
     void equalsSignIsRefused_data();
     void equalsSignIsRefused();
+    void headerClicksSort_data();
     void headerClicksSort();
+    void droppedRowsAreShown_data();
+    void droppedRowsAreShown();
     void addAcrossFolders();
     void sizesSortByNumberBeyondTheirField();
+    void rowsFollowTheDiskWhenTheUserComesBack();
     void extractPathGoesToTheSelectedRows_data();
     void extractPathGoesToTheSelectedRows();
 };
@@ -115,6 +131,7 @@ void tst_FileList::addByDialog()
         f.scripted.fileAnswers.push_back({true, a, QStringLiteral("a.txt")});
 
     f.w->AddFilesByDialog();
+    QVERIFY(FilesRead(*f.w));
 
     QCOMPARE(f.scripted.fileDialogs.size(), 1);
     const RecordedFileDialog& asked = f.scripted.fileDialogs.front();
@@ -135,14 +152,15 @@ void tst_FileList::addByDialog()
     QVERIFY(f.w->Changed());
     QCOMPARE(f.w->FileFolder, sub);
     QCOMPARE(f.rows(), multiple ? 2 : 1);
-    QTreeWidgetItem* first = Find(f.list(), a);
-    QVERIFY(first);
-    QCOMPARE(Name(first), QStringLiteral("a.txt"));
-    QCOMPARE(first->text(ColFolder), sub);
-    QCOMPARE(first->text(ColSize), QStringLiteral("           3"));
-    QVERIFY(IconIndex(first) >= 2);
+    const int first = f.Find(a);
+    QVERIFY(first >= 0);
+    QCOMPARE(f.Rows().At(first).Name, QStringLiteral("a.txt"));
+    QCOMPARE(f.Text(first, ColFolder), sub);
+    QCOMPARE(f.Text(first, ColSize), QStringLiteral("           3"));
+    QVERIFY(!f.Text(first, ColType).isEmpty());
+    QVERIFY(f.Rows().At(first).IconIndex >= 2);
     if (multiple)
-        QCOMPARE(Name(Find(f.list(), b)), QStringLiteral("b.dat"));
+        QCOMPARE(f.Rows().At(f.Find(b)).Name, QStringLiteral("b.dat"));
 
     // The same files again: no second row, and the document still counts as changed.
     f.w->setChanged(false);
@@ -165,28 +183,35 @@ void tst_FileList::reAddRefreshesAndKeepsRow()
     Fixture f;
     const QDateTime first(QDate(2020, 1, 1), QTime(8, 0, 0));
     const QString path = f.Write(QStringLiteral("readme.txt"), 10, first);
-    QVERIFY(f.Drop({Url(path)}));
-    QTreeWidgetItem* row = Find(f.list(), path);
-    QVERIFY(row);
-    QCOMPARE(row->text(ColModified), QStringLiteral("2020/01/01 08:00:00"));
-    row->setText(ColName, QStringLiteral("Custom.txt"));
-    SetNewerMark(row, true);
-    SetExtractPath(row, QStringLiteral("App\\Doc"));
+    // A check against an older build marks the row; with no archive named
+    // later checks leave the mark alone.
+    f.Write(QStringLiteral("setup.exe"), 2, first.addYears(-1));
+    f.w->ArchiveFolder = f.dir.path();
+    f.w->ArchiveName = QStringLiteral("setup.exe");
+    QVERIFY(f.DropAndRead({Url(path)}));
+    f.w->ArchiveName.clear();
+    const int row = f.Find(path);
+    QCOMPARE(row, 0);
+    QCOMPARE(f.Text(row, ColModified), QStringLiteral("2020/01/01 08:00:00"));
+    QCOMPARE(f.Text(row, ColNewer), QStringLiteral("*"));
+    f.Rows().SetName(row, QStringLiteral("Custom.txt"));
+    f.Rows().SetExtractPath(row, QStringLiteral("App\\Doc"));
 
     f.Write(QStringLiteral("readme.txt"), 2000, first.addDays(1));
     if (byDrop) {
-        QVERIFY(f.Drop({Url(path)}));
+        QVERIFY(f.DropAndRead({Url(path)}));
     } else {
         f.scripted.answerFile(path);
         f.w->AddFilesByDialog();
+        QVERIFY(FilesRead(*f.w));
     }
     QCOMPARE(f.rows(), 1);
-    QCOMPARE(Find(f.list(), path), row);
-    QCOMPARE(row->text(ColSize), QStringLiteral("       2,000"));
-    QCOMPARE(row->text(ColModified), QStringLiteral("2020/01/02 08:00:00"));
-    QCOMPARE(Name(row), QStringLiteral("Custom.txt"));
-    QCOMPARE(NewerMark(row), QStringLiteral("*"));
-    QCOMPARE(ExtractPath(row), QStringLiteral("App\\Doc"));
+    QCOMPARE(f.Find(path), row);
+    QCOMPARE(f.Text(row, ColSize), QStringLiteral("       2,000"));
+    QCOMPARE(f.Text(row, ColModified), QStringLiteral("2020/01/02 08:00:00"));
+    QCOMPARE(f.Rows().At(row).Name, QStringLiteral("Custom.txt"));
+    QCOMPARE(f.Text(row, ColNewer), QStringLiteral("*"));
+    QCOMPARE(f.Rows().At(row).ExtractPath, QStringLiteral("App\\Doc"));
 }
 
 void tst_FileList::deletedFileGoesMissing()
@@ -196,21 +221,27 @@ void tst_FileList::deletedFileGoesMissing()
     f.Write(QStringLiteral("setup.exe"), 2, QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
     f.w->ArchiveFolder = f.dir.path();
     f.w->ArchiveName = QStringLiteral("setup.exe");
-    QVERIFY(f.Drop({Url(path)}));
-    QTreeWidgetItem* row = Find(f.list(), path);
-    QCOMPARE(NewerMark(row), QStringLiteral("*"));
-    SetExtractPath(row, QStringLiteral("Doc"));
+    QVERIFY(f.DropAndRead({Url(path)}));
+    const int row = f.Find(path);
+    QCOMPARE(f.Text(row, ColNewer), QStringLiteral("*"));
+    f.Rows().SetExtractPath(row, QStringLiteral("Doc"));
+    const QModelIndex name = f.Rows().index(row, ColName);
+    QCOMPARE(name.data(Qt::AccessibleDescriptionRole), QVariant());
 
     QVERIFY(QFile::remove(path));
     f.w->RefreshFileRow(row);
-    QCOMPARE(IconIndex(row), MissingIcon);
-    QCOMPARE(row->icon(ColName).cacheKey(), f.w->imlIcon->Icon(MissingIcon).cacheKey());
+    QCOMPARE(f.Rows().At(row).IconIndex, FileRows::MissingIcon);
+    QCOMPARE(name.data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+             f.w->imlIcon->Icon(FileRows::MissingIcon).cacheKey());
+    // Not only the picture says so: a screen reader and a tooltip do too.
+    QCOMPARE(name.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("ファイルが見つかりません"));
+    QCOMPARE(name.data(Qt::ToolTipRole).toString(), QStringLiteral("ファイルが見つかりません"));
     for (int column : {ColFolder, ColSize, ColType, ColCreated, ColModified})
-        QCOMPARE(row->text(column), QString());
-    QCOMPARE(Name(row), QStringLiteral("gone.txt"));
-    QCOMPARE(ExtractPath(row), QStringLiteral("Doc"));
+        QCOMPARE(f.Text(row, column), QString());
+    QCOMPARE(f.Rows().At(row).Name, QStringLiteral("gone.txt"));
+    QCOMPARE(f.Rows().At(row).ExtractPath, QStringLiteral("Doc"));
     f.w->CheckFreshness();
-    QCOMPARE(NewerMark(row), QString());
+    QCOMPARE(f.Text(row, ColNewer), QString());
 }
 
 void tst_FileList::hugeFileShowsTrueSize()
@@ -218,8 +249,8 @@ void tst_FileList::hugeFileShowsTrueSize()
     Fixture f;
     // Sparse: five gibibytes that take no room on disk.
     const QString path = f.Write(QStringLiteral("huge.bin"), qint64(5) << 30);
-    QVERIFY(f.Drop({Url(path)}));
-    QCOMPARE(Find(f.list(), path)->text(ColSize), QStringLiteral("5,368,709,120"));
+    QVERIFY(f.DropAndRead({Url(path)}));
+    QCOMPARE(f.Text(f.Find(path), ColSize), QStringLiteral("5,368,709,120"));
 }
 
 void tst_FileList::equalPicturesAreShared()
@@ -227,13 +258,13 @@ void tst_FileList::equalPicturesAreShared()
     Fixture f;
     const QString a = f.Write(QStringLiteral("a.txt"), 1);
     const QString b = f.Write(QStringLiteral("b.txt"), 2);
-    QVERIFY(f.Drop({Url(a), Url(b)}));
-    const int index = IconIndex(Find(f.list(), a));
+    QVERIFY(f.DropAndRead({Url(a), Url(b)}));
+    const int index = f.Rows().At(f.Find(a)).IconIndex;
     QVERIFY(index >= 2);
-    QCOMPARE(IconIndex(Find(f.list(), b)), index);
+    QCOMPARE(f.Rows().At(f.Find(b)).IconIndex, index);
     const int held = f.w->imlIcon->Count();
     for (int i = 0; i < 5; ++i)
-        QVERIFY(f.Drop({Url(a), Url(b)}));
+        QVERIFY(f.DropAndRead({Url(a), Url(b)}));
     QCOMPARE(f.w->imlIcon->Count(), held);
 }
 
@@ -250,6 +281,11 @@ void tst_FileList::drop_data()
     QTest::newRow("only folders") << QStringList{} << QStringList{"f1", "f2"} << QString() << true << QStringList{};
     QTest::newRow("plain text") << QStringList{} << QStringList{} << QStringLiteral("/etc/hosts") << false
                                 << QStringList{};
+    // Looked at on several threads: every file once, in the order dropped.
+    QStringList many;
+    for (int i = 700; i > 0; --i)
+        many << QStringLiteral("n%1.dat").arg(i);
+    QTest::newRow("a folder's worth of files and a folder") << many << QStringList{"sub"} << QString() << true << many;
 }
 
 void tst_FileList::drop()
@@ -272,6 +308,7 @@ void tst_FileList::drop()
         urls << Url(f.Path(name));
     }
     QCOMPARE(f.Drop(urls, text), taken);
+    QVERIFY(FilesRead(*f.w));
     QCOMPARE(f.Names(), names);
     QCOMPARE(f.w->Changed(), taken);
     // The freshness check ran exactly when the drop was taken.
@@ -290,6 +327,7 @@ void tst_FileList::dropEventReachesTheList()
     // the window's filter is handed the event the way delivery would.
     QObject* window = f.w.get();
     QVERIFY(window->eventFilter(f.list()->viewport(), &drop));
+    QVERIFY(FilesRead(*f.w));
     QCOMPARE(f.Names(), QStringList{"dragged.txt"});
     QVERIFY(f.w->Changed());
 }
@@ -357,36 +395,85 @@ void tst_FileList::equalsSignIsRefused()
     QVERIFY(f.w->Changed());
 }
 
+void tst_FileList::headerClicksSort_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("changed");
+    // Dropped in the order b, a, c, d; sizes 1000, 999, 12345, 5.
+    QTest::newRow("first click ascending") << QList<int>{ColSize} << QStringList{"d.txt", "a.txt", "b.txt", "c.txt"} << true;
+    QTest::newRow("second click descending")
+        << QList<int>{ColSize, ColSize} << QStringList{"c.txt", "b.txt", "a.txt", "d.txt"} << true;
+    QTest::newRow("a new column starts ascending")
+        << QList<int>{ColSize, ColSize, ColName} << QStringList{"a.txt", "b.txt", "c.txt", "d.txt"} << true;
+    QTest::newRow("and again after a descending one")
+        << QList<int>{ColName, ColName, ColSize} << QStringList{"d.txt", "a.txt", "b.txt", "c.txt"} << true;
+    // Every mark is empty: the order stays, and nothing is to be saved.
+    QTest::newRow("a sort that moves no row") << QList<int>{ColNewer} << QStringList{"b.txt", "a.txt", "c.txt", "d.txt"}
+                                               << false;
+}
+
+// Clicks on the headers as a user makes them; the rows' order is the pack
+// order, so a sort that changes it marks the document changed.
 void tst_FileList::headerClicksSort()
 {
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, names);
+    QFETCH(bool, changed);
     Fixture f;
     QList<QUrl> urls;
     urls << Url(f.Write(QStringLiteral("b.txt"), 1000)) << Url(f.Write(QStringLiteral("a.txt"), 999))
          << Url(f.Write(QStringLiteral("c.txt"), 12345)) << Url(f.Write(QStringLiteral("d.txt"), 5));
-    QVERIFY(f.Drop(urls));
+    QVERIFY(f.DropAndRead(urls));
     f.w->setChanged(false);
     f.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
     QHeaderView* header = f.list()->header();
-    const auto click = [&](int column) {
+    for (int column : clicks) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
         QApplication::processEvents();
-    };
-    // The order before the first click counts as ascending: the first click flips it.
-    click(ColSize);
-    QCOMPARE(f.Names(), (QStringList{"c.txt", "b.txt", "a.txt", "d.txt"}));
-    click(ColSize);
-    QCOMPARE(f.Names(), (QStringList{"d.txt", "a.txt", "b.txt", "c.txt"}));
-    click(ColName);
-    QCOMPARE(f.Names(), (QStringList{"d.txt", "c.txt", "b.txt", "a.txt"}));
-    QVERIFY(f.list()->isSortingEnabled());
-    QVERIFY(!f.w->Changed());
+    }
+    QCOMPARE(f.Names(), names);
+    QCOMPARE(f.w->Changed(), changed);
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), clicks.back());
+    // The key index follows the rows.
+    for (int i = 0; i < f.rows(); ++i)
+        QCOMPARE(f.Find(f.Rows().At(i).SourcePath), i);
+}
 
-    // Sorted mode stays on: a file added later takes its place.
-    QVERIFY(f.Drop({Url(f.Write(QStringLiteral("bb.txt"), 1))}));
+// In sorted mode a dropped file takes its sorted place once it is read, and
+// is scrolled into view there; without sorted mode it goes last, in view.
+void tst_FileList::droppedRowsAreShown_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("unsorted: last") << false;
+    QTest::newRow("sorted by size, descending: first") << true;
+}
+
+void tst_FileList::droppedRowsAreShown()
+{
+    QFETCH(bool, sorted);
+    Fixture f;
+    // More rows than the list shows at once, with no size known.
+    for (int i = 0; i < 400; ++i)
+        f.Rows().Add(QStringLiteral("/gone/%1.txt").arg(i, 3, 10, QChar(u'0')), QStringLiteral("%1.txt").arg(i));
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    if (sorted) {
+        f.w->lsvFile_ColumnClick(ColSize);
+        f.w->lsvFile_ColumnClick(ColSize);
+        f.list()->scrollToBottom();
+    }
+    const QString added = f.Write(QStringLiteral("added.bin"), 7);
+    QVERIFY(f.DropAndRead({Url(added)}));
     QApplication::processEvents();
-    QCOMPARE(f.Names(), (QStringList{"d.txt", "c.txt", "bb.txt", "b.txt", "a.txt"}));
+    const int at = f.Find(added);
+    QCOMPARE(at, sorted ? 0 : 400);
+    const QRect shown = f.list()->viewport()->rect();
+    QVERIFY(shown.intersects(f.list()->visualRect(f.Rows().index(at, ColName))));
+    QVERIFY(!shown.intersects(f.list()->visualRect(f.Rows().index(sorted ? 400 : 0, ColName))));
 }
 
 // Sizes from 10 GB up are wider than the column's field, so their text no
@@ -401,23 +488,53 @@ void tst_FileList::sizesSortByNumberBeyondTheirField()
     QList<QUrl> urls;
     for (const auto& [name, bytes] : files)
         urls << Url(f.Write(name, bytes));
-    QVERIFY(f.Drop(urls));
+    QVERIFY(f.DropAndRead(urls));
     QFile::remove(f.Path("gone.bin"));
-    f.w->RefreshFileRow(Find(f.list(), f.Path("gone.bin")));
-    QCOMPARE(Find(f.list(), f.Path("ten.bin"))->text(ColSize), QStringLiteral("10,000,000,000"));
-    QCOMPARE(Find(f.list(), f.Path("two.bin"))->text(ColSize), QStringLiteral("2,000,000,000"));
-    f.w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
-    QHeaderView* header = f.list()->header();
-    const auto click = [&] {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(ColSize) + 4, header->height() / 2));
-        QApplication::processEvents();
-    };
-    click();
-    QCOMPARE(f.Names(), (QStringList{"hundred.bin", "ten.bin", "two.bin", "five.bin", "gone.bin"}));
-    click();
+    f.w->RefreshFileRow(f.Find(f.Path("gone.bin")));
+    QCOMPARE(f.Text(f.Find(f.Path("ten.bin")), ColSize), QStringLiteral("10,000,000,000"));
+    QCOMPARE(f.Text(f.Find(f.Path("two.bin")), ColSize), QStringLiteral("2,000,000,000"));
+    f.w->lsvFile_ColumnClick(ColSize);
     QCOMPARE(f.Names(), (QStringList{"gone.bin", "five.bin", "two.bin", "ten.bin", "hundred.bin"}));
+    f.w->lsvFile_ColumnClick(ColSize);
+    QCOMPARE(f.Names(), (QStringList{"hundred.bin", "ten.bin", "two.bin", "five.bin", "gone.bin"}));
+}
+
+// Files changed, removed or put back in another program while this one was
+// in the background: coming back to it reads them again, and the marks and
+// missing pictures follow. Nothing is marked to be saved.
+void tst_FileList::rowsFollowTheDiskWhenTheUserComesBack()
+{
+    Fixture f;
+    const QDateTime built(QDate(2024, 3, 1), QTime(12, 0));
+    const QString edited = f.Write(QStringLiteral("edited.txt"), 3, built.addDays(-1));
+    const QString removed = f.Write(QStringLiteral("removed.txt"), 3, built.addDays(-1));
+    const QString putBack = f.Path(QStringLiteral("put-back.txt"));
+    f.Write(QStringLiteral("setup.exe"), 2, built);
+    f.w->ArchiveFolder = f.dir.path();
+    f.w->ArchiveName = QStringLiteral("setup.exe");
+    QVERIFY(f.DropAndRead({Url(edited), Url(removed)}));
+    f.Rows().Add(putBack, QStringLiteral("put-back.txt"));
+    f.w->RefreshFileRow(f.Find(putBack));
+    QCOMPARE(f.Rows().At(f.Find(putBack)).IconIndex, FileRows::MissingIcon);
+    QCOMPARE(f.Text(f.Find(edited), ColNewer), QString());
+    f.w->ClearChanged();
+
+    f.Write(QStringLiteral("edited.txt"), 30, built.addDays(1));
+    QVERIFY(QFile::remove(removed));
+    f.Write(QStringLiteral("put-back.txt"), 4, built.addDays(-2));
+    // Still in the background: nothing read yet.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!f.list()->Refresh().Busy());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QVERIFY(FilesRead(*f.w));
+    QCOMPARE(f.Text(f.Find(edited), ColSize), QStringLiteral("          30"));
+    QCOMPARE(f.Text(f.Find(edited), ColNewer), QStringLiteral("*"));
+    QCOMPARE(f.w->stbQuorin->Panel(QStringLiteral("Info"))->text(),
+             QStringLiteral("自己解凍ファイルよりも新しいファイルがあります"));
+    QCOMPARE(f.Rows().At(f.Find(removed)).IconIndex, FileRows::MissingIcon);
+    QVERIFY(f.Rows().At(f.Find(putBack)).IconIndex >= 2);
+    QCOMPARE(f.Text(f.Find(putBack), ColSize), QStringLiteral("           4"));
+    QVERIFY(!f.w->Changed());
 }
 
 // The dialog reports a selection across folders with each file's full path:
@@ -448,10 +565,12 @@ void tst_FileList::addAcrossFolders()
     s.dialogs = &dialogs;
     frmQuorin w(s);
     w.AddFilesByDialog();
-    QCOMPARE(w.lsvFile->topLevelItemCount(), 3);
+    QVERIFY(FilesRead(w));
+    QCOMPARE(w.lsvFile->Rows().Count(), 3);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(SourcePath(w.lsvFile->topLevelItem(i)), chosen[i]);
-        QCOMPARE(Name(w.lsvFile->topLevelItem(i)), QFileInfo(chosen[i]).fileName());
+        QCOMPARE(w.lsvFile->Rows().At(i).SourcePath, chosen[i]);
+        QCOMPARE(w.lsvFile->Rows().At(i).Name, QFileInfo(chosen[i]).fileName());
+        QCOMPARE(w.lsvFile->Rows().Text(i, ColFolder), QFileInfo(chosen[i]).absolutePath());
     }
     QCOMPARE(w.FileFolder, dir.path());
     w.ClearChanged();
@@ -472,14 +591,14 @@ void tst_FileList::extractPathGoesToTheSelectedRows()
     Fixture f;
     const QStringList paths{"App", "App", "Doc", ""};
     for (int i = 0; i < paths.size(); ++i)
-        SetExtractPath(Add(f.list(), QStringLiteral("/f%1").arg(i), QStringLiteral("f%1").arg(i)), paths[i]);
+        f.Rows().SetExtractPath(f.Rows().Add(QStringLiteral("/f%1").arg(i), QStringLiteral("f%1").arg(i)), paths[i]);
     for (int i : {0, 2, 3})
-        f.list()->topLevelItem(i)->setSelected(true);
+        f.list()->Select(i);
     f.w->SelectPage(QStringLiteral("File"));
     f.w->ClearChanged();
     f.w->UpdateCommands();
-    const QTreeWidget* offered = nullptr;
-    f.windows.onPath = [&offered, confirm](const QTreeWidget* list) -> std::optional<QString> {
+    const FileListView* offered = nullptr;
+    f.windows.onPath = [&offered, confirm](const FileListView* list) -> std::optional<QString> {
         offered = list;
         return confirm ? std::optional<QString>(QStringLiteral("My App\\Doc")) : std::nullopt;
     };
@@ -489,7 +608,7 @@ void tst_FileList::extractPathGoesToTheSelectedRows()
     QCOMPARE(offered, f.list());
     QStringList after;
     for (int i = 0; i < f.rows(); ++i)
-        after << ExtractPath(f.list()->topLevelItem(i));
+        after << f.Rows().At(i).ExtractPath;
     const QString chosen = QStringLiteral("My App\\Doc");
     const QStringList expected = confirm ? QStringList{chosen, "App", chosen, chosen} : paths;
     QCOMPARE(after, expected);

@@ -2,7 +2,7 @@
 // press OK or Cancel, read what it returns. The rows are only read; the
 // window gives the path to them (tst_FileList).
 #include "ScriptedDialogService.h"
-#include "files/FileRows.h"
+#include "files/FileListView.h"
 #include "files/frmMeltPath.h"
 
 #include <QAccessible>
@@ -10,11 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
-
-using namespace FileRows;
 
 const QString BadChars = QStringLiteral("不正な文字が含まれています");
 const QString BadStart = QStringLiteral("パスの入力が不正です");
@@ -22,20 +19,18 @@ const QString BadStart = QStringLiteral("パスの入力が不正です");
 // Four rows with the paths App, App, Doc and empty; rows 0, 2 and 3 selected.
 struct Fixture {
     QWidget owner;
-    QTreeWidget list;
+    FileListView list;
     ScriptedDialogService scripted;
     std::unique_ptr<frmMeltPath> dialog;
 
     Fixture()
     {
-        list.setColumnCount(ColumnCount);
-        list.setSelectionMode(QAbstractItemView::ExtendedSelection);
         const QStringList paths{"App", "App", "Doc", ""};
         for (int i = 0; i < paths.size(); ++i)
-            SetExtractPath(Add(&list, QStringLiteral("/f%1").arg(i), QStringLiteral("f%1").arg(i)), paths[i]);
+            list.Rows().SetExtractPath(list.Rows().Add(QStringLiteral("/f%1").arg(i), QStringLiteral("f%1").arg(i)), paths[i]);
         for (int i : {0, 2, 3})
-            list.topLevelItem(i)->setSelected(true);
-        list.setCurrentItem(list.topLevelItem(2), 0, QItemSelectionModel::NoUpdate);
+            list.Select(i);
+        list.SetCurrent(2);
         owner.setGeometry(100, 80, 800, 600);
         dialog = std::make_unique<frmMeltPath>(&owner, &list, scripted);
         dialog->Prepare();
@@ -50,8 +45,8 @@ struct Fixture {
     QStringList Paths() const
     {
         QStringList out;
-        for (int i = 0; i < list.topLevelItemCount(); ++i)
-            out << ExtractPath(list.topLevelItem(i));
+        for (int i = 0; i < list.Rows().Count(); ++i)
+            out << list.Rows().At(i).ExtractPath;
         return out;
     }
 };

@@ -1,30 +1,30 @@
 // The placement tree: keys, texts, pictures, order and expansion, built
 // from file rows without running the window's modal loop.
-#include "files/FileRows.h"
+#include "files/FileListView.h"
 #include "files/frmMeltView.h"
 
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
-using namespace FileRows;
-
 // One line per node, depth-first: indentation, key, text, pictures.
-QStringList Dump(QTreeWidget* tree)
+QStringList Dump(QTreeView* tree)
 {
     QStringList out;
-    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* node, int depth) {
-        QVERIFY2(node->isExpanded() || node->childCount() == 0, qPrintable(frmMeltView::NodeKey(node)));
+    const QAbstractItemModel* model = tree->model();
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& node, int depth) {
+        const int children = model->rowCount(node);
+        QVERIFY2(tree->isExpanded(node) || children == 0, qPrintable(frmMeltView::NodeKey(node)));
         out << QStringLiteral("%1%2|%3|%4/%5")
-                   .arg(QString(depth * 2, u' '), frmMeltView::NodeKey(node), node->text(0))
+                   .arg(QString(depth * 2, u' '), frmMeltView::NodeKey(node), node.data().toString())
                    .arg(frmMeltView::NodeImage(node))
                    .arg(frmMeltView::NodeSelectedImage(node));
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i), depth + 1);
+        for (int i = 0; i < children; ++i)
+            walk(model->index(i, 0, node), depth + 1);
     };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
+    for (int i = 0; i < model->rowCount(); ++i)
+        walk(model->index(i, 0), 0);
     return out;
 }
 
@@ -73,29 +73,28 @@ void tst_frmMeltView::tree()
     QFETCH(QString, installDir);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, nodes);
-    QTreeWidget list;
-    list.setColumnCount(ColumnCount);
+    FileListView list;
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList parts = rows[i].split(u'|');
-        SetExtractPath(Add(&list, QStringLiteral("/src%1/%2").arg(i).arg(parts[0]), parts[0]), parts[1]);
+        list.Rows().SetExtractPath(list.Rows().Add(QStringLiteral("/src%1/%2").arg(i).arg(parts[0]), parts[0]), parts[1]);
     }
     frmMeltView view(nullptr, &list, installDir);
     view.Prepare();
     QCOMPARE(view.windowTitle(), QStringLiteral("配置ビュー"));
-    QCOMPARE(Dump(view.findChild<QTreeWidget*>(QStringLiteral("trvMelt"))), nodes);
+    QCOMPARE(Dump(view.findChild<QTreeView*>(QStringLiteral("trvMelt"))), nodes);
 }
 
 void tst_frmMeltView::coversOwnerAndFollowsResize()
 {
     QWidget owner;
     owner.setGeometry(120, 90, 700, 500);
-    QTreeWidget list;
+    FileListView list;
     frmMeltView view(&owner, &list, QString());
     view.Prepare();
     QCOMPARE(view.geometry(), owner.geometry());
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    auto* tree = view.findChild<QTreeWidget*>(QStringLiteral("trvMelt"));
+    auto* tree = view.findChild<QTreeView*>(QStringLiteral("trvMelt"));
     QCOMPARE(tree->geometry(), QRect(QPoint(0, 0), view.size()));
     view.resize(430, 260);
     QTRY_COMPARE(tree->geometry(), QRect(0, 0, 430, 260));

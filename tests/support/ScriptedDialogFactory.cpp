@@ -7,14 +7,14 @@ std::optional<Entry> ScriptedDialogFactory::AskEntry(QWidget*, EntryKind kind, c
     return onEntry ? onEntry(entryRequests.back()) : std::nullopt;
 }
 
-std::optional<QString> ScriptedDialogFactory::AskExtractPath(QWidget*, const QTreeWidget* lsvFile)
+std::optional<QString> ScriptedDialogFactory::AskExtractPath(QWidget*, const FileListView* lsvFile)
 {
     opened << QStringLiteral("frmMeltPath");
     ++pathRequests;
     return onPath ? onPath(lsvFile) : std::nullopt;
 }
 
-void ScriptedDialogFactory::ShowPlacement(QWidget*, QTreeWidget*, const QString& installDir)
+void ScriptedDialogFactory::ShowPlacement(QWidget*, const FileListView*, const QString& installDir)
 {
     opened << QStringLiteral("frmMeltView");
     placementViews << installDir;

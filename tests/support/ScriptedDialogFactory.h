@@ -21,7 +21,7 @@ public:
     std::function<std::optional<Entry>(const EntryRequest&)> onEntry;
 
     int pathRequests = 0;
-    std::function<std::optional<QString>(const QTreeWidget* lsvFile)> onPath;
+    std::function<std::optional<QString>(const FileListView* lsvFile)> onPath;
 
     QStringList placementViews;  // the install folder of each
     QStringList reports;
@@ -30,7 +30,7 @@ public:
     QStringList opened;
 
     std::optional<Entry> AskEntry(QWidget* owner, EntryKind kind, const std::optional<Entry>& current) override;
-    std::optional<QString> AskExtractPath(QWidget* owner, const QTreeWidget* lsvFile) override;
-    void ShowPlacement(QWidget* owner, QTreeWidget* lsvFile, const QString& installDir) override;
+    std::optional<QString> AskExtractPath(QWidget* owner, const FileListView* lsvFile) override;
+    void ShowPlacement(QWidget* owner, const FileListView* lsvFile, const QString& installDir) override;
     void ShowReport(QWidget* owner, const QString& text) override;
 };

@@ -2,7 +2,7 @@
 // tracking, saving, loading, and what a failed save leaves behind.
 #include "ScriptedWindow.h"
 #include "app/frmQuorin.h"
-#include "files/FileRows.h"
+#include "FilesRead.h"
 #include "outside/RecentFileList.h"
 #include "TestFiles.h"
 #include "WriteFailure.h"
@@ -114,9 +114,10 @@ void tst_DocumentWindow::roundTripGivesTheSameBytes()
     {
         Window win;
         frmQuorin& w = *win.w;
-        QTreeWidgetItem* row = FileRows::Add(w.lsvFile, QStringLiteral("/src/作業/説明書.txt"), QStringLiteral("説明書.txt"));
-        FileRows::SetExtractPath(row, QStringLiteral("文書\\日本語"));
-        FileRows::Add(w.lsvFile, "/src/a b.exe", "a b.exe");
+        FileRows& rows = w.lsvFile->Rows();
+        rows.SetExtractPath(rows.Add(QStringLiteral("/src/作業/説明書.txt"), QStringLiteral("説明書.txt")),
+                            QStringLiteral("文書\\日本語"));
+        rows.Add("/src/a b.exe", "a b.exe");
         w.txtWindowTitle->setText(QStringLiteral(" セットアップ "));
         w.txtInstallTitle->setText("   ");
         w.txtInstallDir->setText("%ProgramFiles%\\Viewer");
@@ -189,7 +190,7 @@ void tst_DocumentWindow::exampleListComesOutUnchanged()
     Window win;
     win.w->LoadPackList(dir.filePath("example.qrnl"));
     QCOMPARE(win.checkedFlags(), 0x61);  // boxes 0, 5 and 6
-    QCOMPARE(FileRows::ExtractPath(win.w->lsvFile->topLevelItem(1)), "doc");
+    QCOMPARE(win.w->lsvFile->Rows().At(1).ExtractPath, "doc");
     QVERIFY(win.save(dir.filePath("again.qrnl")));
     QCOMPARE(ReadAll(dir.filePath("again.qrnl")), example);
 }
@@ -377,7 +378,7 @@ void tst_DocumentWindow::noThenCancelledOpen()
 {
     Window win;
     frmQuorin& w = *win.w;
-    FileRows::Add(w.lsvFile, "/src/a", "a");
+    w.lsvFile->Rows().Add("/src/a", "a");
     w.setChanged(true);
     w.txtWindowTitle->setText("edited");
     win.dialogs.messageAnswers = {MsgResult::No};
@@ -386,7 +387,7 @@ void tst_DocumentWindow::noThenCancelledOpen()
     QCOMPARE(win.dialogs.fileDialogs.size(), 1);
     QCOMPARE(win.dialogs.fileDialogs[0].mode, 0);
     QCOMPARE(w.txtWindowTitle->text(), "edited");
-    QCOMPARE(w.lsvFile->topLevelItemCount(), 1);
+    QCOMPARE(w.lsvFile->Rows().Count(), 1);
     QVERIFY(w.Changed());
 
     win.dialogs.messageAnswers = {MsgResult::Cancel};
@@ -461,11 +462,11 @@ void tst_DocumentWindow::failedLoadLeavesDocumentAlone()
     QVERIFY(win.save(dir.filePath("mine.qrnl")));
     w.txtCommand->setText("edited");
     w.chkFlag[1]->setChecked(true);
-    FileRows::Add(w.lsvFile, "/src/a", "a");
+    w.lsvFile->Rows().Add("/src/a", "a");
     w.LoadPackList(dir.path());
     QCOMPARE(win.dialogs.messages.size(), 1);
     QCOMPARE(w.txtCommand->text(), "edited");
-    QCOMPARE(w.lsvFile->topLevelItemCount(), 1);
+    QCOMPARE(w.lsvFile->Rows().Count(), 1);
     QVERIFY(w.Changed());
     QVERIFY(w.TextsChanged());
     QCOMPARE(w.PackListPath(), dir.filePath("mine.qrnl"));
@@ -490,13 +491,15 @@ void tst_DocumentWindow::loadAppliesEverySection()
     QVERIFY(w.Changed());
 
     w.LoadPackList(list);
-    QCOMPARE(w.lsvFile->topLevelItemCount(), 2);
-    QCOMPARE(FileRows::SourcePath(w.lsvFile->topLevelItem(0)), "/src/a.txt");
-    QCOMPARE(FileRows::Name(w.lsvFile->topLevelItem(0)), "a.txt");
-    QCOMPARE(FileRows::ExtractPath(w.lsvFile->topLevelItem(0)), "doc");
-    QCOMPARE(FileRows::ExtractPath(w.lsvFile->topLevelItem(1)), QString());
+    QVERIFY(FilesRead(w));
+    const FileRows& rows = w.lsvFile->Rows();
+    QCOMPARE(rows.Count(), 2);
+    QCOMPARE(rows.At(0).SourcePath, "/src/a.txt");
+    QCOMPARE(rows.At(0).Name, "a.txt");
+    QCOMPARE(rows.At(0).ExtractPath, "doc");
+    QCOMPARE(rows.At(1).ExtractPath, QString());
     // Missing on disk: kept, with the missing-file picture.
-    QCOMPARE(FileRows::IconIndex(w.lsvFile->topLevelItem(1)), FileRows::MissingIcon);
+    QCOMPARE(rows.At(1).IconIndex, FileRows::MissingIcon);
     QCOMPARE(w.txtWindowTitle->text(), "second");
     QCOMPARE(w.txtInstallDir->text(), QString());
     QCOMPARE(win.checkedFlags(), 0x11);
@@ -550,7 +553,7 @@ void tst_DocumentWindow::legacyCp932ListShowsJapanese()
     QCOMPARE(w.txtClassTitle->text(), QStringLiteral("ビューア文書"));
     QCOMPARE(w.txtGroupTitle->text(), QStringLiteral("ﾋﾞｭｰｱ"));
     QCOMPARE(win.checkedFlags(), 0x61);
-    QCOMPARE(FileRows::Name(w.lsvFile->topLevelItem(1)), QStringLiteral("ソフト機能表.txt"));
+    QCOMPARE(w.lsvFile->Rows().At(1).Name, QStringLiteral("ソフト機能表.txt"));
     QCOMPARE(win.rowTexts(w.lsvGroup).value(1),
              QStringLiteral("ビューア|お読みください①|文書\\ソフト機能表.txt|viewer.exe"));
     QCOMPARE(w.txtTelop->toPlainText(), QStringLiteral("ご利用ありがとうございます。\n\nＯＫを押すと始まります。\n"));
