@@ -199,7 +199,12 @@ void tst_ProfileFile::duplicatesRepeatedSectionsAndBareKeys()
 
     file.WriteValue("FILE", "/a", "new");
     QCOMPARE(file.ReadSection("FILE"), Nul("/a=new|/b=2|/a=3|no equals|=empty key|/c=v=w"));
-    QCOMPARE(file.toBytes(), Crlf("[FILE]\n/a=new\n/b=2\n/a=3\nno equals\n=empty key\n/c=v=w\n[SET]\nx=0\n"));
+    // Written back as it stands, the second [FILE] where it was, with the
+    // file's own line ends; only the edited line is new.
+    QCOMPARE(file.toBytes(), QByteArray("[FILE]\n/a=new\n/b=2\n[SET]\nx=0\n[FILE]\n/a=3\nno equals\n=empty key\n/c=v=w\n"));
+    // A new entry goes to the end of the section's last occurrence.
+    file.WriteValue("FILE", "/d", "4");
+    QCOMPARE(file.toBytes(), QByteArray("[FILE]\n/a=new\n/b=2\n[SET]\nx=0\n[FILE]\n/a=3\nno equals\n=empty key\n/c=v=w\n/d=4\n"));
 }
 
 void tst_ProfileFile::sectionNamesIgnoreCaseKeysDoNot()
@@ -370,10 +375,11 @@ void tst_ProfileFile::badInput()
         QCOMPARE(text.isEmpty() ? 0 : text.count(QChar(u'\0')) + 1, pieces);
     QCOMPARE(loaded.file.ReadValue(section, key), value);
 
-    // Whatever was read is written back in a form that reads the same.
+    // Whatever was read is written back as it was, and reads the same.
     const QByteArray written = loaded.file.toBytes();
+    QCOMPARE(written, bytes);
     ProfileFile again;
-    again.setText(ProfileText::Decode(written));
+    again.setBytes(written);
     QCOMPARE(again.ReadSection(section), text);
     QCOMPARE(again.toBytes(), written);
 }
