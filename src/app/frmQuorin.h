@@ -11,6 +11,8 @@
 // file list, entries and build commands each have a file of their own.
 #pragma once
 
+#include "document/PackListFile.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -65,6 +67,9 @@ public:
 
     QString PackListPath() const;
     void setPackListPath(const QString& path);
+    // The file the document was read from or saved to; saves merge into what
+    // it held, and only a Writable() one is written by a build.
+    PackListSource Source;
     bool Changed() const;
     void setChanged(bool on);
     bool KeepLha() const;
@@ -200,6 +205,8 @@ private:
     // Selects the next (1) or previous (-1) tab, round the strip.
     void StepPage(int step);
     void PopupEditMenu(const QPoint& globalPos);
+    // The lines a load read other than they stand, in one message.
+    void ShowLoadProblems(const QString& path, const PackListReader::Problems& problems);
 
     Services services_;
     std::unique_ptr<UnlhaLibrary> ownArchiver_;

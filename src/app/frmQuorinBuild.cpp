@@ -8,6 +8,7 @@
 #include "build/BuildJob.h"
 #include "build/frmProgress.h"
 #include "files/FileRows.h"
+#include "files/LoadedKeys.h"
 #include "outside/DialogService.h"
 #include <QFileInfo>
 #include <QTreeWidget>
@@ -38,7 +39,8 @@ void frmQuorin::BuildArchive()
     ArchiveFolder = chosen.absolutePath();
     ArchiveName = chosen.fileName();
 
-    Build::JobSource source{chosen.absoluteFilePath(), previous, PackListPath(), KeepLha(), {}};
+    // Only a file read as a pack list, or saved as one, records the build.
+    Build::JobSource source{chosen.absoluteFilePath(), previous, Source.Writable() ? Source.path() : QString(), KeepLha(), {}};
     // A row is missing as the last refresh of the list found it.
     for (int i = 0; i < lsvFile->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lsvFile->topLevelItem(i);
@@ -47,6 +49,7 @@ void frmQuorin::BuildArchive()
     }
     Build::Job job = Build::MakeJob(source);
     job.Owner = static_cast<uintptr_t>(winId());
+    job.KeyMaps = LoadedKeys::Saved(settings());
 
     Build::Outcome outcome;
     {

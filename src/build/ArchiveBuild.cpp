@@ -11,6 +11,7 @@
 #include "SignStep.h"
 #include "SystemReason.h"
 
+#include "document/PackListFile.h"
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
 
@@ -256,11 +257,11 @@ Outcome BuildArchive(const Job& job, UnlhaLibrary& archiver, const CallRunner& r
     const auto recordPack = [&] {
         if (!job.WritePack)
             return;
-        profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("NAME"), QFileInfo(places.exe).fileName());
-        profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("PATH"), places.folder);
-        // A pack list that cannot be written does not stop the build: the
-        // archive is still made from what the file held.
-        profile.Flush();
+        // Only those two lines change, and only in a file that still reads
+        // as a pack list. One that cannot be written does not stop the
+        // build: the archive is still made from what the file held.
+        QString why;
+        PackListFile::RecordArchive(job.PackListPath, QFileInfo(places.exe).fileName(), places.folder, job.KeyMaps, &why);
     };
 
     // 3.

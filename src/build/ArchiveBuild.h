@@ -33,6 +33,8 @@
 // output with the commands that had finished.
 #pragma once
 
+#include "document/FileKeys.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +60,7 @@ struct Job {
                             // are recorded in PACK
     QString PackListPath;   // empty: nothing is written and the set-up reads empty
     bool WritePack = true;  // false leaves the pack list file untouched
+    FileKeys::Mappings KeyMaps;  // a Windows PACK PATH is recorded through these
     QList<SourceRow> Rows;  // in list order
     bool KeepLha = false;
     QString PreviousExePath;  // the output the pack list recorded before: its

@@ -163,6 +163,12 @@ uint16_t flag_bits(std::string_view value) {
     return w.fits ? uint16_t(uint64_t(w.value) & boxes) : 0;
 }
 
+size_t setup_fields(std::string_view value, std::string_view (&out)[4]) {
+    const std::vector<std::string_view> parts = split(value, ',');
+    for (size_t i = 0; i < 4; ++i) out[i] = i < parts.size() ? trim(parts[i]) : std::string_view();
+    return parts.size();
+}
+
 void append_control_line(std::string& out, std::string_view line) {
     for (char c : line) out += c == '\r' || c == '\n' ? ' ' : c;
     out += "\r\n";
@@ -193,10 +199,11 @@ void SetupWriter::add(std::string_view key, std::string_view value) {
     }
     if (kind == SetupKind::ClassFields || kind == SetupKind::GroupFields) {
         if (value.empty()) return;
-        const std::vector<std::string_view> parts = split(value, ',');
+        std::string_view fields[4];
+        setup_fields(value, fields);
         line.value.clear();
         for (size_t i = 0; i < 4; ++i) {
-            const std::string_view f = i < parts.size() ? trim(parts[i]) : std::string_view();
+            const std::string_view f = fields[i];
             // A shortcut's icon goes only when there is one.
             if (i == 3 && kind == SetupKind::GroupFields && f.empty()) break;
             if (i > 0) line.value += ',';

@@ -86,6 +86,10 @@ LeadingWhole leading_whole(std::string_view text);
 // only those of the eight flag boxes (flags.h).
 uint16_t flag_bits(std::string_view value);
 
+// The first four comma-separated fields of a $Class or $Group value, each
+// trimmed; missing ones empty. Returns how many fields the value holds.
+size_t setup_fields(std::string_view value, std::string_view (&out)[4]);
+
 // Appends `line` and CR LF; a line break inside `line` would split it in
 // two, so CR and LF become blanks.
 void append_control_line(std::string& out, std::string_view line);

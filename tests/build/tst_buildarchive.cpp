@@ -115,12 +115,11 @@ frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
     s.dialogs = &dialogs;
     s.archiver = archiver;
     window = std::make_unique<frmQuorin>(s);
-    window->setPackListPath(packList);
+    // Loaded as a pack list, so a build may record its installer there; the
+    // list holds src/a.exe and src/b.txt (into "doc").
+    window->LoadPackList(packList);
     window->ArchiveFolder = path("old");
     window->ArchiveName = QStringLiteral("old.exe");
-    FileRows::Add(window->lsvFile, path("src/a.exe"), "a.exe");
-    QTreeWidgetItem* b = FileRows::Add(window->lsvFile, path("src/b.txt"), "b.txt");
-    FileRows::SetExtractPath(b, "doc");
     window->setChanged(false);
     window->show();
     return window.get();

@@ -102,17 +102,19 @@ void tst_ControlFiles::lines_data()
         << QByteArray("$Class=a,b,c,d\r\n$Class=a,b,c,d\r\n");
     QTest::newRow("notice splits at its first = only")
         << Entries{{T, "3", "a=b"}} << QByteArray("a=b\r\n") << Absent();
-    QTest::newRow("hand-made entries: $ in the value counts, none gives no line")
+    // Every GROUP entry is a row in the window, whatever its key says, so it
+    // is one for the installer too (here one it refuses, for the build to say).
+    QTest::newRow("hand-made entries: $ in a SET value counts, none gives no line")
         << Entries{{S, "Note", "see $here=too"}, {S, "Plain", "text"}, {G, "Menu", "x"}} << Absent()
-        << QByteArray("$here=too\r\n");
+        << QByteArray("$here=too\r\n$Group=x,,\r\n");
     QTest::newRow("no qualifying entry: empty set-up file; an empty notice line is a line")
         << Entries{{S, "Plain", "text"}, {T, "0", ""}} << QByteArray("\r\n") << QByteArray("");
-    QTest::newRow("blanks and commas stay as stored")
+    QTest::newRow("blanks around values go, as the installer reads them; fields as the window shows them")
         << Entries{{S, "$WindowTitle", " a b "}, {G, "1$Group", ",,,"}} << Absent()
-        << QByteArray("$WindowTitle= a b \r\n$Group=,,,\r\n");
+        << QByteArray("$WindowTitle=a b\r\n$Group=,,\r\n");
     QTest::newRow("section order SET, CLASS, GROUP whatever the file order")
-        << Entries{{G, "1$Group", "g"}, {C, "1$Class", "c"}, {S, "$Command", "s"}} << Absent()
-        << QByteArray("$Command=s\r\n$Class=c\r\n$Group=g\r\n");
+        << Entries{{G, "1$Group", "g,t,f"}, {C, "1$Class", "c,t,f,k"}, {S, "$Command", "s"}} << Absent()
+        << QByteArray("$Command=s\r\n$Class=c,t,f,k\r\n$Group=g,t,f\r\n");
     QTest::newRow("Japanese text in UTF-8")
         << Entries{{S, "$WindowTitle", QStringLiteral("ビューア")}, {T, "0", QStringLiteral("ようこそ")}}
         << QStringLiteral("ようこそ\r\n").toUtf8() << QStringLiteral("$WindowTitle=ビューア\r\n").toUtf8();

@@ -92,14 +92,14 @@ void tst_PackListReader::sections_data()
 
     PackList set = doc;
     set.WindowTitle = "second";
-    set.InstallTitle = " spaced ";
+    set.InstallTitle = "spaced";
     set.InstallDir = "%ProgramFiles%\\x";
     set.ClassTitle = "a=b";
     set.GroupTitle = QStringLiteral("グループ");
     set.Command = "run.exe";
     set.Version = "1.2.0-beta=2";
     set.Publisher = QStringLiteral("\"株式会社\" & Co.");
-    QTest::newRow("SET: exact keys, later wins, other case ignored")
+    QTest::newRow("SET: exact keys, later wins, other case ignored, blanks around values go")
         << QStringLiteral("[SET]\n$WindowTitle=first\n$windowtitle=ignored\n$WindowTitle=second\n"
                           "$InstallTitle= spaced \n$InstallDir=%ProgramFiles%\\x\n$ClassTitle=a=b\n"
                           "$GroupTitle=グループ\n$Command=run.exe\n$Unknown=1\nWindowTitle=no dollar\n"
@@ -165,11 +165,20 @@ void tst_PackListReader::roundTrip()
 
     const QByteArray first = Written(doc);
     ProfileFile file;
-    file.setText(ProfileText::Decode(first));
+    file.setBytes(first);
     PackList loaded;
     PackListReader::Read(file, loaded);
-    QCOMPARE(loaded, doc);  // the telop already ended in CR LF
-    QCOMPARE(Written(loaded), first);
+    // As written but for the blanks around single-line settings, which the
+    // reader drops as the old profile reader and the installer do; the
+    // telop already ended in CR LF.
+    PackList expected = doc;
+    expected.WindowTitle = QStringLiteral("セットアップ");
+    expected.ClassTitle = "two leading blanks";
+    expected.Version = QStringLiteral("2.0 (ベータ)");
+    QCOMPARE(loaded, expected);
+    // Saved again into what it was read from: the same bytes.
+    PackListWriter::Write(loaded, file);
+    QCOMPARE(file.toBytes(), first);
 }
 
 void tst_PackListReader::legacyCp932List()

@@ -171,7 +171,9 @@ void tst_DocumentWindow::roundTripGivesTheSameBytes()
 
     Window win;
     win.w->LoadPackList(first);
-    QCOMPARE(win.w->txtWindowTitle->text(), QStringLiteral(" セットアップ "));
+    // Blanks around a value do not count, as the old profile reader and the
+    // installer read it; the next save leaves the line as it stands.
+    QCOMPARE(win.w->txtWindowTitle->text(), QStringLiteral("セットアップ"));
     QCOMPARE(win.checkedFlags(), 0x11);
     QVERIFY(win.w->chkAskRegist->isChecked());
     QCOMPARE(win.w->txtVersion->text(), QStringLiteral("2.0 β"));
@@ -500,7 +502,19 @@ void tst_DocumentWindow::loadAppliesEverySection()
     QVERIFY(!w.Changed());
     QVERIFY(!w.TextsChanged());
     QCOMPARE(w.recent().Files().value(0), list);
-    QVERIFY(win.dialogs.messages.isEmpty());
+    // Every line read other than it stands, named like a compiler names it.
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(win.dialogs.messages[0].style, int(MsgStyle::OkExclamation));
+    QCOMPARE(win.dialogs.messages[0].text.split(u'\n'),
+             (QStringList{QStringLiteral("パックリストに、そのままでは読めない行がありました。"),
+                          QStringLiteral("list.qrnl:4: 「キー=値」の形ではありません(この行は読みません): no equals"),
+                          QStringLiteral("list.qrnl:5: 同じファイルがもう一度あります(2 行目のほうを使います): /src/a.txt"),
+                          QStringLiteral("list.qrnl:9: $WindowTitle がもう一度あります(7 行目ではなくこの行の値を使います)"),
+                          QStringLiteral("list.qrnl:15: 5 番目からの項目は使われません: a,b,c,d,e"),
+                          QStringLiteral("list.qrnl:15: 関連付けのファイル「c」は一覧にありません"),
+                          QStringLiteral("list.qrnl:16: 値が空なので項目になりません(この行は使われません)"),
+                          QStringLiteral("list.qrnl:18: 値が空なので項目になりません(この行は使われません)"),
+                          QStringLiteral("list.qrnl:19: スタートメニューの項目のファイル「f」は一覧にありません")}));
 }
 
 void tst_DocumentWindow::missingPackKeepsArchive()
@@ -545,8 +559,8 @@ void tst_DocumentWindow::legacyCp932ListShowsJapanese()
 }
 
 // A legacy list whose half-width katakana happen to form UTF-8 loads as
-// katakana, and the next save keeps them (now in UTF-8) instead of making
-// the misreading permanent.
+// katakana, and the next save keeps them (in the list's own CP932) instead
+// of making the misreading permanent.
 void tst_DocumentWindow::legacyKatakanaThatIsValidUtf8()
 {
     QTemporaryDir dir;
@@ -559,7 +573,8 @@ void tst_DocumentWindow::legacyKatakanaThatIsValidUtf8()
     QVERIFY(win.save(path));
     w.LoadPackList(path);
     QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ﾃｽ"));
-    QVERIFY(ReadAll(path).contains(QStringLiteral("$WindowTitle=ﾃｽ\r\n").toUtf8()));
+    // The line as it stood; only PACK, which every save writes, is new.
+    QVERIFY(ReadAll(path).startsWith("[SET]\r\n$WindowTitle=\xC3\xBD\r\n[PACK]\r\nNAME=\r\n"));
 }
 
 // A no-break space and a pasted line separator are saved as they are; Shift
