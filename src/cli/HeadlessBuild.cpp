@@ -10,6 +10,7 @@
 #include "build/SignCommand.h"
 #include "document/FileKeys.h"
 #include "document/PackList.h"
+#include "document/PackListFile.h"
 #include "document/PackListReader.h"
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
@@ -47,8 +48,9 @@ const char kHelp[] =
     "                   検査で見つかった問題をすべて表示する\n"
     "  --json           結果を JSON で標準出力に書く(入れたファイルとその大きさと\n"
     "                   圧縮法、結果、警告、自己解凍書庫の SHA-256)\n"
-    "  --warnings-as-errors  警告(見つからず除くファイル、入れるファイルがない)が\n"
-    "                   あれば、何も書き込まずに終了コード 9 で終わる\n"
+    "  --warnings-as-errors  警告(見つからず除くファイル、入れるファイルがない、\n"
+    "                   パックリストのそのままでは読めない行)があれば、何も書き込まずに\n"
+    "                   終了コード 9 で終わる\n"
     "  --map 元=先      パックリストのファイルのパスの先頭「元」(大文字小文字を\n"
     "                   区別しない)を、このマシンのフォルダ「先」と読み替える。\n"
     "                   例: --map 'C:\\Work=/home/me/work'。「元」より下の \\ は /\n"
@@ -203,6 +205,16 @@ QString OutputPath(const Options& o, const PackList& doc, const QFileInfo& packL
     return QFileInfo(packList.absoluteDir(), doc.ArchiveFolder + QLatin1Char('/') + doc.ArchiveName).absoluteFilePath();
 }
 
+// A text with none of the pack list's sections, or no text at all, is no
+// pack list to build from.
+bool PackListIsReadable(const ProfileFile& profile, const QString& name, QString* reason)
+{
+    const QString why = PackListFile::NotAPackList(profile);
+    if (!why.isEmpty())
+        *reason = QStringLiteral("%1: %2").arg(name, why);
+    return why.isEmpty();
+}
+
 // The pack list from a file, or from standard input for "-". False with the
 // exit code's reason when there is none to read.
 bool ReadPackList(const QString& name, ProfileFile& profile, QString* reason)
@@ -218,8 +230,8 @@ bool ReadPackList(const QString& name, ProfileFile& profile, QString* reason)
             *reason = QStringLiteral("標準入力のパックリストが空です");
             return false;
         }
-        profile.setText(ProfileText::Decode(bytes));
-        return true;
+        profile.setBytes(bytes);
+        return PackListIsReadable(profile, QStringLiteral("標準入力"), reason);
     }
     const QFileInfo packList(name);
     if (!packList.isFile()) {
@@ -236,7 +248,7 @@ bool ReadPackList(const QString& name, ProfileFile& profile, QString* reason)
         *reason = QStringLiteral("パックリストを読めません(大きすぎるか、読み取りに失敗しました): %1").arg(name);
         return false;
     }
-    return true;
+    return PackListIsReadable(profile, name, reason);
 }
 
 QList<PlannedFile> Plan(const Build::Job& job)
@@ -352,7 +364,8 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     // From standard input, a relative PACK PATH counts from the working folder.
     const QFileInfo packList = fromStdin ? QFileInfo(QDir::current(), o.packList) : QFileInfo(o.packList);
     PackList doc;
-    PackListReader::Read(profile, doc);
+    PackListReader::Problems listProblems;
+    PackListReader::Read(profile, doc, &listProblems);
 
     const QString exePath = OutputPath(o, doc, packList);
     if (exePath.isEmpty())
@@ -391,6 +404,13 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     result.planned = Plan(job);
     result.missing = missing;
     result.warnings = Warnings(job, o.allowMissing);
+    // Lines of the pack list read other than they stand: warnings, named as
+    // a compiler names them.
+    const QString label = fromStdin ? QStringLiteral("<stdin>") : o.packList;
+    for (const PackListReader::Problem& p : listProblems) {
+        result.warnings << PackListReader::ProblemText(label, p);
+        Print(err, PackListReader::ProblemText(label, p, QStringLiteral("警告")) + QLatin1Char('\n'));
+    }
     if (o.dryRun)
         return DryRun(o, job, result, out, err);
     if (!missing.isEmpty() && !o.allowMissing)

@@ -25,10 +25,11 @@ QList<Piece> Pieces(const ProfileFile& file, const QString& section)
     return pieces;
 }
 
-QString ProblemText(const QString& fileLabel, const Problem& problem)
+QString ProblemText(const QString& fileLabel, const Problem& problem, const QString& severity)
 {
-    return problem.line > 0 ? QStringLiteral("%1:%2: %3").arg(fileLabel).arg(problem.line).arg(problem.text)
-                            : QStringLiteral("%1: %2").arg(fileLabel, problem.text);
+    const QString text = severity.isEmpty() ? problem.text : severity + QStringLiteral(": ") + problem.text;
+    return problem.line > 0 ? QStringLiteral("%1:%2: %3").arg(fileLabel).arg(problem.line).arg(text)
+                            : QStringLiteral("%1: %2").arg(fileLabel, text);
 }
 
 namespace {

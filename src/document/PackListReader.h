@@ -50,7 +50,8 @@ using Problems = QList<Problem>;
 // (an entry whose file is not listed), in line order.
 void Read(const ProfileFile& file, PackList& doc, Problems* problems = nullptr);
 
-// "list.qrnl:12: text", as compilers name a place.
-QString ProblemText(const QString& fileLabel, const Problem& problem);
+// "list.qrnl:12: text", as compilers name a place; with a severity,
+// "list.qrnl:12: 警告: text".
+QString ProblemText(const QString& fileLabel, const Problem& problem, const QString& severity = {});
 
 } // namespace PackListReader

@@ -244,6 +244,11 @@ QStringList Write(const PackList& doc, ProfileFile& file)
     return unwritable;
 }
 
+void SetSetting(ProfileFile& file, const QString& key, const QString& value)
+{
+    SetKey(file, key, value.isNull() ? QStringLiteral("") : value, false);
+}
+
 void WritePack(ProfileFile& file, const QString& name, const QString& folder)
 {
     WritePackValue(file, kName, name);

@@ -29,6 +29,11 @@ QStringList Write(const PackList& doc, ProfileFile& file);
 // value already.
 void WritePack(ProfileFile& file, const QString& name, const QString& folder);
 
+// One "SET" key set to `value` for good: its first line gets the value, any
+// later ones go (they would win, or add their bits), a missing key goes in
+// its place in the order of writing.
+void SetSetting(ProfileFile& file, const QString& key, const QString& value);
+
 // A single-line setting made only of blanks is not written.
 bool IsBlank(const QString& text);
 // The notice text as saved: one trailing CR LF removed. The window shows the
