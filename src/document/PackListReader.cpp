@@ -82,10 +82,11 @@ void ReadFiles(const ProfileFile& file, Reading& r)
             continue;
         }
         firstLine.insert(key, e.number);
-        QString value = FileEntryText::ReadValue(e.value);
+        const QString value = FileEntryText::ReadValue(e.value);
         if (value.isEmpty())
-            value = FileEntryText::NameOf(key);
-        r.doc.Files.append(PackFile{key, PathTools::NameOf(value), PathTools::FolderOf(value)});
+            r.doc.Files.append(PackFile{key, FileEntryText::NameOf(key), QString()});
+        else
+            r.doc.Files.append(PackFile{key, PathTools::NameOf(value), PathTools::FolderOf(value)});
     }
 }
 
@@ -116,9 +117,12 @@ void ReadSet(const ProfileFile& file, Reading& r)
     for (const ProfileFile::Line& e : file.Entries(kSet)) {
         const QString value = SetupText::Trimmed(e.value);
         const SetupText::Kind kind = SetupText::KindOf(e.key);
-        if (kind == SetupText::Kind::Unknown || kind == SetupText::Kind::ClassFields
-            || kind == SetupText::Kind::GroupFields)
+        if (kind == SetupText::Kind::Unknown)
             continue;  // passed on to the installer as they stand
+        if (kind == SetupText::Kind::ClassFields || kind == SetupText::Kind::GroupFields) {
+            r.problem(e.number, Tr("%1 は [SET] では使われません([CLASS] か [GROUP] に書いてください)").arg(e.key));
+            continue;
+        }
         const auto seen = firstLine.constFind(e.key);
         if (seen != firstLine.cend() && kind != SetupText::Kind::Presence) {
             r.problem(e.number, kind == SetupText::Kind::Flags

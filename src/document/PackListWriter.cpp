@@ -149,10 +149,10 @@ QStringList WriteFiles(const PackList& doc, ProfileFile& file)
             continue;
         }
         if (const auto it = stored.constFind(row.SourcePath); it != stored.cend()) {
-            QString value = FileEntryText::ReadValue(it->value);
-            if (value.isEmpty())
-                value = FileEntryText::NameOf(row.SourcePath);
-            if (value == FileValue(row)) {
+            const QString value = FileEntryText::ReadValue(it->value);
+            const bool same = value.isEmpty() ? row.ExtractPath.isEmpty() && row.Name == FileEntryText::NameOf(row.SourcePath)
+                                              : value == FileValue(row);
+            if (same) {
                 entries.append({it->key, it->value});
                 continue;
             }
@@ -202,7 +202,9 @@ void WriteTelop(ProfileFile& file, const QString& telop, const QString& stored)
     file.ReplaceEntries(kTelop, entries);
 }
 
-void WritePackValue(ProfileFile& file, const QString& key, const QString& value)
+// A list that has its PACK section but not the key reads the same without
+// an empty one; a new list always gets both.
+void WritePackValue(ProfileFile& file, const QString& key, const QString& value, bool hadPack)
 {
     for (const Line& e : file.Entries(kPack)) {
         if (e.key != key)
@@ -211,7 +213,17 @@ void WritePackValue(ProfileFile& file, const QString& key, const QString& value)
             file.Replace(e.id, key, value);
         return;
     }
-    file.Append(kPack, key, value);
+    if (!value.isEmpty() || !hadPack)
+        file.Append(kPack, key, value);
+}
+
+bool HasSection(const ProfileFile& file, const QString& name)
+{
+    for (const QString& s : file.Sections()) {
+        if (s.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -251,8 +263,9 @@ void SetSetting(ProfileFile& file, const QString& key, const QString& value)
 
 void WritePack(ProfileFile& file, const QString& name, const QString& folder)
 {
-    WritePackValue(file, kName, name);
-    WritePackValue(file, kPath, folder);
+    const bool hadPack = HasSection(file, kPack);
+    WritePackValue(file, kName, name, hadPack);
+    WritePackValue(file, kPath, folder, hadPack);
 }
 
 } // namespace PackListWriter

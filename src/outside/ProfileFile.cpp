@@ -344,9 +344,10 @@ struct ProfileFile::Data {
                 return false;
             }
             *out += bytes;
-            // Line ends as read are ASCII in every encoding but UTF-16, which
-            // never gives up its encoding.
-            QByteArray end = l.hasRaw ? l.end : newEnd;
+            // A line read keeps its own end, also when edited; line ends as
+            // read are ASCII in every encoding but UTF-16, which never gives
+            // up its encoding. A new line ends like the file's first.
+            QByteArray end = l.number > 0 ? l.end : newEnd;
             if (end.isEmpty() && k + 1 < ids.size())
                 end = newEnd;
             *out += end;

@@ -74,6 +74,24 @@ void tst_PackListReader::sections_data()
            "/w/readme.txt=other\\name.txt\n/w/deep=a\\b\\x\n"
         << files;
 
+    PackList ownName = doc;
+    ownName.Files = {{"C:\\src\\a.txt", "a.txt", ""}, {"/src/b.txt", "b.txt", ""}, {"rel/c.txt", "c.txt", ""},
+                     {"C:/src/d.txt", "d.txt", ""}, {"rel\\e.txt", "rel\\e.txt", ""}};
+    // A backslash separates only in a Windows key; on this platform it is
+    // part of a name.
+    QTest::newRow("FILE: an empty value is the file's own name at the install root")
+        << "[FILE]\nC:\\src\\a.txt=\n/src/b.txt=\nrel/c.txt=\nC:/src/d.txt= \nrel\\e.txt=\n" << ownName;
+
+    PackList hand = doc;
+    hand.WindowTitle = "X";
+    hand.InstallTitle = "Y";
+    hand.Command = "a  b";
+    hand.Files = {{"/w/a.txt", "a.txt", "doc"}, {"/w/b c.txt", "b c.txt", ""}};
+    QTest::newRow("hand-edited lines: blanks around keys and values go, inner ones stay")
+        << "[SET]\n$WindowTitle = X\n  $InstallTitle=Y\n\t$Command = a  b \t\n[FILE]\n /w/a.txt = doc\\a.txt \n"
+           "\"/w/b c.txt\"=b c.txt\n"
+        << hand;
+
     auto flag = [&doc](quint16 word, bool ask = false) {
         PackList d = doc;
         d.Flag = word;
@@ -86,6 +104,7 @@ void tst_PackListReader::sections_data()
     QTest::newRow("$Flag rounds half to even") << "[SET]\n$Flag=2.5\n" << flag(0x0002);
     QTest::newRow("$Flag bits of no box ignored") << "[SET]\n$Flag=65535\n" << flag(0x1B1B);
     QTest::newRow("$Flag twice: bits of both") << "[SET]\n$Flag=1\n$Flag=4096\n" << flag(0x1001);
+    QTest::newRow("$Flag three ways: 1, 256, &H200") << "[SET]\n$Flag=1\n$Flag=256\n$Flag=&H200\n" << flag(0x0301);
     QTest::newRow("$AskRegist 0 still counts") << "[SET]\n$AskRegist=0\n" << flag(0, true);
     QTest::newRow("$AskRegist without value") << "[SET]\n$AskRegist=\n" << flag(0, true);
     QTest::newRow("$AskRegist without = is no entry") << "[SET]\n$AskRegist\n" << flag(0);
