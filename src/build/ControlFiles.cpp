@@ -95,14 +95,20 @@ ControlFileSet ComposeControlFiles(const ProfileFile& profile)
     if (HasEntries(profile, kSet) || HasEntries(profile, kClass) || HasEntries(profile, kGroup)) {
         set.hasSetup = true;
         qsfx::SetupWriter setup;
-        // SET: every entry from its first "$", but associations and
-        // shortcuts, which the window reads from their own sections only.
+        // SET: every entry from its first "$", for keys the installer does
+        // not know yet; a known key only as the window reads it: spelt
+        // exactly ("3$Flag" is not "$Flag"), and no associations or
+        // shortcuts, which the window reads from their own sections.
         for (const ProfileFile::Line& e : profile.Entries(kSet)) {
+            const QString key = SetupText::DollarKey(e.key, e.value);
+            if (key.isEmpty())
+                continue;
+            const SetupText::Kind kind = SetupText::KindOf(key);
             const QString piece = e.key + u'=' + e.value;
-            const qsizetype dollar = piece.indexOf(u'$');
-            const SetupText::Kind kind = SetupText::KindOf(e.key);
-            if (dollar >= 0 && kind != SetupText::Kind::ClassFields && kind != SetupText::Kind::GroupFields)
-                setup.add_line(Utf8(piece.mid(dollar)));
+            if (kind == SetupText::Kind::Unknown)
+                setup.add_line(Utf8(piece.mid(piece.indexOf(u'$'))));
+            else if (key == e.key && kind != SetupText::Kind::ClassFields && kind != SetupText::Kind::GroupFields)
+                setup.add(Utf8(key), Utf8(SetupText::Trimmed(e.value)));
         }
         // The window takes every entry of these two for a row, whatever its
         // key says; so does the installer.

@@ -117,8 +117,14 @@ void ReadSet(const ProfileFile& file, Reading& r)
     for (const ProfileFile::Line& e : file.Entries(kSet)) {
         const QString value = SetupText::Trimmed(e.value);
         const SetupText::Kind kind = SetupText::KindOf(e.key);
-        if (kind == SetupText::Kind::Unknown)
-            continue;  // passed on to the installer as they stand
+        if (kind == SetupText::Kind::Unknown) {
+            // Passed on to the installer as they stand, unless they look like
+            // a key of its own that the window does not read that way.
+            const QString passed = SetupText::DollarKey(e.key, e.value);
+            if (SetupText::KindOf(passed) != SetupText::Kind::Unknown)
+                r.problem(e.number, Tr("「%1」は %2 ではありません(この行は使われません)").arg(e.key, passed));
+            continue;
+        }
         if (kind == SetupText::Kind::ClassFields || kind == SetupText::Kind::GroupFields) {
             r.problem(e.number, Tr("%1 は [SET] では使われません([CLASS] か [GROUP] に書いてください)").arg(e.key));
             continue;

@@ -35,6 +35,16 @@ Kind KindOf(const QString& key)
     return Kind::Unknown;
 }
 
+QString DollarKey(const QString& key, const QString& value)
+{
+    const QString piece = key + u'=' + value;
+    const qsizetype dollar = piece.indexOf(u'$');
+    if (dollar < 0)
+        return {};
+    const std::string line = Utf8(QStringView(piece).sliced(dollar));
+    return FromUtf8(qsfx::split_entry(line).key);
+}
+
 QString Trimmed(QStringView text)
 {
     const std::string utf8 = Utf8(text);

@@ -13,6 +13,10 @@ namespace SetupText {
 enum class Kind { Text, Flags, Presence, ClassFields, GroupFields, Unknown };
 Kind KindOf(const QString& key);
 
+// The key the installer gets from an entry: the build passes each SET entry
+// on from its first "$" ("3$Flag=1" gives "$Flag"); empty without a "$".
+QString DollarKey(const QString& key, const QString& value);
+
 // Without the blanks and tabs around it.
 QString Trimmed(QStringView text);
 // The bits of the eight flag boxes that a $Flag value sets.
