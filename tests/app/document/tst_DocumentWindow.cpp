@@ -88,6 +88,8 @@ private slots:
     void commandLine();
     void relativePathIsRecordedInFull();
     void failedLoadLeavesDocumentAlone();
+    void noPackListIsRefusedAndNeverWritten();
+    void oneBadByteNamesItsLine();
     void loadAppliesEverySection();
     void missingPackKeepsArchive();
     void legacyCp932ListShowsJapanese();
@@ -459,6 +461,61 @@ void tst_DocumentWindow::failedLoadLeavesDocumentAlone()
     QVERIFY(w.Changed());
     QVERIFY(w.TextsChanged());
     QCOMPARE(w.PackListPath(), dir.filePath("mine.qrnl"));
+}
+
+// A program renamed like a pack list: the load refuses it and the document
+// stays as it was; a save that picks it refuses too, and the program keeps
+// every byte.
+void tst_DocumentWindow::noPackListIsRefusedAndNeverWritten()
+{
+    QTemporaryDir dir;
+    QByteArray program("MZ\x90\x00\x03\x00\x00\x00", 8);
+    program += QByteArray(500, '\0') + "This program cannot be run in DOS mode.\r\n[PACK]\r\n";
+    const QString hello = dir.filePath("hello.qrnl");
+    QVERIFY(WriteAll(hello, program));
+    Window win;
+    frmQuorin& w = *win.w;
+    QVERIFY(win.save(dir.filePath("mine.qrnl")));
+    w.txtCommand->setText("edited");
+    w.LoadPackList(hello);
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(win.dialogs.messages[0].text,
+             QStringLiteral("パックリストを読み込めませんでした(%1)\nパックリストではありません(テキストではなくバイナリのファイルです)").arg(hello));
+    QCOMPARE(win.dialogs.messages[0].style, int(MsgStyle::OkExclamation));
+    QCOMPARE(w.PackListPath(), dir.filePath("mine.qrnl"));
+    QCOMPARE(w.Source.path(), dir.filePath("mine.qrnl"));
+    QCOMPARE(w.txtCommand->text(), "edited");
+
+    FileRows::Add(w.lsvFile, "/src/a", "a");
+    w.setChanged(true);
+    QVERIFY(!win.save(hello));
+    QCOMPARE(win.dialogs.messages.size(), 2);
+    QVERIFY2(win.dialogs.messages[1].text.contains(QStringLiteral("上書きしません")), qPrintable(win.dialogs.messages[1].text));
+    QVERIFY(w.Changed());
+    QCOMPARE(ReadAll(hello), program);
+}
+
+// One bad byte in a UTF-8 list costs that line: the others read as UTF-8,
+// the message names the line, and a save without changes writes the file
+// back as it was.
+void tst_DocumentWindow::oneBadByteNamesItsLine()
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = ReadAll(qEnvironmentVariable("QUORIN_TEST_DATA") + QStringLiteral("/utf8-bad-byte.qrnl"));
+    QVERIFY(!bytes.isEmpty());
+    const QString list = dir.filePath("utf8-bad-byte.qrnl");
+    QVERIFY(WriteAll(list, bytes));
+    Window win;
+    frmQuorin& w = *win.w;
+    w.LoadPackList(list);
+    QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ビューア"));
+    QCOMPARE(w.lsvFile->topLevelItemCount(), 2);
+    QCOMPARE(FileRows::Name(w.lsvFile->topLevelItem(0)), QStringLiteral("説明書.txt"));
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(win.dialogs.messages[0].text.split(u'\n').value(1),
+             QStringLiteral("utf8-bad-byte.qrnl:3: 文字コードが読めない行です(この行は読みませんが、保存してもそのまま残ります)"));
+    QVERIFY(win.save(list));
+    QCOMPARE(ReadAll(list), bytes);
 }
 
 void tst_DocumentWindow::loadAppliesEverySection()
