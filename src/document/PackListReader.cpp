@@ -90,25 +90,14 @@ void ReadFiles(const ProfileFile& file, Reading& r)
     }
 }
 
+// The document's text fields in the installer's order of text keys.
 QString* TextField(PackList& doc, const QString& key)
 {
-    if (key == kWindowTitle)
-        return &doc.WindowTitle;
-    if (key == kInstallTitle)
-        return &doc.InstallTitle;
-    if (key == kInstallDir)
-        return &doc.InstallDir;
-    if (key == kClassTitle)
-        return &doc.ClassTitle;
-    if (key == kCommand)
-        return &doc.Command;
-    if (key == kGroupTitle)
-        return &doc.GroupTitle;
-    if (key == kVersion)
-        return &doc.Version;
-    if (key == kPublisher)
-        return &doc.Publisher;
-    return nullptr;
+    static QString PackList::* const fields[SetupText::kTextKeys] = {
+        &PackList::WindowTitle, &PackList::InstallTitle, &PackList::InstallDir, &PackList::ClassTitle,
+        &PackList::Command,     &PackList::GroupTitle,   &PackList::Version,    &PackList::Publisher};
+    const int slot = SetupText::TextSlot(key);
+    return slot < 0 ? nullptr : &(doc.*fields[slot]);
 }
 
 void ReadSet(const ProfileFile& file, Reading& r)

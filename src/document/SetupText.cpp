@@ -35,6 +35,13 @@ Kind KindOf(const QString& key)
     return Kind::Unknown;
 }
 
+int TextSlot(const QString& key)
+{
+    static_assert(qsfx::kSetupTextKeys == kTextKeys);
+    const int place = qsfx::setup_key(Utf8(key));
+    return qsfx::setup_kind(place) == qsfx::SetupKind::Text ? place : -1;
+}
+
 QString DollarKey(const QString& key, const QString& value)
 {
     const QString piece = key + u'=' + value;

@@ -12,6 +12,11 @@ namespace SetupText {
 
 enum class Kind { Text, Flags, Presence, ClassFields, GroupFields, Unknown };
 Kind KindOf(const QString& key);
+// A text key's place among the text keys, in the installer's order
+// ($WindowTitle, $InstallTitle, $InstallDir, $ClassTitle, $Command,
+// $GroupTitle, $Version, $Publisher); -1 for any other key.
+int TextSlot(const QString& key);
+inline constexpr int kTextKeys = 8;
 
 // The key the installer gets from an entry: the build passes each SET entry
 // on from its first "$" ("3$Flag=1" gives "$Flag"); empty without a "$".
