@@ -15,6 +15,7 @@
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,7 +232,7 @@ bool ReadPackList(const QString& name, ProfileFile& profile, QString* reason)
             return false;
         }
         profile.setBytes(bytes);
-        return PackListIsReadable(profile, QStringLiteral("標準入力"), reason);
+        return PackListIsReadable(profile, QCoreApplication::translate("Headless", "標準入力"), reason);
     }
     const QFileInfo packList(name);
     if (!packList.isFile()) {
@@ -409,7 +410,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     const QString label = fromStdin ? QStringLiteral("<stdin>") : o.packList;
     for (const PackListReader::Problem& p : listProblems) {
         result.warnings << PackListReader::ProblemText(label, p);
-        Print(err, PackListReader::ProblemText(label, p, QStringLiteral("警告")) + QLatin1Char('\n'));
+        Print(err, PackListReader::ProblemText(label, p, QCoreApplication::translate("Headless", "警告")) + QLatin1Char('\n'));
     }
     if (o.dryRun)
         return DryRun(o, job, result, out, err);
