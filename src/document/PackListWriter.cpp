@@ -102,7 +102,8 @@ void WriteText(ProfileFile& file, const QString& key, const QString& text)
     const QList<Line> lines = LinesOf(file, key);
     const QString stored = lines.isEmpty() ? QString() : SetupText::Trimmed(lines.last().value);
     const QString wanted = IsBlank(text) ? QString() : text;
-    SetKey(file, key, wanted, stored == (wanted.isNull() ? QString() : wanted));
+    // A blank value stored reads as none written.
+    SetKey(file, key, wanted, wanted.isNull() ? IsBlank(stored) : stored == wanted);
 }
 
 void WriteFlag(ProfileFile& file, quint16 flag)

@@ -87,7 +87,9 @@ public:
     // Section names in file order, each once, as first spelt.
     QStringList Sections() const;
 
-    // Edits by line; an edit that changes nothing keeps the line's bytes.
+    // Edits by line, of lines in a section (an insert beside another line
+    // gives -1 for one outside any); an edit that changes nothing keeps the
+    // line's bytes.
     void Replace(int id, const QString& key, const QString& value);
     void Remove(int id);
     int InsertBefore(int id, const QString& key, const QString& value);

@@ -25,7 +25,7 @@ void ProfileFile::Replace(int id, const QString& key, const QString& value)
 {
     StoredLine& l = d->store[size_t(id)];
     const QString k = Clean(key), v = Clean(value);
-    if (l.kind == Kind::Entry && l.key == k && l.value == v)
+    if (l.section < 0 || (l.kind == Kind::Entry && l.key == k && l.value == v))
         return;
     const StoredLine fresh = Data::entryLine(l.section, k, v);
     if (l.key != k)
@@ -55,9 +55,12 @@ int ProfileFile::InsertBefore(int id, const QString& key, const QString& value)
 {
     const auto [block, at] = d->place(id);
     const int section = d->store[size_t(id)].section;
-    // Nothing goes before a header but into the block above it.
-    if (block >= d->blocks.size() || d->store[size_t(id)].kind == Kind::Header || section < 0)
-        return Append(section < 0 ? QString() : d->sections[size_t(section)].name, key, value);
+    if (section < 0 || block >= d->blocks.size())
+        return -1;  // no entry stands outside a section
+    // Before a header would be in the section above: the entry goes to the
+    // end of its own section instead.
+    if (d->store[size_t(id)].kind == Kind::Header)
+        return Append(d->sections[size_t(section)].name, key, value);
     d->sections[size_t(section)].stale = true;
     return d->insertAt(block, at, Data::entryLine(section, key, value));
 }
@@ -66,8 +69,8 @@ int ProfileFile::InsertAfter(int id, const QString& key, const QString& value)
 {
     const auto [block, at] = d->place(id);
     const int section = d->store[size_t(id)].section;
-    if (block >= d->blocks.size() || section < 0)
-        return Append(section < 0 ? QString() : d->sections[size_t(section)].name, key, value);
+    if (section < 0 || block >= d->blocks.size())
+        return -1;
     d->sections[size_t(section)].stale = true;
     return d->insertAt(block, at + 1, Data::entryLine(section, key, value));
 }

@@ -192,6 +192,9 @@ void tst_PackListFile::saveMerges_data()
     QTest::newRow("hand-edited LF list: the changed line written plain, the rest as it stood")
         << hand << Edit::InstallTitle << QByteArray(hand).replace("  $InstallTitle=Viewer 3\n", "$InstallTitle=Viewer 4\n")
         << true;
+    QTest::newRow("a title of wide blanks stays as it stood")
+        << QStringLiteral("[SET]\r\n$WindowTitle=\u3000\r\n[PACK]\r\nNAME=\r\nPATH=\r\n").toUtf8() << Edit::Nothing
+        << QStringLiteral("[SET]\r\n$WindowTitle=\u3000\r\n[PACK]\r\nNAME=\r\nPATH=\r\n").toUtf8() << true;
     QTest::newRow("a notice line added after the one that stays")
         << QByteArray("[TELOP]\r\n0=a\r\n[PACK]\r\nNAME=\r\nPATH=\r\n") << Edit::NoticeLine
         << QByteArray("[TELOP]\r\n0=a\r\n1=b\r\n[PACK]\r\nNAME=\r\nPATH=\r\n") << true;
