@@ -6,9 +6,9 @@
 
 #include "DocumentControls.h"
 #include "StatusPanels.h"
+#include "build/ListedPath.h"
 #include "document/LoadTarget.h"
 #include "document/PackList.h"
-#include "build/ListedPath.h"
 #include "document/PackListFile.h"
 #include "document/PackListReader.h"
 #include "document/PackListWriter.h"
