@@ -93,7 +93,7 @@ TEST(Control, ReadsWhatTheBuilderWrites) {
     EXPECT_EQ(c.install_title, "Viewer 2.1");
     EXPECT_EQ(c.install_dir, "%ProgramFiles%\\Viewer");
     EXPECT_TRUE(c.has_flag);
-    EXPECT_EQ(c.flag, 2561);
+    EXPECT_EQ(c.flag, 2577);   // 2561 and &H10 in the pack list, as the window shows them
     EXPECT_EQ(c.class_title, "関連付けますか?");
     EXPECT_TRUE(c.ask_regist);
     EXPECT_EQ(c.command, "viewer.exe /first \"a b\"");
