@@ -74,6 +74,7 @@ private slots:
 
     void roundTripGivesTheSameBytes();
     void exampleListComesOutUnchanged();
+    void everyFixtureComesOutUnchanged();
     void saveDialogAndWhatASaveRecords();
 
     void changeTracking_data();
@@ -196,6 +197,30 @@ void tst_DocumentWindow::exampleListComesOutUnchanged()
     QCOMPARE(FileRows::ExtractPath(win.w->lsvFile->topLevelItem(1)), "doc");
     QVERIFY(win.save(dir.filePath("again.qrnl")));
     QCOMPARE(ReadAll(dir.filePath("again.qrnl")), example);
+}
+
+// Through the window's controls and back: every fixture, whatever its
+// encoding, line ends, unknown keys or odd lines, saves as it was read.
+void tst_DocumentWindow::everyFixtureComesOutUnchanged()
+{
+    const QDir data(qEnvironmentVariable("QUORIN_TEST_DATA"));
+    const QStringList fixtures = data.entryList({QStringLiteral("*.qrnl")}, QDir::Files);
+    QVERIFY(fixtures.size() >= 6);
+    for (const QString& name : fixtures) {
+        QTemporaryDir dir;
+        const QByteArray original = ReadAll(data.filePath(name));
+        QVERIFY(WriteAll(dir.filePath(name), original));
+        Window win;
+        win.w->LoadPackList(dir.filePath(name));
+        QVERIFY2(win.w->Source.Writable(), qPrintable(name));
+        QVERIFY(win.save(dir.filePath(name)));
+        // A list without PATH takes the folder the window started in, as
+        // every load does; that line is the one the save adds.
+        QByteArray expected = original;
+        if (!original.contains("PATH="))
+            expected += "PATH=" + QDir::currentPath().toUtf8() + (original.contains("\r\n") ? "\r\n" : "\n");
+        QVERIFY2(ReadAll(dir.filePath(name)) == expected, qPrintable(name));
+    }
 }
 
 void tst_DocumentWindow::saveDialogAndWhatASaveRecords()
