@@ -12,6 +12,7 @@
 #pragma once
 
 #include "files/FileListView.h"
+#include "document/PackListFile.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -68,6 +69,9 @@ public:
 
     QString PackListPath() const;
     void setPackListPath(const QString& path);
+    // The file the document was read from or saved to; saves merge into what
+    // it held, and only a Writable() one is written by a build.
+    PackListSource Source;
     bool Changed() const;
     void setChanged(bool on);
     bool KeepLha() const;
@@ -213,6 +217,8 @@ private:
     // Selects the next (1) or previous (-1) tab, round the strip.
     void StepPage(int step);
     void PopupEditMenu(const QPoint& globalPos);
+    // The lines a load read other than they stand, in one message.
+    void ShowLoadProblems(const QString& path, const PackListReader::Problems& problems);
 
     Services services_;
     std::unique_ptr<UnlhaLibrary> ownArchiver_;

@@ -13,6 +13,7 @@
 #include "files/FileRows.h"
 #include "document/PackListFormat.h"
 #include "files/FileListView.h"
+#include "files/LoadedKeys.h"
 #include "outside/DialogService.h"
 #include "outside/ProfileFile.h"
 #include <QFileInfo>
@@ -73,7 +74,8 @@ void frmQuorin::BuildArchive()
     ArchiveFolder = chosen.absolutePath();
     ArchiveName = chosen.fileName();
 
-    Build::JobSource source{chosen.absoluteFilePath(), previous, PackListPath(), KeepLha(), {}};
+    // Only a file read as a pack list, or saved as one, records the build.
+    Build::JobSource source{chosen.absoluteFilePath(), previous, Source.Writable() ? Source.path() : QString(), KeepLha(), {}};
     // The build takes the files as they are now: a file put back since the
     // last refresh goes in, one gone since is left out.
     RefreshFileRows();
@@ -82,11 +84,14 @@ void frmQuorin::BuildArchive()
         const FileRows::Row& row = rows.At(i);
         source.Rows.append({row.SourcePath, row.Name, row.ExtractPath, row.IconIndex == FileRows::MissingIcon});
     }
-    // The set-up the window shows, saved or not: what the user sees is built.
-    ProfileFile setup;
+    // The set-up the window shows, saved or not: what the user sees is
+    // built, over what the list held, so keys the window does not know
+    // still reach the installer.
+    ProfileFile setup = Source.text();
     PackListWriter::Write(DocumentOf(*this, QFileInfo(PackListPath()).absolutePath()), setup);
     Build::Job job = Build::MakeJob(source, setup);
     job.Owner = static_cast<uintptr_t>(winId());
+    job.KeyMaps = LoadedKeys::Saved(settings());
 
     Build::Outcome outcome;
     {

@@ -6,9 +6,11 @@
 
 #include "DocumentControls.h"
 #include "StatusPanels.h"
+#include "build/ListedPath.h"
 #include "document/LoadTarget.h"
 #include "document/PackList.h"
 #include "document/PackListFormat.h"
+#include "document/PackListFile.h"
 #include "document/PackListReader.h"
 #include "document/PackListWriter.h"
 #include "files/FileListView.h"
@@ -90,25 +92,29 @@ bool frmQuorin::SavePackList()
     if (const QString saved = PackListWriter::TelopForSave(doc.Telop); saved != doc.Telop)
         SetTelop(txtTelop, saved);
 
-    // A fresh file replaces the old one only once it is completely written,
-    // so a failed save leaves the old pack list as it was.
-    ProfileFile file;
-    file.setFileName(dlgQuorin.FileName, ProfileFile::Start::Empty);
-    PackListWriter::Write(doc, file);
-    QString reason;
-    if (!file.Flush(&reason)) {
+    // Merged into what the list held when it was read, and replacing the
+    // old file only once it is completely written, so a failed save leaves
+    // the old pack list as it was.
+    const PackListFile::Saved saved = PackListFile::Save(doc, Source, dlgQuorin.FileName);
+    if (!saved.ok) {
         dialogs().MessageBox(this,
-                             QStringLiteral("パックリストを保存できませんでした(%1)\n%2").arg(file.fileName(), reason),
+                             QStringLiteral("パックリストを保存できませんでした(%1)\n%2").arg(dlgQuorin.FileName, saved.reason),
                              MsgStyle::OkStop, appName());
         setChanged(true);
         return false;
     }
+    Source = saved.source;
+    if (!saved.encodingKept)
+        dialogs().MessageBox(this,
+                             tr("パックリストのもとの文字コードでは書けない文字があるため、UTF-8 で保存しました(%1)")
+                                 .arg(Source.path()),
+                             MsgStyle::OkExclamation, appName());
 
     // The next save to another folder rewrites what this one wrote.
     for (int i = 0; i < lsvFile->Rows().Count(); ++i)
         lsvFile->Rows().SetLoadedKey(i, doc.Files[i].SourcePath);
 
-    const QString path = file.fileName();
+    const QString path = Source.path();
     recent().AddFile(path);
     setPackListPath(path);
     ListFolder = PathTools::FolderOf(path);
@@ -138,28 +144,25 @@ void frmQuorin::LoadPackList(const QString& given)
         return;
     }
 
-    ProfileFile file;
-    file.setFileName(path);
-    // A file that cannot be read leaves the document as it was.
-    if (!file.Readable()) {
-        const QString why = QFileInfo(path).size() > ProfileFile::kMaxBytes
-                                ? QStringLiteral("%1 MB を超えるファイルは読み込めません").arg(ProfileFile::kMaxBytes / (1024 * 1024))
-                                : QStringLiteral("ファイルを読めません");
-        dialogs().MessageBox(this, QStringLiteral("パックリストを読み込めませんでした(%1)\n%2").arg(path, why),
+    // A file that cannot be read, or that is no pack list, leaves the
+    // document as it was.
+    PackList before;
+    before.ArchiveName = ArchiveName;
+    before.ArchiveFolder = ArchiveFolder;
+    const PackListFile::Loaded loaded = PackListFile::Load(path, before);
+    if (!loaded.ok) {
+        dialogs().MessageBox(this, QStringLiteral("パックリストを読み込めませんでした(%1)\n%2").arg(path, loaded.reason),
                              MsgStyle::OkExclamation, appName());
         return;
     }
 
     // Clear the document; the archive's name and folder stay.
     ClearDocument(*this);
-
-    PackList doc;
-    doc.ArchiveName = ArchiveName;
-    doc.ArchiveFolder = ArchiveFolder;
-    PackListReader::Read(file, doc);
+    PackList doc = loaded.doc;
+    Source = loaded.source;
     // No folder recorded: the installer goes beside this list, not where
     // the last list's went (ArchivePlace.h).
-    if (file.ReadValue(PackListFormat::kPack, PackListFormat::kPath).isEmpty())
+    if (Source.text().ReadValue(PackListFormat::kPack, PackListFormat::kPath).isEmpty())
         doc.ArchiveFolder.clear();
 
     // Relative keys count from the pack list's folder, Windows keys go
@@ -178,4 +181,16 @@ void frmQuorin::LoadPackList(const QString& given)
     CheckFreshness();
     SelectPage(Page::File);
     ClearChanged();
+    ShowLoadProblems(path, loaded.problems);
+}
+
+void frmQuorin::ShowLoadProblems(const QString& path, const PackListReader::Problems& problems)
+{
+    if (problems.isEmpty())
+        return;
+    QStringList lines;
+    for (const PackListReader::Problem& p : problems)
+        lines << PackListReader::ProblemText(QFileInfo(path).fileName(), p);
+    dialogs().MessageBox(this, ListedPath::NameRows(tr("パックリストに、そのままでは読めない行がありました。"), lines),
+                         MsgStyle::OkExclamation, appName());
 }

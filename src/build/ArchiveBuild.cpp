@@ -13,6 +13,7 @@
 #include "SignStep.h"
 #include "SystemReason.h"
 
+#include "document/PackListFile.h"
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
 
@@ -434,13 +435,11 @@ void Run::RecordPack()
 {
     if (!job_.WritePack || job_.PackListPath.isEmpty())
         return;
-    ProfileFile profile;
-    profile.setFileName(job_.PackListPath);
-    profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("NAME"), QFileInfo(places_.exe).fileName());
-    profile.WriteValue(QStringLiteral("PACK"), QStringLiteral("PATH"), places_.folder);
-    // A pack list that cannot be written does not stop the build: the
+    // Only those two lines change, and only in a file that still reads as a
+    // pack list. One that cannot be written does not stop the build: the
     // archive is still made from what the window showed.
-    profile.Flush();
+    QString why;
+    PackListFile::RecordArchive(job_.PackListPath, QFileInfo(places_.exe).fileName(), places_.folder, job_.KeyMaps, &why);
 }
 
 // Exactly the file the archiver wrote, to exactly the chosen path.

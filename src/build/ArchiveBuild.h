@@ -41,6 +41,7 @@
 
 #include "ArchiverProblem.h"
 #include "ControlFiles.h"
+#include "document/FileKeys.h"
 
 #include <QList>
 #include <QString>
@@ -67,6 +68,7 @@ struct Job {
     QString PackListPath;   // the pack list whose PACK entries are written;
                             // empty: nothing is written
     bool WritePack = true;  // false leaves the pack list file untouched
+    FileKeys::Mappings KeyMaps;  // a Windows PACK PATH is recorded through these
     QList<SourceRow> Rows;  // in list order
     // The control files, composed once from the set-up the caller shows
     // (the window's document, or quorin-build's pack list with its --set

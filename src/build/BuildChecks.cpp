@@ -8,6 +8,7 @@
 #include "core/names.h"
 #include "core/pathsafe.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -178,6 +179,13 @@ QStringList SetupProblems(const QByteArray& setupFile)
     }
 
     const qsfx::Control control = qsfx::parse_control(std::string_view(setupFile.constData(), static_cast<size_t>(setupFile.size())));
+    // A shortcut line the installer cannot read makes it refuse to install.
+    for (const std::string& bad : control.bad_entries) {
+        const QString line = QString::fromStdString(bad);
+        if (line.startsWith(QStringLiteral("$Group=")))
+            problems << QCoreApplication::translate("BuildChecks", "スタートメニューの項目の名前かファイルが空です(インストーラが受け付けません): %1")
+                            .arg(Visible(line.mid(7)));
+    }
     if (const char* why = qsfx::check_install_title(control.install_title))
         problems << QStringLiteral("インストール名が%1: %2").arg(QString::fromUtf8(why), Visible(QString::fromStdString(control.install_title)));
     const QString groupTitle = QString::fromStdString(control.group_title);

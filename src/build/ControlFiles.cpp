@@ -2,6 +2,9 @@
 
 #include "SystemReason.h"
 
+#include "control_text.h"
+#include "document/PackListFormat.h"
+#include "document/SetupText.h"
 #include "outside/ProfileFile.h"
 
 #include <QByteArray>
@@ -10,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,20 +23,20 @@ namespace Build {
 
 namespace {
 
-// Appends, for every entry of the section, the text that follows `from`
-// (from == '=': after it; from == '$': from it on). Pieces without "=" are
-// not entries, and entries without `from` give no line.
-void AppendLines(QByteArray& out, const QString& section, QChar from)
+std::string Utf8(const QString& text)
 {
-    const QStringList pieces = section.split(QChar(0));
-    for (const QString& piece : pieces) {
-        const qsizetype at = piece.indexOf(from);
-        if (at < 0 || !piece.contains(QLatin1Char('=')))
-            continue;
-        const QString line = from == QLatin1Char('=') ? piece.mid(at + 1) : piece.mid(at);
-        out += line.toUtf8();
-        out += "\r\n";
-    }
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QByteArray Bytes(const std::string& text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool HasEntries(const ProfileFile& profile, const QString& section)
+{
+    return !profile.ReadSection(section).isEmpty();
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason)
@@ -79,19 +83,40 @@ QString SetupFilePath(const QString& archiveFolder) { return archiveFolder + QSt
 
 ControlFileSet ComposeControlFiles(const ProfileFile& profile)
 {
+    using namespace PackListFormat;
     ControlFileSet set;
-    const QString telop = profile.ReadSection(QStringLiteral("TELOP"));
-    if (!telop.isEmpty()) {
+    if (HasEntries(profile, kTelop)) {
         set.hasNotice = true;
-        AppendLines(set.notice, telop, QLatin1Char('='));
+        std::string notice;
+        for (const ProfileFile::Line& e : profile.Entries(kTelop))
+            qsfx::append_control_line(notice, Utf8(e.value));
+        set.notice = Bytes(notice);
     }
-    const QString setup = profile.ReadSection(QStringLiteral("SET"));
-    const QString cls = profile.ReadSection(QStringLiteral("CLASS"));
-    const QString group = profile.ReadSection(QStringLiteral("GROUP"));
-    if (!setup.isEmpty() || !cls.isEmpty() || !group.isEmpty()) {
+    if (HasEntries(profile, kSet) || HasEntries(profile, kClass) || HasEntries(profile, kGroup)) {
         set.hasSetup = true;
-        for (const QString* section : {&setup, &cls, &group})
-            AppendLines(set.setup, *section, QLatin1Char('$'));
+        qsfx::SetupWriter setup;
+        // SET: every entry from its first "$", for keys the installer does
+        // not know yet; a known key only as the window reads it: spelt
+        // exactly ("3$Flag" is not "$Flag"), and no associations or
+        // shortcuts, which the window reads from their own sections.
+        for (const ProfileFile::Line& e : profile.Entries(kSet)) {
+            const QString key = SetupText::DollarKey(e.key, e.value);
+            if (key.isEmpty())
+                continue;
+            const SetupText::Kind kind = SetupText::KindOf(key);
+            const QString piece = e.key + u'=' + e.value;
+            if (kind == SetupText::Kind::Unknown)
+                setup.add_line(Utf8(piece.mid(piece.indexOf(u'$'))));
+            else if (key == e.key && kind != SetupText::Kind::ClassFields && kind != SetupText::Kind::GroupFields)
+                setup.add(Utf8(key), Utf8(SetupText::Trimmed(e.value)));
+        }
+        // The window takes every entry of these two for a row, whatever its
+        // key says; so does the installer.
+        for (const ProfileFile::Line& e : profile.Entries(kClass))
+            setup.add(Utf8(kClassKey), Utf8(SetupText::Trimmed(e.value)));
+        for (const ProfileFile::Line& e : profile.Entries(kGroup))
+            setup.add(Utf8(kGroupKey), Utf8(SetupText::Trimmed(e.value)));
+        set.setup = Bytes(setup.text());
     }
     return set;
 }

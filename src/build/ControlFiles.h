@@ -1,10 +1,14 @@
-// The installer's two control files, made from the pack list on disk:
-//   "!"  the notice text: the text after the first "=" of every TELOP entry;
-//   "$"  the set-up: the text from the first "$" of every SET, CLASS and
-//        GROUP entry, in that order of sections.
-// Lines are UTF-8 and end with CR LF, as the installer reads them; nothing is
-// trimmed, quoted or escaped (docs/control-files.md). A file is made only when
-// its sections are not all empty, and then even if no entry qualifies.
+// The installer's two control files, made from the pack list's sections in
+// the one way the installer and the window read them
+// (stub/core/control_text.h):
+//   "!"  the notice text: the value of every TELOP entry, as it stands;
+//   "$"  the set-up: every SET entry from its first "$" (one line for a key
+//        given twice, all $Flag lines' bits in one), then a $Class line for
+//        every CLASS entry and a $Group line for every GROUP entry with a
+//        value, in that order of sections.
+// Lines are UTF-8 and end with CR LF, as the installer reads them
+// (docs/control-files.md). A file is made only when its sections are not all
+// empty, and then even if no entry qualifies.
 #pragma once
 
 #include <QByteArray>

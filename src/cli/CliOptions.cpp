@@ -45,7 +45,8 @@ const QList<OptionRow>& Table()
                                            "その大きさと圧縮法、結果、問題、警告、自己解凍書庫の SHA-256)")},
         {{QStringLiteral("warnings-as-errors")}, nullptr,
          QT_TRANSLATE_NOOP("quorin-build", "警告(見つからず除くファイル、入れるファイルがない、起動できない\n"
-                                           "展開後実行コマンドなど)があれば、何も書き込まずに終了コード 9 で終わる")},
+                                           "展開後実行コマンド、パックリストのそのままでは読めない行など)が\n"
+                                           "あれば、何も書き込まずに終了コード 9 で終わる")},
         {{QStringLiteral("map")}, "元=先",
          QT_TRANSLATE_NOOP("quorin-build", "パックリストのファイルのパスの先頭「元」(大文字小文字を\n"
                                            "区別しない)を、このマシンのフォルダ「先」と読み替える。\n"

@@ -10,6 +10,7 @@
 #include "build/BuildJob.h"
 #include "document/FileKeys.h"
 #include "document/PackList.h"
+#include "document/PackListFile.h"
 #include "document/PackListReader.h"
 #include "outside/ProfileFile.h"
 #include "outside/UnlhaLibrary.h"
@@ -307,7 +308,8 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     // Only in memory: the pack list is never written.
     ApplySettings(o.settings, profile);
     PackList doc;
-    PackListReader::Read(profile, doc);
+    PackListReader::Problems listProblems;
+    PackListReader::Read(profile, doc, &listProblems);
 
     const QString exePath = OutputPath(o.output, doc, input.folder);
     if (exePath.isEmpty())
@@ -326,6 +328,13 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     const Build::Findings found = Build::PreCheck(job);
     result.planned = Plan(job);
     result.warnings = Warnings(job, found, o.allowMissing);
+    // Lines of the pack list read other than they stand: warnings, named as
+    // a compiler names them.
+    const QString label = input.stream ? (o.packList == u"-" ? QStringLiteral("<stdin>") : o.packList) : o.packList;
+    for (const PackListReader::Problem& p : listProblems) {
+        result.warnings << PackListReader::ProblemText(label, p);
+        Print(err, PackListReader::ProblemText(label, p, QCoreApplication::translate("Headless", "警告")) + QLatin1Char('\n'));
+    }
     return o.dryRun ? DryRun(o, found, result, out, err) : BuildInstaller(o, job, found, result, out, err);
 }
 

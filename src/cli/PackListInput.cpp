@@ -1,12 +1,12 @@
 #include "PackListInput.h"
 
+#include "document/PackListFile.h"
 #include "outside/ProfileFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -15,15 +15,6 @@ namespace Headless {
 namespace {
 
 QString Tr(const char* text) { return QCoreApplication::translate("quorin-build", text); }
-
-// A section header the pack list format knows, on a line of its own.
-bool HasKnownSection(const QString& text)
-{
-    static const QRegularExpression header(QStringLiteral("^\\s*\\[(FILE|SET|CLASS|GROUP|TELOP|PACK)\\]\\s*$"),
-                                           QRegularExpression::CaseInsensitiveOption
-                                               | QRegularExpression::MultilineOption);
-    return header.match(text).hasMatch();
-}
 
 bool ReadStream(QFile& in, const QString& shown, ProfileFile& profile, QString* reason)
 {
@@ -37,12 +28,14 @@ bool ReadStream(QFile& in, const QString& shown, ProfileFile& profile, QString* 
                                 : Tr("パックリストが空です: %1").arg(shown);
         return false;
     }
-    const QString text = ProfileText::Decode(bytes);
-    if (!HasKnownSection(text)) {
-        *reason = Tr("パックリストではありません([FILE] や [SET] などの節がありません): %1").arg(shown);
+    // Binary content, no known section, or text in no encoding the reader
+    // knows: no pack list to build from.
+    profile.setBytes(bytes);
+    const QString why = PackListFile::NotAPackList(profile);
+    if (!why.isEmpty()) {
+        *reason = Tr("パックリストではありません(%1): %2").arg(why, shown);
         return false;
     }
-    profile.setText(text);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "SettingOverride.h"
 
 #include "document/PackListFormat.h"
+#include "document/PackListWriter.h"
 #include "outside/ProfileFile.h"
 
 #include <QStringList>
@@ -42,8 +43,9 @@ bool ParseSetting(const QString& text, Setting* setting, QString* reason)
 
 void ApplySettings(const QList<Setting>& settings, ProfileFile& packList)
 {
+    // A later line of the key would win over the first, or add its bits.
     for (const Setting& s : settings)
-        packList.WriteValue(PackListFormat::kSet, s.key, s.value);
+        PackListWriter::SetSetting(packList, s.key, s.value);
 }
 
 }  // namespace Headless

@@ -126,4 +126,30 @@ QString ForSave(const QString& localPath, const QString& loadedKey, const QStrin
     return QDir(listFolder).relativeFilePath(localPath);
 }
 
+QString FolderForSave(const QString& folder, const QString& stored, const QString& listFolder, const Mappings& maps)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (!stored.isEmpty() && Resolve(stored, listFolder, maps) == clean)
+        return stored;
+    if (IsWindowsKey(stored)) {
+        const Mapping* best = nullptr;
+        for (const Mapping& m : maps) {
+            if ((clean == m.to || IsUnder(clean, m.to)) && (!best || m.to.size() > best->to.size()))
+                best = &m;
+        }
+        if (best) {
+            QString rest = clean.mid(best->to.size());
+            rest.replace(u'/', u'\\');
+            return best->from + (rest.isEmpty() || rest.startsWith(u'\\') ? rest : u'\\' + rest);
+        }
+    }
+    if (IsRelativeKey(stored) && !listFolder.isEmpty()) {
+        if (clean == QDir::cleanPath(listFolder))
+            return QStringLiteral(".");
+        if (IsUnder(clean, listFolder))
+            return QDir(listFolder).relativeFilePath(clean);
+    }
+    return folder;
+}
+
 }  // namespace FileKeys

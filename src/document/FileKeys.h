@@ -50,4 +50,12 @@ QString Resolve(const QString& key, const QString& listFolder, const Mappings& m
 //  - absolute or Windows: kept, so no mapping is ever written into the list.
 QString ForSave(const QString& localPath, const QString& loadedKey, const QString& listFolder);
 
+// The text to record for the local folder `folder` in a pack list in
+// listFolder whose text for it was `stored` before, so the list keeps its
+// own form: `stored` itself when it still names the folder; a Windows path
+// through the mapping that covers the folder when `stored` was one; a path
+// relative to listFolder when `stored` was relative and the folder lies
+// under listFolder; else the folder as it stands.
+QString FolderForSave(const QString& folder, const QString& stored, const QString& listFolder, const Mappings& maps = {});
+
 }  // namespace FileKeys

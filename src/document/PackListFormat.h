@@ -29,4 +29,14 @@ inline const QString kPath = QStringLiteral("PATH");
 
 inline const QString kCrLf = QStringLiteral("\r\n");
 
+// The sections a pack list holds; any other is kept but not read.
+inline bool IsKnownSection(const QString& name)
+{
+    for (const QString& known : {kFile, kSet, kClass, kGroup, kTelop, kPack}) {
+        if (name.compare(known, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace PackListFormat

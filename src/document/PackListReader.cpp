@@ -1,13 +1,16 @@
 #include "document/PackListReader.h"
 
-#include "document/FlagWord.h"
-#include "document/LeadingNumber.h"
+#include "document/FileEntryText.h"
 #include "document/PackListFormat.h"
+#include "document/SetupText.h"
 #include "outside/PathTools.h"
 #include "outside/ProfileFile.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 
 namespace PackListReader {
@@ -17,111 +20,240 @@ using namespace PackListFormat;
 QList<Piece> Pieces(const ProfileFile& file, const QString& section)
 {
     QList<Piece> pieces;
-    const QString text = file.ReadSection(section);
-    for (QStringView piece : QStringView(text).split(u'\0')) {
-        const qsizetype eq = piece.indexOf(u'=');
-        if (eq >= 0)
-            pieces.append(Piece{piece.left(eq).toString(), piece.mid(eq + 1).toString()});
-    }
+    for (const ProfileFile::Line& e : file.Entries(section))
+        pieces.append(Piece{e.key, e.value});
     return pieces;
+}
+
+QString ProblemText(const QString& fileLabel, const Problem& problem, const QString& severity)
+{
+    const QString text = severity.isEmpty() ? problem.text : severity + QStringLiteral(": ") + problem.text;
+    return problem.line > 0 ? QStringLiteral("%1:%2: %3").arg(fileLabel).arg(problem.line).arg(text)
+                            : QStringLiteral("%1: %2").arg(fileLabel, text);
 }
 
 namespace {
 
-// The first four fields of a comma-separated value, missing ones empty.
-std::array<QString, 4> Fields(const QString& value)
+QString Tr(const char* text)
 {
-    std::array<QString, 4> fields;
-    const QStringList parts = value.split(u',');
-    for (qsizetype i = 0; i < parts.size() && i < 4; ++i)
-        fields[size_t(i)] = parts[i];
-    return fields;
+    return QCoreApplication::translate("PackListReader", text);
 }
 
-void ReadFiles(const ProfileFile& file, PackList& doc)
+struct Reading {
+    PackList& doc;
+    Problems* problems;
+
+    void problem(int line, const QString& text)
+    {
+        if (problems)
+            problems->append(Problem{line, text});
+    }
+};
+
+// Where a Start-menu entry or an association points, as a place under the
+// install root ("doc\readme.txt"), or empty when it points elsewhere or to
+// a place only the installer knows (another path variable).
+QString PlaceUnderRoot(QString target)
 {
-    QSet<QString> seen;
-    for (const Piece& p : Pieces(file, kFile)) {
-        if (seen.contains(p.key))
+    target = SetupText::Trimmed(target).replace(u'/', u'\\');
+    static const QString work = QStringLiteral("%WORK%");
+    if (target.startsWith(work, Qt::CaseInsensitive))
+        target = target.mid(work.size());
+    else if (target.contains(u'%') || (target.size() >= 2 && target[1] == u':') || target.startsWith(u'\\'))
+        return {};
+    while (target.startsWith(u'\\'))
+        target.remove(0, 1);
+    while (target.startsWith(QStringLiteral(".\\")))
+        target.remove(0, 2);
+    return target.toCaseFolded();
+}
+
+void ReadFiles(const ProfileFile& file, Reading& r)
+{
+    QHash<QString, int> firstLine;
+    for (const ProfileFile::Line& e : file.Entries(kFile)) {
+        const QString key = FileEntryText::ReadKey(e.key);
+        if (key.isEmpty()) {
+            r.problem(e.number, Tr("ファイルのパスが空です(この行は読みません)"));
             continue;
-        seen.insert(p.key);
-        doc.Files.append(PackFile{p.key, PathTools::NameOf(p.value), PathTools::FolderOf(p.value)});
+        }
+        if (const auto seen = firstLine.constFind(key); seen != firstLine.cend()) {
+            r.problem(e.number, Tr("同じファイルがもう一度あります(%1 行目のほうを使います): %2").arg(*seen).arg(key));
+            continue;
+        }
+        firstLine.insert(key, e.number);
+        const QString value = FileEntryText::ReadValue(e.value);
+        if (value.isEmpty())
+            r.doc.Files.append(PackFile{key, FileEntryText::NameOf(key), QString()});
+        else
+            r.doc.Files.append(PackFile{key, PathTools::NameOf(value), PathTools::FolderOf(value)});
     }
 }
 
-void ReadSet(const ProfileFile& file, PackList& doc)
+// The document's text fields in the installer's order of text keys.
+QString* TextField(PackList& doc, const QString& key)
 {
-    for (const Piece& p : Pieces(file, kSet)) {
-        if (p.key == kWindowTitle) {
-            doc.WindowTitle = p.value;
-        } else if (p.key == kInstallTitle) {
-            doc.InstallTitle = p.value;
-        } else if (p.key == kInstallDir) {
-            doc.InstallDir = p.value;
-        } else if (p.key == kFlag) {
-            // Two's complement, so a negative number sets bits as the
-            // 16-bit word it stood for did.
-            if (const auto n = LeadingNumber::Whole(p.value))
-                doc.Flag |= FlagWord::Known(quint64(*n));
-        } else if (p.key == kClassTitle) {
-            doc.ClassTitle = p.value;
-        } else if (p.key == kAskRegist) {
-            doc.AskRegist = true;
-        } else if (p.key == kGroupTitle) {
-            doc.GroupTitle = p.value;
-        } else if (p.key == kCommand) {
-            doc.Command = p.value;
-        } else if (p.key == kVersion) {
-            doc.Version = p.value;
-        } else if (p.key == kPublisher) {
-            doc.Publisher = p.value;
+    static QString PackList::* const fields[SetupText::kTextKeys] = {
+        &PackList::WindowTitle, &PackList::InstallTitle, &PackList::InstallDir, &PackList::ClassTitle,
+        &PackList::Command,     &PackList::GroupTitle,   &PackList::Version,    &PackList::Publisher};
+    const int slot = SetupText::TextSlot(key);
+    return slot < 0 ? nullptr : &(doc.*fields[slot]);
+}
+
+void ReadSet(const ProfileFile& file, Reading& r)
+{
+    QHash<QString, int> firstLine;
+    for (const ProfileFile::Line& e : file.Entries(kSet)) {
+        const QString value = SetupText::Trimmed(e.value);
+        const SetupText::Kind kind = SetupText::KindOf(e.key);
+        if (kind == SetupText::Kind::Unknown) {
+            // Passed on to the installer as they stand, unless they look like
+            // a key of its own that the window does not read that way.
+            const QString passed = SetupText::DollarKey(e.key, e.value);
+            if (SetupText::KindOf(passed) != SetupText::Kind::Unknown)
+                r.problem(e.number, Tr("「%1」は %2 ではありません(この行は使われません)").arg(e.key, passed));
+            continue;
+        }
+        if (kind == SetupText::Kind::ClassFields || kind == SetupText::Kind::GroupFields) {
+            r.problem(e.number, Tr("%1 は [SET] では使われません([CLASS] か [GROUP] に書いてください)").arg(e.key));
+            continue;
+        }
+        const auto seen = firstLine.constFind(e.key);
+        if (seen != firstLine.cend() && kind != SetupText::Kind::Presence) {
+            r.problem(e.number, kind == SetupText::Kind::Flags
+                                    ? Tr("%1 がもう一度あります(%2 行目とビットを合わせて読みます)").arg(e.key).arg(*seen)
+                                    : Tr("%1 がもう一度あります(%2 行目ではなくこの行の値を使います)").arg(e.key).arg(*seen));
+        } else if (seen == firstLine.cend()) {
+            firstLine.insert(e.key, e.number);
+        }
+        switch (kind) {
+        case SetupText::Kind::Text:
+            *TextField(r.doc, e.key) = value;
+            break;
+        case SetupText::Kind::Flags:
+            if (!SetupText::LeadingNumber(value).digits)
+                r.problem(e.number, Tr("%1 の値が数ではありません(0 と読みます): %2").arg(e.key, value));
+            r.doc.Flag |= SetupText::FlagBits(value);
+            break;
+        case SetupText::Kind::Presence:
+            r.doc.AskRegist = true;
+            break;
+        default:
+            break;
         }
     }
 }
 
-void ReadEntries(const ProfileFile& file, PackList& doc)
+void ReadEntries(const ProfileFile& file, Reading& r)
 {
-    for (const Piece& p : Pieces(file, kClass)) {
-        if (p.value.isEmpty())
+    const auto read = [&](const QString& section, auto add) {
+        for (const ProfileFile::Line& e : file.Entries(section)) {
+            const QString value = SetupText::Trimmed(e.value);
+            if (value.isEmpty()) {
+                r.problem(e.number, Tr("値が空なので項目になりません(この行は使われません)"));
+                continue;
+            }
+            qsizetype count = 0;
+            const std::array<QString, 4> f = SetupText::Fields(value, &count);
+            if (count > 4)
+                r.problem(e.number, Tr("5 番目からの項目は使われません: %1").arg(value));
+            add(f);
+        }
+    };
+    read(kClass, [&](const std::array<QString, 4>& f) { r.doc.Classes.append(ClassEntry{f[0], f[1], f[2], f[3]}); });
+    read(kGroup, [&](const std::array<QString, 4>& f) { r.doc.Groups.append(GroupEntry{f[0], f[1], f[2], f[3]}); });
+}
+
+void ReadTelop(const ProfileFile& file, Reading& r)
+{
+    for (const ProfileFile::Line& e : file.Entries(kTelop))
+        r.doc.Telop += e.value + kCrLf;
+}
+
+void ReadPack(const ProfileFile& file, Reading& r)
+{
+    QHash<QString, int> firstLine;
+    for (const ProfileFile::Line& e : file.Entries(kPack)) {
+        if (e.key != kName && e.key != kPath)
             continue;
-        auto [extension, title, target, regKey] = Fields(p.value);
-        doc.Classes.append(ClassEntry{extension, title, target, regKey});
-    }
-    for (const Piece& p : Pieces(file, kGroup)) {
-        if (p.value.isEmpty())
+        if (const auto seen = firstLine.constFind(e.key); seen != firstLine.cend()) {
+            r.problem(e.number, Tr("%1 がもう一度あります(%2 行目の値を使います)").arg(e.key).arg(*seen));
             continue;
-        auto [menu, title, target, icon] = Fields(p.value);
-        doc.Groups.append(GroupEntry{menu, title, target, icon});
+        }
+        firstLine.insert(e.key, e.number);
+        const QString value = SetupText::Trimmed(e.value);
+        if (value.isEmpty())
+            continue;
+        (e.key == kName ? r.doc.ArchiveName : r.doc.ArchiveFolder) = value;
     }
 }
 
-void ReadTelop(const ProfileFile& file, PackList& doc)
+// Lines the sections above do not read.
+void StrayLines(const ProfileFile& file, Reading& r)
 {
-    for (const Piece& p : Pieces(file, kTelop))
-        doc.Telop += p.value + kCrLf;
+    for (const ProfileFile::Line& l : file.Lines()) {
+        switch (l.kind) {
+        case ProfileFile::Kind::Header:
+            if (!IsKnownSection(l.section))
+                r.problem(l.number, Tr("知らないセクション [%1] です(読みませんが、保存してもそのまま残ります)").arg(l.section));
+            break;
+        case ProfileFile::Kind::Other:
+            if (IsKnownSection(l.section))
+                r.problem(l.number, Tr("「キー=値」の形ではありません(この行は読みません): %1").arg(l.text));
+            break;
+        case ProfileFile::Kind::Outside:
+            r.problem(l.number, Tr("最初のセクションより前にある行です(この行は読みません): %1").arg(l.text));
+            break;
+        case ProfileFile::Kind::Unreadable:
+            r.problem(l.number, Tr("文字コードが読めない行です(この行は読みませんが、保存してもそのまま残ります)"));
+            break;
+        case ProfileFile::Kind::Blank:
+        case ProfileFile::Kind::Entry:
+            break;
+        }
+    }
 }
 
-void ReadPack(const ProfileFile& file, PackList& doc)
+// Start-menu entries and associations whose file is none of the listed
+// ones: the installer would make a shortcut or association to nothing.
+void UnpackedTargets(const ProfileFile& file, Reading& r)
 {
-    if (const QString name = file.ReadValue(kPack, kName); !name.isEmpty())
-        doc.ArchiveName = name;
-    if (const QString folder = file.ReadValue(kPack, kPath); !folder.isEmpty())
-        doc.ArchiveFolder = folder;
+    QSet<QString> packed;
+    for (const PackFile& f : r.doc.Files)
+        packed << (f.ExtractPath.isEmpty() ? f.Name : f.ExtractPath + u'\\' + f.Name).toCaseFolded();
+    const auto check = [&](const QString& section, const QString& what) {
+        for (const ProfileFile::Line& e : file.Entries(section)) {
+            const QString target = SetupText::Fields(SetupText::Trimmed(e.value))[2];
+            const QString place = PlaceUnderRoot(target);
+            if (!target.isEmpty() && !place.isEmpty() && !packed.contains(place))
+                r.problem(e.number, what.arg(target));
+        }
+    };
+    check(kGroup, Tr("スタートメニューの項目のファイル「%1」は一覧にありません"));
+    check(kClass, Tr("関連付けのファイル「%1」は一覧にありません"));
 }
 
 } // namespace
 
-void Read(const ProfileFile& file, PackList& doc)
+void Read(const ProfileFile& file, PackList& doc, Problems* problems)
 {
     PackList fresh;
     fresh.ArchiveName = doc.ArchiveName;
     fresh.ArchiveFolder = doc.ArchiveFolder;
-    ReadFiles(file, fresh);
-    ReadSet(file, fresh);
-    ReadEntries(file, fresh);
-    ReadTelop(file, fresh);
-    ReadPack(file, fresh);
+    Problems found;
+    Reading r{fresh, problems ? &found : nullptr};
+    StrayLines(file, r);
+    ReadFiles(file, r);
+    ReadSet(file, r);
+    ReadEntries(file, r);
+    ReadTelop(file, r);
+    ReadPack(file, r);
+    UnpackedTargets(file, r);
     doc = std::move(fresh);
+    if (problems) {
+        std::stable_sort(found.begin(), found.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
+        *problems = std::move(found);
+    }
 }
 
 } // namespace PackListReader

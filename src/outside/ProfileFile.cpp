@@ -1,158 +1,49 @@
-// The profile file keeps the parsed file as a list of sections, each a list of
-// entries in file order, with a hash from the section's folded name and from
-// each key to its first place. Writing therefore costs O(1) per entry however
-// many entries there are, and reading back costs one pass.
+// The profile file keeps every line it read with its bytes and line end, in
+// blocks: the lines before the first header, then one block per header, in
+// file order. A section that appears twice has two blocks, and its entries
+// are read across both, as Windows merges them; a new entry goes to the end
+// of its last block. Lines are kept in one store and named by their place
+// there (the id), which edits never move; a removed line stays in the store
+// and leaves its block. Each section keeps a hash from a key to its first
+// entry, rebuilt after an edit that may change which entry is first, so
+// writing costs O(1) per new entry however many there are.
+//
+// Writing puts back the bytes of every line that was not edited; an edited
+// or new line is encoded in the file's encoding and ends like the file's
+// first line. Should that encoding not hold a character, or should the
+// result not read back in it, the whole file is written as UTF-8.
 //
 // Reading is lenient, because pack lists come from hand edits and from other
 // programs: any of CR LF, LF or CR ends a line; a line whose first non-blank
 // character is "[" starts a section (the name ends at "]" or at the end of
-// the line); a repeated section is merged into its first occurrence, as
-// Windows does; blank lines are skipped; a line without "=" is kept as it
-// stands, so ReadSection shows it and the readers skip it; lines before the
-// first section are kept and written back. NUL characters are dropped, since
-// ReadSection uses NUL to separate entries, and so are stray BOMs. A file
-// larger than kMaxFileBytes counts as unreadable instead of exhausting memory.
+// the line) unless what follows the "]" holds a "=": that is an entry whose
+// key starts with "[", as older writers wrote them. Blank lines are kept, a
+// line without "=" is kept as it stands, NUL characters and stray BOMs do not
+// count. A file larger than kMaxFileBytes counts as unreadable instead of
+// exhausting memory.
 #include "outside/ProfileFile.h"
 
-#include "outside/TextPlausibility.h"
+#include "outside/ProfileLines.h"
 #include "outside/WriteProblem.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
-#include <QStringDecoder>
 
-#include <algorithm>
-#include <cerrno>
-#include <iconv.h>
-#include <vector>
-
-namespace {
-
-constexpr qint64 kMaxFileBytes = ProfileFile::kMaxBytes;
-
-struct Entry {
-    QString key;
-    QString value;
-    bool hasEquals = true;
-};
-
-struct Section {
-    QString name;
-    std::vector<Entry> entries;
-    QHash<QString, qsizetype> firstOfKey;  // only entries with "="
-};
-
-QString Clean(QString text)
-{
-    for (QChar& c : text) {
-        if (c == u'\r' || c == u'\n' || c == u'\0')
-            c = u' ';
-    }
-    return text;
-}
-
-bool IsBlank(QStringView line)
-{
-    for (QChar c : line) {
-        if (c != u' ' && c != u'\t')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-struct ProfileFile::Data {
-    QString path;
-    QStringList preamble;
-    std::vector<Section> sections;
-    QHash<QString, qsizetype> sectionOf;  // folded name -> index
-    bool dirty = false;
-    bool unreadable = false;
-
-    void clear()
-    {
-        preamble.clear();
-        sections.clear();
-        sectionOf.clear();
-        dirty = false;
-        unreadable = false;
-    }
-
-    const Section* find(const QString& name) const
-    {
-        const auto it = sectionOf.constFind(name.toCaseFolded());
-        return it == sectionOf.cend() ? nullptr : &sections[size_t(*it)];
-    }
-
-    Section& findOrAdd(const QString& name)
-    {
-        const QString folded = name.toCaseFolded();
-        const auto it = sectionOf.constFind(folded);
-        if (it != sectionOf.cend())
-            return sections[size_t(*it)];
-        sectionOf.insert(folded, qsizetype(sections.size()));
-        sections.push_back(Section{name, {}, {}});
-        return sections.back();
-    }
-
-    static void append(Section& section, Entry entry)
-    {
-        if (entry.hasEquals && !section.firstOfKey.contains(entry.key))
-            section.firstOfKey.insert(entry.key, qsizetype(section.entries.size()));
-        section.entries.push_back(std::move(entry));
-    }
-
-    void parseLine(QStringView line, Section*& current)
-    {
-        if (IsBlank(line))
-            return;
-        const QStringView trimmed = line.trimmed();
-        if (trimmed.startsWith(u'[')) {
-            qsizetype close = trimmed.indexOf(u']');
-            if (close < 0)
-                close = trimmed.size();
-            current = &findOrAdd(trimmed.mid(1, close - 1).trimmed().toString());
-            return;
-        }
-        if (!current) {
-            preamble.append(line.toString());
-            return;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
-            append(*current, Entry{line.toString(), QString(), false});
-        else
-            append(*current, Entry{line.left(eq).toString(), line.mid(eq + 1).toString(), true});
-    }
-
-    void parse(QString text)
-    {
-        text.remove(QChar(u'\0'));
-        // A stray BOM inside the text would become the file's BOM when it
-        // is written first, and then read differently.
-        text.remove(QChar(0xFEFF));
-        qsizetype pos = 0;
-        Section* current = nullptr;
-        const QStringView all(text);
-        while (pos < all.size()) {
-            qsizetype end = pos;
-            while (end < all.size() && all[end] != u'\n' && all[end] != u'\r')
-                ++end;
-            // Adding a section may move the others; current is taken afresh
-            // from findOrAdd whenever that happens.
-            parseLine(all.mid(pos, end - pos), current);
-            if (end < all.size() && all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n')
-                ++end;
-            pos = end + 1;
-        }
-    }
-};
+using namespace ProfileLines;
 
 ProfileFile::ProfileFile() : d(std::make_unique<Data>()) {}
+
 ProfileFile::~ProfileFile() = default;
+
+ProfileFile::ProfileFile(const ProfileFile& other) : d(std::make_unique<Data>(*other.d)) {}
+
+ProfileFile& ProfileFile::operator=(const ProfileFile& other)
+{
+    if (this != &other)
+        *d = *other.d;
+    return *this;
+}
 
 void ProfileFile::setFileName(const QString& path, Start start)
 {
@@ -177,7 +68,14 @@ void ProfileFile::setFileName(const QString& path, Start start)
         d->unreadable = true;
         return;
     }
-    d->parse(ProfileText::Decode(bytes));
+    d->load(ProfileText::Read(bytes));
+}
+
+void ProfileFile::setTarget(const QString& path)
+{
+    d->path = path;
+    d->unreadable = false;
+    d->dirty = true;
 }
 
 QString ProfileFile::fileName() const
@@ -190,41 +88,48 @@ void ProfileFile::setText(const QString& text)
     const QString path = d->path;
     d->clear();
     d->path = path;
-    d->parse(text);
-}
-
-void ProfileFile::WriteValue(const QString& section, const QString& key, const QString& value)
-{
-    Section& s = d->findOrAdd(Clean(section));
-    const QString k = Clean(key);
-    d->dirty = true;
-    const auto it = s.firstOfKey.constFind(k);
-    if (it != s.firstOfKey.cend()) {
-        s.entries[size_t(*it)].value = Clean(value);
-        return;
+    ProfileText::Text read;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype end = pos;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        qsizetype next = end;
+        if (next < text.size())
+            next += text[next] == u'\r' && next + 1 < text.size() && text[next + 1] == u'\n' ? 2 : 1;
+        const QString line = text.mid(pos, end - pos);
+        read.lines.append(ProfileText::Line{line, line.toUtf8(), text.mid(end, next - end).toLatin1(), true});
+        pos = next;
     }
-    Data::append(s, Entry{k, Clean(value), true});
+    d->load(read);
 }
 
-void ProfileFile::WriteValue(const QString& section, const QString& key, qint64 value)
+void ProfileFile::setBytes(const QByteArray& bytes)
 {
-    WriteValue(section, key, QString::number(value));
+    const QString path = d->path;
+    d->clear();
+    d->path = path;
+    d->load(ProfileText::Read(bytes));
 }
 
 QString ProfileFile::ReadSection(const QString& section) const
 {
-    const Section* s = d->find(section);
-    if (!s)
+    const int s = d->find(section);
+    if (s < 0)
         return {};
     QString out;
-    for (size_t i = 0; i < s->entries.size(); ++i) {
-        const Entry& e = s->entries[i];
-        if (i > 0)
-            out += QChar(u'\0');
-        out += e.key;
-        if (e.hasEquals) {
-            out += u'=';
-            out += e.value;
+    bool first = true;
+    for (int b : d->sections[size_t(s)].blocks) {
+        for (int id : d->blocks[size_t(b)].lines) {
+            const StoredLine& l = d->store[size_t(id)];
+            if (l.kind != Kind::Entry && l.kind != Kind::Other)
+                continue;
+            if (!first)
+                out += QChar(u'\0');
+            first = false;
+            out += l.key;
+            if (l.kind == Kind::Entry)
+                out += u'=' + l.value;
         }
     }
     return out;
@@ -232,41 +137,86 @@ QString ProfileFile::ReadSection(const QString& section) const
 
 QString ProfileFile::ReadValue(const QString& section, const QString& key) const
 {
-    const Section* s = d->find(section);
-    if (!s)
+    const int s = d->find(section);
+    if (s < 0)
         return {};
-    const auto it = s->firstOfKey.constFind(key);
-    return it == s->firstOfKey.cend() ? QString() : s->entries[size_t(*it)].value;
+    const int id = d->firstOf(s, key);
+    return id < 0 ? QString() : d->store[size_t(id)].value;
 }
 
-QByteArray ProfileFile::toBytes() const
+QList<ProfileFile::Line> ProfileFile::Lines() const
 {
-    static const QString kEol = QStringLiteral("\r\n");
-    QString text;
-    for (const QString& line : d->preamble)
-        text += line + kEol;
-    for (const Section& s : d->sections) {
-        text += u'[' + s.name + u']' + kEol;
-        for (const Entry& e : s.entries) {
-            text += e.key;
-            if (e.hasEquals) {
-                text += u'=';
-                text += e.value;
-            }
-            text += kEol;
+    QList<Line> out;
+    for (int id : d->order()) {
+        const StoredLine& l = d->store[size_t(id)];
+        out.append(Line{l.kind, l.number, id, l.section < 0 ? QString() : d->sections[size_t(l.section)].name, l.text,
+                        l.key, l.value});
+    }
+    return out;
+}
+
+QList<ProfileFile::Line> ProfileFile::Entries(const QString& section) const
+{
+    QList<Line> out;
+    const int s = d->find(section);
+    if (s < 0)
+        return out;
+    for (int b : d->sections[size_t(s)].blocks) {
+        for (int id : d->blocks[size_t(b)].lines) {
+            const StoredLine& l = d->store[size_t(id)];
+            if (l.kind == Kind::Entry)
+                out.append(Line{l.kind, l.number, id, d->sections[size_t(s)].name, l.text, l.key, l.value});
         }
     }
-    QByteArray bytes = text.toUtf8();
-    // Rare text whose UTF-8 would read back as legacy CP932 (a lone "ý"
-    // comes back as "ﾃｽ") gets a BOM, so that a file reads as it was written.
-    if (ProfileText::Detect(bytes) != ProfileText::Encoding::Utf8)
-        bytes.prepend("\xEF\xBB\xBF");
-    return bytes;
+    return out;
+}
+
+QStringList ProfileFile::Sections() const
+{
+    QStringList names;
+    for (const Section& s : d->sections)
+        names << s.name;
+    return names;
 }
 
 bool ProfileFile::Readable() const
 {
     return !d->unreadable;
+}
+
+bool ProfileFile::HoldsNul() const
+{
+    return d->nul;
+}
+
+ProfileText::Encoding ProfileFile::encoding() const
+{
+    return d->encoding;
+}
+
+bool ProfileFile::encodingKept() const
+{
+    return d->encodingKept;
+}
+
+QByteArray ProfileFile::toBytes() const
+{
+    QByteArray bytes;
+    d->encodingKept = true;
+    // Kept when the bytes read back in the same encoding; ASCII reads the
+    // same in all of them but UTF-16.
+    if (d->compose(d->encoding, &bytes)
+        && (ProfileText::Read(bytes).encoding == d->encoding
+            || (IsAscii(bytes) && d->encoding != Encoding::Utf16LE && d->encoding != Encoding::Utf16BE)))
+        return bytes;
+    // UTF-8 holds every character. Rare text whose UTF-8 would read back as
+    // legacy CP932 (a lone "ý" comes back as "ﾃｽ") gets a BOM, so that a
+    // file reads as it was written.
+    d->encodingKept = d->encoding == Encoding::Utf8;
+    d->compose(Encoding::Utf8, &bytes);
+    if (ProfileText::Read(bytes).encoding != Encoding::Utf8)
+        d->compose(Encoding::Utf8Bom, &bytes);
+    return bytes;
 }
 
 bool ProfileFile::Flush(QString* error)
@@ -300,124 +250,9 @@ bool ProfileFile::Flush(QString* error)
     }
     if (!file.commit())
         return fail(why(file.errorString()));
-    d->dirty = false;
+    // From now on the file holds these bytes; the next write starts there.
+    const bool kept = d->encodingKept;
+    setBytes(bytes);
+    d->encodingKept = kept;
     return true;
 }
-
-namespace ProfileText {
-
-namespace {
-
-// Decodes as UTF-8 and tells whether the bytes were valid. The decoder is
-// stateful, so an incomplete sequence at the very end (a truncated file) is
-// held back rather than counted as an error.
-bool TryUtf8(QByteArrayView bytes, QString* out)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return false;
-    if (out)
-        *out = std::move(text);
-    return true;
-}
-
-// Decodes as CP932 and tells whether every byte was a defined character.
-bool TryCp932(QByteArrayView bytes, QString* out)
-{
-    QStringDecoder decoder("windows-31j");
-    QString text = decoder.isValid() ? decoder.decode(bytes) : DecodeCp932Iconv(bytes);
-    if (decoder.hasError() || text.contains(QChar(QChar::ReplacementCharacter)))
-        return false;
-    *out = std::move(text);
-    return true;
-}
-
-// Valid UTF-8 that is also valid CP932 (only bytes above 0x7F make the two
-// differ): the reading that looks more like text wins.
-bool LooksLikeCp932(QByteArrayView bytes, const QString& asUtf8)
-{
-    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; }))
-        return false;
-    QString asCp932;
-    if (!TryCp932(bytes, &asCp932))
-        return false;
-    // Legacy text that forms UTF-8 is ASCII and half-width katakana; any
-    // other character in the CP932 reading speaks for UTF-8.
-    const bool onlyKana = std::all_of(asCp932.cbegin(), asCp932.cend(), [](QChar c) {
-        return c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F);
-    });
-    return onlyKana && TextPlausibility::Cp932Score(asCp932) > TextPlausibility::Utf8Score(asUtf8);
-}
-
-} // namespace
-
-Encoding Detect(QByteArrayView bytes)
-{
-    Encoding found = Encoding::Utf8;
-    Decode(bytes, &found);
-    return found;
-}
-
-QString Decode(QByteArrayView bytes, Encoding* found)
-{
-    auto with = [found](Encoding e, QString text) {
-        if (found)
-            *found = e;
-        return text;
-    };
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return with(Encoding::Utf8Bom, QStringDecoder(QStringDecoder::Utf8).decode(bytes.sliced(3)));
-    if (bytes.startsWith("\xFF\xFE"))
-        return with(Encoding::Utf16LE, QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.sliced(2)));
-    if (bytes.startsWith("\xFE\xFF"))
-        return with(Encoding::Utf16BE, QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.sliced(2)));
-    QString text;
-    if (TryUtf8(bytes, &text) && !LooksLikeCp932(bytes, text))
-        return with(Encoding::Utf8, std::move(text));
-    return with(Encoding::Cp932, DecodeCp932(bytes));
-}
-
-QString DecodeCp932(QByteArrayView bytes)
-{
-    // Named as the Windows table, because converters differ on plain
-    // "Shift_JIS": glibc's turns 0x5C into a yen sign and 0x8160 into U+301C,
-    // where Windows has a backslash and U+FF5E.
-    QStringDecoder decoder("windows-31j");
-    if (!decoder.isValid())
-        return DecodeCp932Iconv(bytes);
-    return decoder.decode(bytes);
-}
-
-QString DecodeCp932Iconv(QByteArrayView bytes)
-{
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
-    // One CP932 byte gives at most three UTF-8 bytes, and so does the
-    // replacement character put in for a byte that does not convert.
-    QByteArray out(bytes.size() * 3 + 3, Qt::Uninitialized);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = size_t(bytes.size());
-    char* to = out.data();
-    size_t toLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &to, &toLeft) != size_t(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            break;
-        if (toLeft < 3)
-            break;
-        *to++ = '\xEF';
-        *to++ = '\xBF';
-        *to++ = '\xBD';
-        toLeft -= 3;
-        ++in;
-        --inLeft;
-    }
-    iconv_close(cd);
-    out.truncate(qsizetype(to - out.data()));
-    return QString::fromUtf8(out);
-}
-
-} // namespace ProfileText

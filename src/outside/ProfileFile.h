@@ -1,17 +1,26 @@
-// An INI-style file of sections and key=value entries, kept in the order of
-// writing. The whole file is held in memory; Flush() replaces the file on disk
-// in one step, so a failed write never leaves half a file behind.
+// An INI-style file of sections and key=value entries that keeps every line
+// as it was read: what a program does not change is written back byte for
+// byte, in the file's own encoding and with its own line ends, so a list
+// that Windows tools wrote (CP932, CR LF) stays one they can read. The whole
+// file is held in memory; Flush() replaces the file on disk in one step, so
+// a failed write never leaves half a file behind.
 //
 // Reading accepts what Windows' profile functions and older versions of this
-// program wrote: the Japanese ANSI code page (CP932) with CR LF, UTF-8 with or
-// without BOM, and UTF-16 with BOM. Writing is always UTF-8 without BOM, CR LF
-// (docs/pack-list-format.md says why). Section names match without regard to
-// case, as on Windows; keys match exactly, because the "FILE" keys are file
-// paths and on this platform "A.txt" and "a.txt" are two files.
+// program wrote (ProfileText.h tells the encodings apart). Section names
+// match without regard to case, as on Windows; keys match exactly, because
+// the "FILE" keys are file paths and on this platform "A.txt" and "a.txt"
+// are two files. Blanks and tabs around a key do not count, as in the old
+// profile reader; the value is everything after the first "=", and the
+// reader of each section decides about its blanks.
+//
+// A new file, and new lines in a file without line ends, are UTF-8 with
+// CR LF (docs/pack-list-format.md says why).
 #pragma once
 
+#include "outside/ProfileText.h"
+
 #include <QByteArray>
-#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -27,13 +36,15 @@ public:
 
     ProfileFile();
     ~ProfileFile();
-    ProfileFile(const ProfileFile&) = delete;
-    ProfileFile& operator=(const ProfileFile&) = delete;
+    ProfileFile(const ProfileFile& other);
+    ProfileFile& operator=(const ProfileFile& other);
 
     // Selects the file. FromDisk reads what is there (a missing or unreadable
     // file reads as empty); Empty starts a new file that replaces the old one
     // at the next Flush(). An empty name reads empty and writes nothing.
     void setFileName(const QString& path, Start start = Start::FromDisk);
+    // Another file to write to, keeping what was read.
+    void setTarget(const QString& path);
     QString fileName() const;
 
     // Adds or replaces the entry; a new section goes to the end of the file,
@@ -51,9 +62,56 @@ public:
     // occurs twice, the first.
     QString ReadValue(const QString& section, const QString& key) const;
 
+    // One line as read, for readers that report problems by line.
+    enum class Kind {
+        Blank,
+        Header,      // "[name]"; `section` is the name
+        Entry,       // "key=value"
+        Other,       // neither: no "=" in it
+        Outside,     // before the first header
+        Unreadable,  // bytes that do not decode (ProfileText.h)
+    };
+    struct Line {
+        Kind kind = Kind::Blank;
+        int number = 0;   // from 1 in the file as read; 0 for a line written since
+        int id = -1;      // for the edits below
+        QString section;  // the section it stands in (Header: the one it opens)
+        QString text;
+        QString key, value;
+    };
+    // Every line in file order.
+    QList<Line> Lines() const;
+    // The entries of a section in file order, every occurrence of the
+    // section included.
+    QList<Line> Entries(const QString& section) const;
+    // Section names in file order, each once, as first spelt.
+    QStringList Sections() const;
+
+    // Edits by line, of lines in a section (an insert beside another line
+    // gives -1 for one outside any); an edit that changes nothing keeps the
+    // line's bytes.
+    void Replace(int id, const QString& key, const QString& value);
+    void Remove(int id);
+    int InsertBefore(int id, const QString& key, const QString& value);
+    int InsertAfter(int id, const QString& key, const QString& value);
+    // At the end of the section's last occurrence, before its trailing blank
+    // lines; a new section goes to the end of the file.
+    int Append(const QString& section, const QString& key, const QString& value);
+    struct KeyValue {
+        QString key, value;
+    };
+    // The section's entries become these, in this order: where an old entry
+    // has the key and value of the new one at its turn it stays as it was;
+    // lines without an entry stay where they stand; the new entries stand
+    // where the first old one stood.
+    void ReplaceEntries(const QString& section, const QList<KeyValue>& entries);
+
     // False when the file exists but could not be read at FromDisk: a
     // folder, no permission, or larger than the reader takes (64 MB).
     bool Readable() const;
+    // NUL bytes in a file that is not UTF-16: a binary file.
+    bool HoldsNul() const;
+    ProfileText::Encoding encoding() const;
 
     // Writes the file when anything was written since the last flush (an
     // Empty start counts). Returns false with the reason, in Japanese for the
@@ -63,31 +121,20 @@ public:
     // than the reader takes is never written, since it would not load again.
     bool Flush(QString* error = nullptr);
 
-    // Parses profile text as it would be read from a file; for tests and
-    // the fuzz target, which need no file.
+    // Parses profile text as it would be read from a file, for tests and
+    // the fuzz target, which need no file: setText as UTF-8 text, setBytes
+    // as the bytes of a file.
     void setText(const QString& text);
-    // The file's content as Flush() writes it: UTF-8 without BOM, unless the
-    // bytes would read back as CP932 (Detect below); those get a BOM.
+    void setBytes(const QByteArray& bytes);
+    // The file's content as Flush() writes it: what was read, with the
+    // edits in the file's encoding. Where the encoding cannot hold a new
+    // character (CP932 and an emoji), the whole file becomes UTF-8, and
+    // encodingKept() says so until the next toBytes(). A new file is UTF-8
+    // without BOM, unless the bytes would read back as CP932; those get one.
     QByteArray toBytes() const;
+    bool encodingKept() const;
 
 private:
     struct Data;
     std::unique_ptr<Data> d;
 };
-
-// Telling and decoding the encodings a profile file may come in.
-namespace ProfileText {
-enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Cp932 };
-
-// A BOM decides; else text that is not valid UTF-8 is CP932 (a sequence cut
-// off by the end of the file still counts as valid); else text that is valid
-// in both is CP932 when its CP932 reading is ASCII and half-width katakana
-// only and looks more like text than its UTF-8 reading (TextPlausibility.h);
-// otherwise it is UTF-8.
-Encoding Detect(QByteArrayView bytes);
-QString Decode(QByteArrayView bytes, Encoding* found = nullptr);
-// CP932 (Windows' Shift_JIS, with NEC and IBM extensions) through Qt's ICU
-// converter, or through glibc's iconv when Qt was built without ICU.
-QString DecodeCp932(QByteArrayView bytes);
-QString DecodeCp932Iconv(QByteArrayView bytes);
-}

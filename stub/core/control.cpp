@@ -1,7 +1,7 @@
 #include "control.h"
 
+#include "control_text.h"
 #include "text.h"
-#include "word_list.h"
 
 namespace qsfx {
 
@@ -19,19 +19,6 @@ std::vector<std::string_view> text_lines(std::string_view text) {
     return lines;
 }
 
-static bool parse_word(std::string_view s, uint16_t& out) {
-    s = trim(s);
-    if (s.empty() || s.size() > 5) return false;
-    uint32_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + uint32_t(c - '0');
-    }
-    if (v > 0xFFFF) return false;
-    out = uint16_t(v);
-    return true;
-}
-
 // Splits "a,b,c" into at most `n` trimmed fields; returns how many there were.
 static size_t fields(std::string_view v, std::string* const* out, size_t n) {
     auto parts = split(v, ',');
@@ -41,50 +28,53 @@ static size_t fields(std::string_view v, std::string* const* out, size_t n) {
 
 Control parse_control(std::string_view text) {
     Control c;
-    // Plain string settings, looked up in one table.
-    static constexpr std::string Control::*slots[] = {&Control::window_title, &Control::install_title,
-                                                      &Control::install_dir,  &Control::class_title,
-                                                      &Control::command,      &Control::group_title,
-                                                      &Control::version,      &Control::publisher};
+    // The text keys in the order of kSetupKeys.
+    static constexpr std::string Control::*slots[kSetupTextKeys] = {
+        &Control::window_title, &Control::install_title, &Control::install_dir, &Control::class_title,
+        &Control::command,      &Control::group_title,   &Control::version,     &Control::publisher};
     for (std::string_view line : text_lines(text)) {
-        size_t eq = line.find('=');
-        std::string_view key = line.substr(0, eq);
-        std::string_view value = eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
-        int slot = word_index(key,
-                              "$WindowTitle\0$InstallTitle\0$InstallDir\0$ClassTitle\0"
-                              "$Command\0$GroupTitle\0$Version\0$Publisher\0",
-                              true);
-        if (slot >= 0) {
-            c.*slots[slot] = std::string(value);
-            continue;
-        }
-        if (same(key, "$AskRegist")) {
+        const SetupEntry e = split_entry(line);
+        const int key = setup_key(e.key);
+        switch (setup_kind(key)) {
+        case SetupKind::Text:
+            c.*slots[key] = std::string(e.value);
+            break;
+        case SetupKind::Presence:
             c.ask_regist = true;
-        } else if (same(key, "$Flag")) {
-            if (parse_word(value, c.flag)) c.has_flag = true;
-            else c.warnings.push_back(cat({"bad $Flag value: ", value}));
-        } else if (same(key, "$Class")) {
-            ClassEntry e;
-            std::string* const f[] = {&e.extension, &e.title, &e.file, &e.regkey};
-            if (fields(value, f, 4) != 4 || e.extension.empty() || e.regkey.empty()) {
-                c.warnings.push_back(cat({"bad $Class line: ", value}));
-                c.bad_entries.push_back(cat({"$Class=", value}));
-                continue;
+            break;
+        case SetupKind::Flags:
+            // Every line adds its bits, as the window shows them.
+            c.has_flag = true;
+            c.flag |= flag_bits(e.value);
+            if (!leading_whole(e.value).digits) c.warnings.push_back(cat({"bad $Flag value: ", e.value}));
+            break;
+        case SetupKind::ClassFields: {
+            ClassEntry ce;
+            std::string* const f[] = {&ce.extension, &ce.title, &ce.file, &ce.regkey};
+            if (fields(e.value, f, 4) != 4 || ce.extension.empty() || ce.regkey.empty()) {
+                c.warnings.push_back(cat({"bad $Class line: ", e.value}));
+                c.bad_entries.push_back(cat({"$Class=", e.value}));
+                break;
             }
-            if (e.extension[0] != '.') e.extension.insert(e.extension.begin(), '.');
-            c.classes.push_back(std::move(e));
-        } else if (same(key, "$Group")) {
+            if (ce.extension[0] != '.') ce.extension.insert(ce.extension.begin(), '.');
+            c.classes.push_back(std::move(ce));
+            break;
+        }
+        case SetupKind::GroupFields: {
             GroupEntry g;
             std::string* const f[] = {&g.menu, &g.title, &g.file, &g.icon};
-            size_t n = fields(value, f, 4);
+            size_t n = fields(e.value, f, 4);
             if (n < 3 || n > 4 || g.title.empty() || g.file.empty()) {
-                c.warnings.push_back(cat({"bad $Group line: ", value}));
-                c.bad_entries.push_back(cat({"$Group=", value}));
-                continue;
+                c.warnings.push_back(cat({"bad $Group line: ", e.value}));
+                c.bad_entries.push_back(cat({"$Group=", e.value}));
+                break;
             }
             c.groups.push_back(std::move(g));
+            break;
         }
-        // Unknown keys are ignored so newer archives still install.
+        case SetupKind::Unknown:
+            break;  // so that newer archives still install
+        }
     }
     return c;
 }

@@ -4,6 +4,7 @@
 set(QSFX_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/control.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/control_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/flags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pathvars.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pathsafe.cpp

@@ -7,6 +7,7 @@
 #include "build/LhaPath.h"
 #include "build/OutputLock.h"
 #include "outside/ProfileFile.h"
+#include "outside/ProfileText.h"
 #include "outside/UnlhaLibrary.h"
 #include "TestFiles.h"
 
@@ -55,6 +56,8 @@ private slots:
     void blanksAreQuoted();
     void neverSavedDocument();
     void packListUntouchedWhenAsked();
+    void recordKeepsTheListAsItWas();
+    void neverWritesIntoWhatIsNoPackList();
     void libraryThatDoesNotLoad();
     void callsGoThroughTheRunner();
 
@@ -465,6 +468,41 @@ void tst_ArchiveBuild::packListUntouchedWhenAsked()
     QCOMPARE(QFileInfo(packList).lastModified(), stamp);
     // The set-up was still read from it.
     QVERIFY(fake->commands().value(0).contains(work() + "/$ "));
+}
+
+// The build records its installer in PACK NAME and PATH and leaves every
+// other byte of the list as it was: a CP932, CR LF list made on Windows stays
+// one, and its PATH keeps the Windows form through the user's mapping.
+void tst_ArchiveBuild::recordKeepsTheListAsItWas()
+{
+    const auto cp932 = [](const QString& text) {
+        QByteArray out;
+        if (!ProfileText::Encode(text, ProfileText::Encoding::Cp932, &out))
+            qFatal("not CP932");
+        return out;
+    };
+    const QString head = QStringLiteral("[FILE]\r\nC:\\作業\\a.exe=a.exe\r\n[SET]\r\n $WindowTitle = ビューア \r\n"
+                                        "$Future=x\r\n[Other]\r\nq=1\r\n");
+    QVERIFY(WriteAll(packList, cp932(head + QStringLiteral("[PACK]\r\nNAME=old.exe\r\nPATH=C:\\作業\\出力\r\n"))));
+    fake->script({{0, "added\n"}, {0, "sfx\n"}});
+    Build::Job j = job({{src("a.exe"), "a.exe", "", false}});
+    j.KeyMaps = {{QStringLiteral("C:\\作業"), root->path()}};
+    UnlhaLibrary lib;
+    QVERIFY(Build::BuildArchive(j, lib).succeeded());
+    QCOMPARE(ReadAll(packList), cp932(head + QStringLiteral("[PACK]\r\nNAME=setup.exe\r\nPATH=C:\\作業\\out\r\n")));
+}
+
+// A file that no longer reads as a pack list (here a program put in its
+// place) is not written, and the build still makes its installer.
+void tst_ArchiveBuild::neverWritesIntoWhatIsNoPackList()
+{
+    QByteArray program("MZ\x90\x00\x03\x00\x00\x00", 8);
+    program += QByteArray(300, '\0') + "[PACK]\r\nNAME=x\r\n";
+    QVERIFY(WriteAll(packList, program));
+    fake->script({{0, "added\n"}, {0, "sfx\n"}});
+    UnlhaLibrary lib;
+    QVERIFY(Build::BuildArchive(job({{src("a.exe"), "a.exe", "", false}}), lib).succeeded());
+    QCOMPARE(ReadAll(packList), program);
 }
 
 void tst_ArchiveBuild::libraryThatDoesNotLoad()

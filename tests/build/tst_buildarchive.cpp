@@ -119,14 +119,10 @@ frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
     s.dialogs = &dialogs;
     s.archiver = archiver;
     window = std::make_unique<frmQuorin>(s);
-    window->setPackListPath(packList);
+    // Loaded as a pack list, so a build may record its installer there; the
+    // list holds src/a.exe and src/b.txt (into "doc").
+    window->LoadPackList(packList);
     QDir().mkpath(path("old"));  // proposed only where it is a folder
-    // The window shows the pack list: its two rows, a command and a notice.
-    ProfileFile list;
-    list.setFileName(packList);
-    PackList doc;
-    PackListReader::Read(list, doc);
-    ApplyDocument(*window, doc, root->path(), {});
     window->ArchiveFolder = path("old");
     window->ArchiveName = QStringLiteral("old.exe");
     window->setChanged(false);

@@ -35,8 +35,9 @@ void WritePackList(const QString& path, const Entries& entries)
 {
     ProfileFile out;
     out.setFileName(path, ProfileFile::Start::Empty);
+    // Each entry a line of its own, a key given twice included.
     for (const Entry& e : entries)
-        out.WriteValue(e.section, e.key, e.value);
+        out.Append(e.section, e.key, e.value);
     QString error;
     QVERIFY2(out.Flush(&error), qPrintable(error));
 }
@@ -51,6 +52,7 @@ private slots:
     void lines_data();
     void lines();
     void goldenFixture();
+    void handEditedLines();
     void neverSavedDocumentWritesNothing();
     void stampsBothFiles();
     void failureLeavesNothingBehind();
@@ -102,20 +104,32 @@ void tst_ControlFiles::lines_data()
         << QByteArray("$Class=a,b,c,d\r\n$Class=a,b,c,d\r\n");
     QTest::newRow("notice splits at its first = only")
         << Entries{{T, "3", "a=b"}} << QByteArray("a=b\r\n") << Absent();
-    QTest::newRow("hand-made entries: $ in the value counts, none gives no line")
+    // Every GROUP entry is a row in the window, whatever its key says, so it
+    // is one for the installer too (here one it refuses, for the build to say).
+    QTest::newRow("hand-made entries: $ in a SET value counts, none gives no line")
         << Entries{{S, "Note", "see $here=too"}, {S, "Plain", "text"}, {G, "Menu", "x"}} << Absent()
-        << QByteArray("$here=too\r\n");
+        << QByteArray("$here=too\r\n$Group=x,,\r\n");
     QTest::newRow("no qualifying entry: empty set-up file; an empty notice line is a line")
         << Entries{{S, "Plain", "text"}, {T, "0", ""}} << QByteArray("\r\n") << QByteArray("");
-    QTest::newRow("blanks and commas stay as stored")
+    QTest::newRow("blanks around values go, as the installer reads them; fields as the window shows them")
         << Entries{{S, "$WindowTitle", " a b "}, {G, "1$Group", ",,,"}} << Absent()
-        << QByteArray("$WindowTitle= a b \r\n$Group=,,,\r\n");
+        << QByteArray("$WindowTitle=a b\r\n$Group=,,\r\n");
     QTest::newRow("section order SET, CLASS, GROUP whatever the file order")
-        << Entries{{G, "1$Group", "g"}, {C, "1$Class", "c"}, {S, "$Command", "s"}} << Absent()
-        << QByteArray("$Command=s\r\n$Class=c\r\n$Group=g\r\n");
+        << Entries{{G, "1$Group", "g,t,f"}, {C, "1$Class", "c,t,f,k"}, {S, "$Command", "s"}} << Absent()
+        << QByteArray("$Command=s\r\n$Class=c,t,f,k\r\n$Group=g,t,f\r\n");
     QTest::newRow("Japanese text in UTF-8")
         << Entries{{S, "$WindowTitle", QStringLiteral("ビューア")}, {T, "0", QStringLiteral("ようこそ")}}
         << QStringLiteral("ようこそ\r\n").toUtf8() << QStringLiteral("$WindowTitle=ビューア\r\n").toUtf8();
+    // The window shows 769 for these; the installer must do the same.
+    QTest::newRow("$Flag lines give one line with the bits the window shows")
+        << Entries{{S, "$Flag", "1"}, {S, "$Command", "c"}, {S, "$Flag", "256"}, {S, "$Flag", "&H200"}} << Absent()
+        << QByteArray("$Flag=769\r\n$Command=c\r\n");
+    QTest::newRow("a text key given twice: one line, the later value")
+        << Entries{{S, "$WindowTitle", "a"}, {S, "$Future", "1"}, {S, "$WindowTitle", "b"}} << Absent()
+        << QByteArray("$WindowTitle=b\r\n$Future=1\r\n");
+    QTest::newRow("keys the window does not read as the installer's are not passed on")
+        << Entries{{S, "3$Flag", "1"}, {S, "$Class", "a,b,c,d"}, {S, "x", "$Group=a,b,c"}, {S, "$Future", "kept"}}
+        << Absent() << QByteArray("$Future=kept\r\n");
     QTest::newRow("only FILE and PACK: neither file")
         << Entries{{F, "/w/a", "a"}, {P, "NAME", "a.exe"}, {P, "PATH", "/w"}} << Absent() << Absent();
 }
@@ -159,6 +173,18 @@ void tst_ControlFiles::goldenFixture()
     QVERIFY(!setup.isEmpty() && !notice.isEmpty());
     QCOMPARE(set.setup, setup);
     QCOMPARE(set.notice, notice);
+}
+
+// Lines edited by hand reach the installer as the window shows them, not
+// as keys with blanks in them that the installer would not know.
+void tst_ControlFiles::handEditedLines()
+{
+    ProfileFile profile;
+    profile.setBytes("[SET]\n $WindowTitle = X \n\t$InstallTitle=Y\n[CLASS]\n1$Class = a , b ,c,d\n"
+                     "[GROUP]\n 1$Group = m , t , f \n[TELOP]\n0=  indented\n");
+    const Build::ControlFileSet set = Build::ComposeControlFiles(profile);
+    QCOMPARE(set.setup, QByteArray("$WindowTitle=X\r\n$InstallTitle=Y\r\n$Class=a,b,c,d\r\n$Group=m,t,f\r\n"));
+    QCOMPARE(set.notice, QByteArray("  indented\r\n"));
 }
 
 void tst_ControlFiles::neverSavedDocumentWritesNothing()

@@ -450,7 +450,8 @@ void tst_EndToEnd::ciOptions()
             p.replace(u'/', u'\\');
         QCOMPARE(seen, expected);
         const QByteArray setup = Run("7z", {"x", "-so", exe, "$"}).out;
-        QCOMPARE(setup, QStringLiteral("$WindowTitle=Viewer 1.2\r\n$Command=a.exe\r\n$InstallTitle=Viewer 1.3 = beta\r\n"
+        // The --set key in its place among the settings.
+        QCOMPARE(setup, QStringLiteral("$WindowTitle=Viewer 1.2\r\n$InstallTitle=Viewer 1.3 = beta\r\n$Command=a.exe\r\n"
                                        "$Group=Test,Read me,doc\\readme.txt\r\n").toUtf8());
         QCOMPARE(members[0].toObject()["size"].toInteger(), setup.size());
     }

@@ -54,6 +54,7 @@ private slots:
     void failures_data();
     void failures();
     void allowMissing();
+    void packListProblemsAreWarnings();
     void quietAndKeepLha();
     void help();
     void waitsForAnotherBuildOfTheOutput();
@@ -150,6 +151,10 @@ void tst_QuorinBuild::failures_data()
     QTest::newRow("--map to a relative folder") << QStringList{"{list}", "--map=C:\\Work=work"} << "" << 2 << "work" << 0;
     QTest::newRow("pack list missing") << QStringList{"{root}/none.qrnl"} << "" << 3 << "none.qrnl" << 0;
     QTest::newRow("pack list is a folder") << QStringList{"{root}/src"} << "" << 3 << "src" << 0;
+    QTest::newRow("a text that is no pack list") << QStringList{"{list}"} << "hello-world" << 3
+                                                 << QStringLiteral("パックリストではありません([FILE] や [PACK]") << 0;
+    QTest::newRow("a program named like a pack list") << QStringList{"{list}"} << "program" << 3
+                                                      << QStringLiteral("バイナリのファイルです") << 0;
     QTest::newRow("pack list too large to read") << QStringList{"{list}"} << "huge-list" << 3 << QStringLiteral("大きすぎるか") << 0;
     QTest::newRow("no output anywhere") << QStringList{"{list}"} << "no-pack" << 4 << "-o" << 0;
     QTest::newRow("output folder missing") << QStringList{"{list}", "-o", "{root}/gone/x.exe"} << "" << 4 << "gone"
@@ -180,6 +185,10 @@ void tst_QuorinBuild::failures()
     QProcessEnvironment env;
     if (setup == "no-pack")
         QVERIFY(WritePackList({}, {}));
+    else if (setup == "hello-world")
+        QVERIFY(WriteAll(packList, "hello world\n"));
+    else if (setup == "program")
+        QVERIFY(WriteAll(packList, QByteArray("MZ\x90\x00\x03\x00", 6) + QByteArray(64, '\0') + "[PACK]\r\n"));
     else if (setup == "huge-list") {
         // Larger than the reader takes: a notice of 65 MB.
         QFile f(packList);
@@ -236,6 +245,44 @@ void tst_QuorinBuild::allowMissing()
                                             "s -gwj4 " + L + " -d "}));
     QCOMPARE(fake->sizes(), (QList<int>{320, 320}));
     QCOMPARE(r.err, QStringLiteral("quorin-build: 見つからないため入れなかったファイル(1 件): ") + path("src/b.txt") + "\n");
+}
+
+// What the build reads other than it stands is named like a compiler names
+// it; an empty value is the file's own name at the install root.
+void tst_QuorinBuild::packListProblemsAreWarnings()
+{
+    const QByteArray a = path("src/a.exe").toUtf8(), b = path("src/b.txt").toUtf8();
+    QVERIFY(WriteAll(packList, "[FILE]\r\n" + a + "=\r\n" + b + "=doc\\b.txt\r\nstray line\r\n" + a
+                                   + "=again.exe\r\n[SET]\r\n$Flag=lots\r\n[PACK]\r\nNAME=setup.exe\r\nPATH="
+                                   + path("out").toUtf8() + "\r\n"));
+    const QByteArray before = ReadAll(packList);
+    const QStringList warnings{
+        packList + QStringLiteral(":4: 警告: 「キー=値」の形ではありません(この行は読みません): stray line"),
+        packList + QStringLiteral(":5: 警告: 同じファイルがもう一度あります(2 行目のほうを使います): ") + path("src/a.exe"),
+        packList + QStringLiteral(":7: 警告: $Flag の値が数ではありません(0 と読みます): lots")};
+
+    const Run built = run({packList, "-q"});
+    QCOMPARE(built.exit, 0);
+    QCOMPARE(built.err, warnings.join(u'\n') + u'\n');
+    const QString L = LhaOf(fake->commands().value(0));
+    QCOMPARE(fake->commands().value(1), "n " + L + " b.txt -grdoc\\b.txt");  // a.exe at the root: no path command
+    QCOMPARE(fake->commands().size(), 3);
+
+    fake->reset();
+    for (const QStringList& args : {QStringList{packList, "--warnings-as-errors"}, QStringList{packList, "--dry-run", "--warnings-as-errors"}}) {
+        const Run r = run(args);
+        QCOMPARE(r.exit, 9);
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.mid(0, 3), warnings);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[3].startsWith(QStringLiteral("quorin-build: ")), qPrintable(lines[3]));
+        QVERIFY(fake->calls().isEmpty());
+    }
+    QCOMPARE(ReadAll(packList), before);
+
+    const Run json = run({packList, "--dry-run", "--json"});
+    QCOMPARE(json.exit, 0);
+    QVERIFY2(json.out.contains(QStringLiteral("list.qrnl:4: 「キー=値」の形ではありません")), qPrintable(json.out));
 }
 
 void tst_QuorinBuild::quietAndKeepLha()

@@ -74,6 +74,24 @@ void tst_PackListReader::sections_data()
            "/w/readme.txt=other\\name.txt\n/w/deep=a\\b\\x\n"
         << files;
 
+    PackList ownName = doc;
+    ownName.Files = {{"C:\\src\\a.txt", "a.txt", ""}, {"/src/b.txt", "b.txt", ""}, {"rel/c.txt", "c.txt", ""},
+                     {"C:/src/d.txt", "d.txt", ""}, {"rel\\e.txt", "rel\\e.txt", ""}};
+    // A backslash separates only in a Windows key; on this platform it is
+    // part of a name.
+    QTest::newRow("FILE: an empty value is the file's own name at the install root")
+        << "[FILE]\nC:\\src\\a.txt=\n/src/b.txt=\nrel/c.txt=\nC:/src/d.txt= \nrel\\e.txt=\n" << ownName;
+
+    PackList hand = doc;
+    hand.WindowTitle = "X";
+    hand.InstallTitle = "Y";
+    hand.Command = "a  b";
+    hand.Files = {{"/w/a.txt", "a.txt", "doc"}, {"/w/b c.txt", "b c.txt", ""}};
+    QTest::newRow("hand-edited lines: blanks around keys and values go, inner ones stay")
+        << "[SET]\n$WindowTitle = X\n  $InstallTitle=Y\n\t$Command = a  b \t\n[FILE]\n /w/a.txt = doc\\a.txt \n"
+           "\"/w/b c.txt\"=b c.txt\n"
+        << hand;
+
     auto flag = [&doc](quint16 word, bool ask = false) {
         PackList d = doc;
         d.Flag = word;
@@ -86,20 +104,21 @@ void tst_PackListReader::sections_data()
     QTest::newRow("$Flag rounds half to even") << "[SET]\n$Flag=2.5\n" << flag(0x0002);
     QTest::newRow("$Flag bits of no box ignored") << "[SET]\n$Flag=65535\n" << flag(0x1B1B);
     QTest::newRow("$Flag twice: bits of both") << "[SET]\n$Flag=1\n$Flag=4096\n" << flag(0x1001);
+    QTest::newRow("$Flag three ways: 1, 256, &H200") << "[SET]\n$Flag=1\n$Flag=256\n$Flag=&H200\n" << flag(0x0301);
     QTest::newRow("$AskRegist 0 still counts") << "[SET]\n$AskRegist=0\n" << flag(0, true);
     QTest::newRow("$AskRegist without value") << "[SET]\n$AskRegist=\n" << flag(0, true);
     QTest::newRow("$AskRegist without = is no entry") << "[SET]\n$AskRegist\n" << flag(0);
 
     PackList set = doc;
     set.WindowTitle = "second";
-    set.InstallTitle = " spaced ";
+    set.InstallTitle = "spaced";
     set.InstallDir = "%ProgramFiles%\\x";
     set.ClassTitle = "a=b";
     set.GroupTitle = QStringLiteral("グループ");
     set.Command = "run.exe";
     set.Version = "1.2.0-beta=2";
     set.Publisher = QStringLiteral("\"株式会社\" & Co.");
-    QTest::newRow("SET: exact keys, later wins, other case ignored")
+    QTest::newRow("SET: exact keys, later wins, other case ignored, blanks around values go")
         << QStringLiteral("[SET]\n$WindowTitle=first\n$windowtitle=ignored\n$WindowTitle=second\n"
                           "$InstallTitle= spaced \n$InstallDir=%ProgramFiles%\\x\n$ClassTitle=a=b\n"
                           "$GroupTitle=グループ\n$Command=run.exe\n$Unknown=1\nWindowTitle=no dollar\n"
@@ -165,11 +184,20 @@ void tst_PackListReader::roundTrip()
 
     const QByteArray first = Written(doc);
     ProfileFile file;
-    file.setText(ProfileText::Decode(first));
+    file.setBytes(first);
     PackList loaded;
     PackListReader::Read(file, loaded);
-    QCOMPARE(loaded, doc);  // the telop already ended in CR LF
-    QCOMPARE(Written(loaded), first);
+    // As written but for the blanks around single-line settings, which the
+    // reader drops as the old profile reader and the installer do; the
+    // telop already ended in CR LF.
+    PackList expected = doc;
+    expected.WindowTitle = QStringLiteral("セットアップ");
+    expected.ClassTitle = "two leading blanks";
+    expected.Version = QStringLiteral("2.0 (ベータ)");
+    QCOMPARE(loaded, expected);
+    // Saved again into what it was read from: the same bytes.
+    PackListWriter::Write(loaded, file);
+    QCOMPARE(file.toBytes(), first);
 }
 
 void tst_PackListReader::legacyCp932List()

@@ -415,7 +415,13 @@ void tst_frmInput::savedAndLoadedBack()
 
     EntryWindow reopened;
     reopened.window->LoadPackList(path);
-    QVERIFY(reopened.dialogs.messages.isEmpty());
+    // The list holds none of the files the entries point to; the load says
+    // so once, and of nothing else.
+    QCOMPARE(reopened.dialogs.messages.size(), 1);
+    const QStringList said = reopened.dialogs.messages[0].text.split(u'\n').mid(1);
+    QCOMPARE(said.size(), 2);
+    for (const QString& line : said)
+        QVERIFY2(line.contains(QStringLiteral("は一覧にありません")), qPrintable(line));
     QCOMPARE(AllRows(reopened.window->lsvGroup), groups);
     QCOMPARE(AllRows(reopened.window->lsvClass), classes);
 }

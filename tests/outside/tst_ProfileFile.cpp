@@ -83,6 +83,14 @@ private slots:
     void failedFlushTellsWhy_data();
     void failedFlushTellsWhy();
     void tooLargeToReadBackIsNotWritten();
+
+    void editsKeepEncodingAndLineEnds_data();
+    void editsKeepEncodingAndLineEnds();
+    void oneBadByteNamesItsLine_data();
+    void oneBadByteNamesItsLine();
+    void linesOfEveryKind();
+    void replaceEntriesKeepsWhatStays();
+    void copiesAreIndependent();
 };
 
 void tst_ProfileFile::encodings_data()
@@ -199,7 +207,12 @@ void tst_ProfileFile::duplicatesRepeatedSectionsAndBareKeys()
 
     file.WriteValue("FILE", "/a", "new");
     QCOMPARE(file.ReadSection("FILE"), Nul("/a=new|/b=2|/a=3|no equals|=empty key|/c=v=w"));
-    QCOMPARE(file.toBytes(), Crlf("[FILE]\n/a=new\n/b=2\n/a=3\nno equals\n=empty key\n/c=v=w\n[SET]\nx=0\n"));
+    // Written back as it stands, the second [FILE] where it was, with the
+    // file's own line ends; only the edited line is new.
+    QCOMPARE(file.toBytes(), QByteArray("[FILE]\n/a=new\n/b=2\n[SET]\nx=0\n[FILE]\n/a=3\nno equals\n=empty key\n/c=v=w\n"));
+    // A new entry goes to the end of the section's last occurrence.
+    file.WriteValue("FILE", "/d", "4");
+    QCOMPARE(file.toBytes(), QByteArray("[FILE]\n/a=new\n/b=2\n[SET]\nx=0\n[FILE]\n/a=3\nno equals\n=empty key\n/c=v=w\n/d=4\n"));
 }
 
 void tst_ProfileFile::sectionNamesIgnoreCaseKeysDoNot()
@@ -370,10 +383,11 @@ void tst_ProfileFile::badInput()
         QCOMPARE(text.isEmpty() ? 0 : text.count(QChar(u'\0')) + 1, pieces);
     QCOMPARE(loaded.file.ReadValue(section, key), value);
 
-    // Whatever was read is written back in a form that reads the same.
+    // Whatever was read is written back as it was, and reads the same.
     const QByteArray written = loaded.file.toBytes();
+    QCOMPARE(written, bytes);
     ProfileFile again;
-    again.setText(ProfileText::Decode(written));
+    again.setBytes(written);
     QCOMPARE(again.ReadSection(section), text);
     QCOMPARE(again.toBytes(), written);
 }
@@ -489,6 +503,200 @@ void tst_ProfileFile::tooLargeToReadBackIsNotWritten()
     QVERIFY(!file.Flush(&error));
     QCOMPARE(error, QStringLiteral("大きすぎて読み直せません(64 MB まで)"));
     QCOMPARE(ReadAll(path), old);
+}
+
+namespace {
+
+QByteArray Cp932(const QString& text)
+{
+    QByteArray out;
+    if (!ProfileText::Encode(text, Encoding::Cp932, &out))
+        qFatal("not CP932: %s", qPrintable(text));
+    return out;
+}
+
+QByteArray Utf16Le(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+}  // namespace
+
+// An edit writes one line in the file's own encoding and line ends; every
+// other byte stays. Where the encoding cannot hold a character, the whole
+// file becomes UTF-8 and says so.
+void tst_ProfileFile::editsKeepEncodingAndLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("kept");
+
+    const QByteArray legacy = Fixture(QStringLiteral("legacy-cp932.qrnl"));
+    QByteArray legacyAfter = legacy;
+    legacyAfter.replace(Cp932(QStringLiteral("$InstallDir=%ProgramFiles%\\ビューア\r\n")),
+                        Cp932(QStringLiteral("$InstallDir=%ProgramFiles%\\表示ソフト\r\n")));
+    QVERIFY(legacyAfter != legacy);
+    QTest::newRow("CP932 CR LF: one line new, in CP932") << legacy << "SET" << "$InstallDir"
+                                                         << QStringLiteral("%ProgramFiles%\\表示ソフト") << legacyAfter << true;
+    QTest::newRow("LF stays LF") << QByteArray("[SET]\n$A=1\n$B=2\n") << "SET" << "$B" << "3"
+                                 << QByteArray("[SET]\n$A=1\n$B=3\n") << true;
+    QTest::newRow("a new key ends like the file's lines") << QByteArray("[SET]\n$A=1\n") << "SET" << "$C" << "4"
+                                                          << QByteArray("[SET]\n$A=1\n$C=4\n") << true;
+    QTest::newRow("CR alone stays CR") << QByteArray("[SET]\r$A=1\r") << "SET" << "$A" << "2"
+                                       << QByteArray("[SET]\r$A=2\r") << true;
+    QTest::newRow("no line end at the end: the last line gets one before a new one")
+        << QByteArray("[SET]\r\n$A=1") << "SET" << "$B" << "2" << QByteArray("[SET]\r\n$A=1\r\n$B=2\r\n") << true;
+    QTest::newRow("a new key before the blank lines that end its section")
+        << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n") << "A" << "z" << "3"
+        << QByteArray("[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n") << true;
+    QTest::newRow("blanks around a key: the line is found, rewritten plain")
+        << QByteArray("[SET]\r\n  $A = 1 \r\n$B=2\r\n") << "SET" << "$A" << "5"
+        << QByteArray("[SET]\r\n$A=5\r\n$B=2\r\n") << true;
+    QTest::newRow("UTF-16 LE with BOM")
+        << QByteArray("\xFF\xFE") + Utf16Le(QStringLiteral("[SET]\r\n$A=表\r\n")) << "SET" << "$A" << QStringLiteral("😀")
+        << QByteArray("\xFF\xFE") + Utf16Le(QStringLiteral("[SET]\r\n$A=😀\r\n")) << true;
+    const QByteArray bom = Fixture(QStringLiteral("utf8-bom.qrnl"));
+    QByteArray bomAfter = bom;
+    bomAfter.replace("Ünïcödé — 한국어", "x");
+    QTest::newRow("UTF-8 with BOM and LF") << bom << "SET" << "$InstallTitle" << "x" << bomAfter << true;
+    QTest::newRow("CP932 cannot hold an emoji: all of it UTF-8")
+        << Cp932(QStringLiteral("[SET]\r\n$A=表\r\n")) << "SET" << "$B" << QStringLiteral("😀")
+        << QStringLiteral("[SET]\r\n$A=表\r\n$B=😀\r\n").toUtf8() << false;
+}
+
+void tst_ProfileFile::editsKeepEncodingAndLineEnds()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, kept);
+
+    Loaded loaded(before);
+    QCOMPARE(loaded.file.toBytes(), before);  // nothing edited, nothing changed
+    QVERIFY(loaded.file.encodingKept());
+    loaded.file.WriteValue(section, key, value);
+    QString error;
+    QVERIFY2(loaded.file.Flush(&error), qPrintable(error));
+    QCOMPARE(loaded.file.encodingKept(), kept);
+    QCOMPARE(ReadAll(loaded.file.fileName()), after);
+    ProfileFile back;
+    back.setFileName(loaded.file.fileName());
+    QCOMPARE(back.ReadValue(section, key), value);
+}
+
+// A list in one encoding with a line that does not decode keeps that
+// encoding, names the line and writes it back as it was.
+void tst_ProfileFile::oneBadByteNamesItsLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<int>("badLine");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("UTF-8 with a Latin-1 byte")
+        << QByteArray("[SET]\r\n$WindowTitle=") + QStringLiteral("ビューア").toUtf8() + "\r\n$Command=caf\xE9.exe\r\n"
+           "$InstallTitle=" + QStringLiteral("表示ソフト").toUtf8() + "\r\n"
+        << Encoding::Utf8 << 3 << "$InstallTitle" << QStringLiteral("表示ソフト");
+    QTest::newRow("UTF-8 cut in the middle of a line")
+        << QByteArray("[FILE]\n/a/") + QStringLiteral("説明書").toUtf8().chopped(2) + "=x\n/b/"
+               + QStringLiteral("機能").toUtf8() + "=y\n/c/" + QStringLiteral("表").toUtf8() + "=z\n"
+        << Encoding::Utf8 << 2 << "/c/表" << "z";
+    // E3 82 A2 is "ア" in UTF-8, and a kanji and "｢" in CP932.
+    QTest::newRow("CP932 whose one line forms UTF-8 stays CP932")
+        << Cp932(QStringLiteral("[SET]\r\n$A=表示\r\n$B=機能\r\n")) + "$C=\xE3\x82\xA2\r\n" + Cp932(QStringLiteral("$D=ソフト\r\n"))
+        << Encoding::Cp932 << 0 << "$D" << QStringLiteral("ソフト");
+    QTest::newRow("CP932 with a lead byte alone")
+        << Cp932(QStringLiteral("[SET]\r\n$A=表示\r\n")) + "$B=\x81\r\n" + Cp932(QStringLiteral("$C=機能\r\n"))
+        << Encoding::Cp932 << 3 << "$C" << QStringLiteral("機能");
+}
+
+void tst_ProfileFile::oneBadByteNamesItsLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, encoding);
+    QFETCH(int, badLine);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    Loaded loaded(bytes);
+    QCOMPARE(loaded.file.encoding(), encoding);
+    QList<int> unreadable;
+    for (const ProfileFile::Line& l : loaded.file.Lines()) {
+        if (l.kind == ProfileFile::Kind::Unreadable)
+            unreadable << l.number;
+    }
+    QCOMPARE(unreadable, badLine ? QList<int>{badLine} : QList<int>{});
+    const QString section = loaded.file.Sections().value(0);
+    QCOMPARE(loaded.file.ReadValue(section, key), value);
+    QCOMPARE(loaded.file.toBytes(), bytes);
+}
+
+void tst_ProfileFile::linesOfEveryKind()
+{
+    ProfileFile file;
+    file.setBytes("before=1\r\n[FILE]\r\n[old]/a.txt=a.txt\r\n  key with blanks  = value \r\nno equals\r\n\r\n"
+                  "\xFF\xFE\xFD\r\n[Other] note\r\n");
+    const QList<ProfileFile::Line> lines = file.Lines();
+    QCOMPARE(lines.size(), 8);
+    using Kind = ProfileFile::Kind;
+    const QList<Kind> kinds{Kind::Outside, Kind::Header, Kind::Entry, Kind::Entry, Kind::Other, Kind::Blank,
+                            Kind::Unreadable, Kind::Header};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QCOMPARE(lines[i].kind, kinds[i]);
+        QCOMPARE(lines[i].number, int(i + 1));
+    }
+    // A line that starts with "[" and holds "=" after its "]" is a key,
+    // as older writers wrote one for a folder named "[old]".
+    QCOMPARE(lines[2].key, "[old]/a.txt");
+    QCOMPARE(lines[2].section, "FILE");
+    QCOMPARE(lines[3].key, "key with blanks");
+    QCOMPARE(lines[3].value, " value ");  // the reader of the section decides
+    QCOMPARE(lines[7].section, "Other");
+    QCOMPARE(file.Sections(), (QStringList{"FILE", "Other"}));
+    QCOMPARE(file.Entries("FILE").size(), 2);
+}
+
+void tst_ProfileFile::replaceEntriesKeepsWhatStays()
+{
+    const QByteArray before = "[L]\r\n a = 1\r\njunk\r\nb=2\r\nc=3\r\n[M]\r\nm=1\r\n[L]\r\nd=4\r\n";
+    ProfileFile file;
+    file.setBytes(before);
+    const auto entries = [&file] {
+        QList<ProfileFile::KeyValue> out;
+        for (const ProfileFile::Line& e : file.Entries("L"))
+            out.append({e.key, e.value});
+        return out;
+    };
+    file.ReplaceEntries("L", entries());
+    QCOMPARE(file.toBytes(), before);  // the same entries: not a byte moves
+
+    // "a" (as it stood), then "c", "x" and "d": "b" goes, "x" is new, "d"
+    // joins the first block; the line without "=" stays where it stood.
+    QList<ProfileFile::KeyValue> wanted = entries();
+    wanted.removeAt(1);
+    wanted.insert(2, {"x", "9"});
+    file.ReplaceEntries("L", wanted);
+    QCOMPARE(file.toBytes(), QByteArray("[L]\r\n a = 1\r\nc=3\r\nx=9\r\nd=4\r\njunk\r\n[M]\r\nm=1\r\n[L]\r\n"));
+    QCOMPARE(file.ReadSection("L"), Nul("a= 1|c=3|x=9|d=4|junk"));
+}
+
+void tst_ProfileFile::copiesAreIndependent()
+{
+    ProfileFile a;
+    a.setBytes("[S]\r\nk=1\r\n");
+    ProfileFile b = a;
+    b.WriteValue("S", "k", "2");
+    b.WriteValue("T", "n", "3");
+    QCOMPARE(a.toBytes(), QByteArray("[S]\r\nk=1\r\n"));
+    QCOMPARE(b.toBytes(), QByteArray("[S]\r\nk=2\r\n[T]\r\nn=3\r\n"));
+    a = b;
+    QCOMPARE(a.ReadValue("T", "n"), "3");
 }
 
 QTEST_GUILESS_MAIN(tst_ProfileFile)

@@ -55,10 +55,10 @@ TEST(Control, ParsesEveryKeyWithBomAndCrLf) {
 }
 
 TEST(Control, LfOnlyCaseSensitiveKeysAndBadLines) {
-    Control c = parse_control("$windowtitle=lower\n$InstallTitle=T\n$Flag=70000\n$Class=a,b\n$Group=x\n$AskRegist=0\n");
+    Control c = parse_control("$windowtitle=lower\n$InstallTitle=T\n$Flag=abc\n$Class=a,b\n$Group=x\n$AskRegist=0\n");
     EXPECT_EQ(c.window_title, "");         // keys are exact-case
     EXPECT_EQ(c.install_title, "T");       // LF-only lines
-    EXPECT_FALSE(c.has_flag);              // out of 16-bit range
+    EXPECT_EQ(c.flag, 0);                  // no number: no bits, and a warning
     EXPECT_TRUE(c.classes.empty());
     EXPECT_TRUE(c.groups.empty());
     EXPECT_TRUE(c.ask_regist);             // presence is what counts
@@ -93,7 +93,7 @@ TEST(Control, ReadsWhatTheBuilderWrites) {
     EXPECT_EQ(c.install_title, "Viewer 2.1");
     EXPECT_EQ(c.install_dir, "%ProgramFiles%\\Viewer");
     EXPECT_TRUE(c.has_flag);
-    EXPECT_EQ(c.flag, 2561);
+    EXPECT_EQ(c.flag, 2577);   // 2561 and &H10 in the pack list, as the window shows them
     EXPECT_EQ(c.class_title, "関連付けますか?");
     EXPECT_TRUE(c.ask_regist);
     EXPECT_EQ(c.command, "viewer.exe /first \"a b\"");

@@ -74,6 +74,7 @@ private slots:
 
     void roundTripGivesTheSameBytes();
     void exampleListComesOutUnchanged();
+    void everyFixtureComesOutUnchanged();
     void saveDialogAndWhatASaveRecords();
 
     void changeTracking_data();
@@ -88,6 +89,8 @@ private slots:
     void commandLine();
     void relativePathIsRecordedInFull();
     void failedLoadLeavesDocumentAlone();
+    void noPackListIsRefusedAndNeverWritten();
+    void oneBadByteNamesItsLine();
     void loadAppliesEverySection();
     void missingPackKeepsArchive();
     void legacyCp932ListShowsJapanese();
@@ -172,7 +175,9 @@ void tst_DocumentWindow::roundTripGivesTheSameBytes()
 
     Window win;
     win.w->LoadPackList(first);
-    QCOMPARE(win.w->txtWindowTitle->text(), QStringLiteral(" セットアップ "));
+    // Blanks around a value do not count, as the old profile reader and the
+    // installer read it; the next save leaves the line as it stands.
+    QCOMPARE(win.w->txtWindowTitle->text(), QStringLiteral("セットアップ"));
     QCOMPARE(win.checkedFlags(), 0x11);
     QVERIFY(win.w->chkAskRegist->isChecked());
     QCOMPARE(win.w->txtVersion->text(), QStringLiteral("2.0 β"));
@@ -193,6 +198,27 @@ void tst_DocumentWindow::exampleListComesOutUnchanged()
     QCOMPARE(win.w->lsvFile->Rows().At(1).ExtractPath, "doc");
     QVERIFY(win.save(dir.filePath("again.qrnl")));
     QCOMPARE(ReadAll(dir.filePath("again.qrnl")), example);
+}
+
+// Through the window's controls and back: every fixture, whatever its
+// encoding, line ends, unknown keys or odd lines, saves as it was read.
+void tst_DocumentWindow::everyFixtureComesOutUnchanged()
+{
+    const QDir data(qEnvironmentVariable("QUORIN_TEST_DATA"));
+    const QStringList fixtures = data.entryList({QStringLiteral("*.qrnl")}, QDir::Files);
+    QVERIFY(fixtures.size() >= 6);
+    for (const QString& name : fixtures) {
+        QTemporaryDir dir;
+        const QByteArray original = ReadAll(data.filePath(name));
+        QVERIFY(WriteAll(dir.filePath(name), original));
+        Window win;
+        win.w->LoadPackList(dir.filePath(name));
+        QVERIFY2(win.w->Source.Writable(), qPrintable(name));
+        QVERIFY(win.save(dir.filePath(name)));
+        // A list without PATH puts its installer beside itself, which the
+        // save keeps saying by writing no PATH.
+        QVERIFY2(ReadAll(dir.filePath(name)) == original, qPrintable(name));
+    }
 }
 
 void tst_DocumentWindow::saveDialogAndWhatASaveRecords()
@@ -472,6 +498,61 @@ void tst_DocumentWindow::failedLoadLeavesDocumentAlone()
     QCOMPARE(w.PackListPath(), dir.filePath("mine.qrnl"));
 }
 
+// A program renamed like a pack list: the load refuses it and the document
+// stays as it was; a save that picks it refuses too, and the program keeps
+// every byte.
+void tst_DocumentWindow::noPackListIsRefusedAndNeverWritten()
+{
+    QTemporaryDir dir;
+    QByteArray program("MZ\x90\x00\x03\x00\x00\x00", 8);
+    program += QByteArray(500, '\0') + "This program cannot be run in DOS mode.\r\n[PACK]\r\n";
+    const QString hello = dir.filePath("hello.qrnl");
+    QVERIFY(WriteAll(hello, program));
+    Window win;
+    frmQuorin& w = *win.w;
+    QVERIFY(win.save(dir.filePath("mine.qrnl")));
+    w.txtCommand->setText("edited");
+    w.LoadPackList(hello);
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(win.dialogs.messages[0].text,
+             QStringLiteral("パックリストを読み込めませんでした(%1)\nパックリストではありません(テキストではなくバイナリのファイルです)").arg(hello));
+    QCOMPARE(win.dialogs.messages[0].style, int(MsgStyle::OkExclamation));
+    QCOMPARE(w.PackListPath(), dir.filePath("mine.qrnl"));
+    QCOMPARE(w.Source.path(), dir.filePath("mine.qrnl"));
+    QCOMPARE(w.txtCommand->text(), "edited");
+
+    w.lsvFile->Rows().Add("/src/a", "a");
+    w.setChanged(true);
+    QVERIFY(!win.save(hello));
+    QCOMPARE(win.dialogs.messages.size(), 2);
+    QVERIFY2(win.dialogs.messages[1].text.contains(QStringLiteral("上書きしません")), qPrintable(win.dialogs.messages[1].text));
+    QVERIFY(w.Changed());
+    QCOMPARE(ReadAll(hello), program);
+}
+
+// One bad byte in a UTF-8 list costs that line: the others read as UTF-8,
+// the message names the line, and a save without changes writes the file
+// back as it was.
+void tst_DocumentWindow::oneBadByteNamesItsLine()
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = ReadAll(qEnvironmentVariable("QUORIN_TEST_DATA") + QStringLiteral("/utf8-bad-byte.qrnl"));
+    QVERIFY(!bytes.isEmpty());
+    const QString list = dir.filePath("utf8-bad-byte.qrnl");
+    QVERIFY(WriteAll(list, bytes));
+    Window win;
+    frmQuorin& w = *win.w;
+    w.LoadPackList(list);
+    QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ビューア"));
+    QCOMPARE(w.lsvFile->Rows().Count(), 2);
+    QCOMPARE(w.lsvFile->Rows().At(0).Name, QStringLiteral("説明書.txt"));
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(win.dialogs.messages[0].text.split(u'\n').value(1),
+             QStringLiteral("utf8-bad-byte.qrnl:3: 文字コードが読めない行です(この行は読みませんが、保存してもそのまま残ります)"));
+    QVERIFY(win.save(list));
+    QCOMPARE(ReadAll(list), bytes);
+}
+
 void tst_DocumentWindow::loadAppliesEverySection()
 {
     QTemporaryDir dir;
@@ -515,7 +596,19 @@ void tst_DocumentWindow::loadAppliesEverySection()
     QVERIFY(!w.Changed());
     QVERIFY(!w.TextsChanged());
     QCOMPARE(w.recent().Files().value(0), list);
-    QVERIFY(win.dialogs.messages.isEmpty());
+    // Every line read other than it stands, named like a compiler names it.
+    QCOMPARE(win.dialogs.messages.size(), 1);
+    QCOMPARE(win.dialogs.messages[0].style, int(MsgStyle::OkExclamation));
+    QCOMPARE(win.dialogs.messages[0].text.split(u'\n'),
+             (QStringList{QStringLiteral("パックリストに、そのままでは読めない行がありました。"),
+                          QStringLiteral("list.qrnl:4: 「キー=値」の形ではありません(この行は読みません): no equals"),
+                          QStringLiteral("list.qrnl:5: 同じファイルがもう一度あります(2 行目のほうを使います): /src/a.txt"),
+                          QStringLiteral("list.qrnl:9: $WindowTitle がもう一度あります(7 行目ではなくこの行の値を使います)"),
+                          QStringLiteral("list.qrnl:15: 5 番目からの項目は使われません: a,b,c,d,e"),
+                          QStringLiteral("list.qrnl:15: 関連付けのファイル「c」は一覧にありません"),
+                          QStringLiteral("list.qrnl:16: 値が空なので項目になりません(この行は使われません)"),
+                          QStringLiteral("list.qrnl:18: 値が空なので項目になりません(この行は使われません)"),
+                          QStringLiteral("list.qrnl:19: スタートメニューの項目のファイル「f」は一覧にありません")}));
 }
 
 void tst_DocumentWindow::missingPackKeepsArchive()
@@ -561,8 +654,8 @@ void tst_DocumentWindow::legacyCp932ListShowsJapanese()
 }
 
 // A legacy list whose half-width katakana happen to form UTF-8 loads as
-// katakana, and the next save keeps them (now in UTF-8) instead of making
-// the misreading permanent.
+// katakana, and the next save keeps them (in the list's own CP932) instead
+// of making the misreading permanent.
 void tst_DocumentWindow::legacyKatakanaThatIsValidUtf8()
 {
     QTemporaryDir dir;
@@ -575,7 +668,8 @@ void tst_DocumentWindow::legacyKatakanaThatIsValidUtf8()
     QVERIFY(win.save(path));
     w.LoadPackList(path);
     QCOMPARE(w.txtWindowTitle->text(), QStringLiteral("ﾃｽ"));
-    QVERIFY(ReadAll(path).contains(QStringLiteral("$WindowTitle=ﾃｽ\r\n").toUtf8()));
+    // The line as it stood; only PACK, which every save writes, is new.
+    QVERIFY(ReadAll(path).startsWith("[SET]\r\n$WindowTitle=\xC3\xBD\r\n[PACK]\r\nNAME=\r\n"));
 }
 
 // A no-break space and a pasted line separator are saved as they are; Shift
