@@ -4,6 +4,7 @@
 
 #include "commands/command.h"
 #include "commands/progress.h"
+#include "text/say.h"
 
 #include <exception>
 #include <new>
@@ -19,7 +20,7 @@ int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
     try {
         lha::Report report;
         if (!command)
-            report.error("no command given");
+            report.error(lha::tr("no command given"));
         else {
             lha::progress_begin(command);
             rc = lha::run_command_line(command, report);
@@ -29,16 +30,16 @@ int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
         }
         lha::copy_report(report.text(), output, size);
     } catch (const std::bad_alloc&) {
-        lha::copy_report("error: out of memory\n", output, size);
+        lha::copy_report(std::string(lha::tr("error:")) + " " + lha::tr("out of memory") + "\n", output, size);
         rc = lha::kFailed;
     } catch (const std::exception& e) {
         try {
-            lha::copy_report(std::string("error: ") + e.what() + "\n", output, size);
+            lha::copy_report(std::string(lha::tr("error:")) + " " + e.what() + "\n", output, size);
         } catch (...) {
         }
         rc = lha::kFailed;
     } catch (...) {
-        lha::copy_report("error: internal failure\n", output, size);
+        lha::copy_report(std::string(lha::tr("error:")) + " " + lha::tr("internal failure") + "\n", output, size);
         rc = lha::kFailed;
     }
     return rc;
@@ -48,5 +49,15 @@ extern "C" __attribute__((visibility("default")))
 int32_t UnlhaSetProgress(UnlhaProgressProc proc, void* user)
 {
     lha::set_progress(proc, user);
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetLanguage(const char* language)
+{
+    const auto chosen = lha::language_named(language);
+    if (!chosen)
+        return 1;
+    lha::set_language(*chosen);
     return 0;
 }

@@ -45,6 +45,12 @@ typedef int32_t (*UnlhaProgressProc)(void* user, const UnlhaProgressInfo* info);
 // off. Register between commands, not during one. Returns 0.
 int32_t UnlhaSetProgress(UnlhaProgressProc proc, void* user);
 
+// Optional (look it up beside Unlha): the language of the reports of the
+// commands that follow, "ja" (Japanese) or "en" (English, the default, as
+// for a caller that never calls it). Call it between commands. Returns 0,
+// or non-zero for a language it does not know, which leaves it unchanged.
+int32_t UnlhaSetLanguage(const char* language);
+
 #ifdef __cplusplus
 }
 #endif

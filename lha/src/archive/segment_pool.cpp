@@ -1,4 +1,5 @@
 #include "archive/segment_pool.h"
+#include "text/say.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -163,7 +164,7 @@ void SegmentPool::work()
         buf.resize(n);
         errno = 0;
         if (failure.empty() && src->read_at(s->start - hist, buf.data(), n) != static_cast<int64_t>(n))
-            failure = errno ? errno_text() : "the file got shorter";
+            failure = errno ? errno_text() : tr("the file got shorter");
         std::vector<uint8_t> bytes;
         uint16_t crc = 0;
         if (failure.empty()) {

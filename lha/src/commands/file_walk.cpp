@@ -2,6 +2,7 @@
 
 #include "archive/names.h"
 #include "commands/command_impl.h"
+#include "text/say.h"
 
 #include <dirent.h>
 #include <glob.h>
@@ -24,7 +25,7 @@ bool member_name_for(const std::string& arg, bool flat, std::string& member, std
     if (flat) {
         member = base_name(p);
         if (member.empty() || member == "." || member == "..") {
-            why = "no file name in " + arg;
+            why = tr("no file name in %s", arg);
             return false;
         }
         return true;
@@ -48,23 +49,23 @@ bool FileWalk::take(const std::string& path, const std::string& member, NewFile&
     // Names are stored as Unicode (CP932 or UTF-8, and UTF-16): bytes that
     // are no UTF-8 (a Latin-1 "caf\xE9.txt") have no such form.
     if (!is_valid_utf8(member))
-        return error(r, "cannot store " + escape_invalid_utf8(path) + ": the name is not UTF-8");
+        return error(r, tr("cannot store %s: the name is not UTF-8", escape_invalid_utf8(path)));
     const FileInfo fi = stat_path(path);
     if (!fi.exists)
-        return error(r, "cannot find " + path);
+        return error(r, tr("cannot find %s", path));
     if (fi.is_dir) {
         struct stat st;
         if (::stat(path.c_str(), &st) != 0)
-            return error(r, "cannot read folder " + path + ": " + errno_text());
+            return error(r, tr("cannot read folder %s: %s", path, errno_text()));
         const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
         // A link back to a folder being walked would repeat the walk
         // without end (two such links double it each level).
         for (const Folder& above : folders_)
             if (above.id == id)
-                return error(r, "cannot store " + path + ": a link back to a folder that holds it");
+                return error(r, tr("cannot store %s: a link back to a folder that holds it", path));
         DIR* d = ::opendir(path.c_str());
         if (!d)
-            return error(r, "cannot read folder " + path + ": " + errno_text());
+            return error(r, tr("cannot read folder %s: %s", path, errno_text()));
         Folder folder{path, member, {}, 0, id};
         while (dirent* e = ::readdir(d)) {
             const std::string n = e->d_name;
@@ -82,7 +83,7 @@ bool FileWalk::take(const std::string& path, const std::string& member, NewFile&
         return true;
     }
     if (!fi.is_regular)
-        return error(r, "not a regular file: " + path);
+        return error(r, tr("not a regular file: %s", path));
     f = NewFile{path, member, fi};
     return true;
 }
@@ -103,7 +104,7 @@ bool FileWalk::next_argument(Report& r)
                 paths.push_back(g.gl_pathv[i]);
         ::globfree(&g);
         if (paths.empty()) {
-            error(r, "no file matches " + a);
+            error(r, tr("no file matches %s", a));
             return true;
         }
     } else {
@@ -114,7 +115,7 @@ bool FileWalk::next_argument(Report& r)
         if (member_name_for(p, flat_, member, why))
             matches_.emplace_back(p, member);
         else
-            error(r, "cannot store " + p + ": " + why);
+            error(r, tr("cannot store %s: %s", p, why));
     }
     return true;
 }

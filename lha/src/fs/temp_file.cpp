@@ -2,6 +2,7 @@
 
 #include "fs/file_io.h"
 #include "test_seams.h"
+#include "text/say.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -183,7 +184,7 @@ bool TempFile::create_named(std::string& err)
         if (errno != EEXIST)
             break;
     }
-    err = "cannot create a file beside " + target_ + ": " + errno_text();
+    err = tr("cannot create a file beside %s: %s", target_, errno_text());
     return false;
 }
 
@@ -250,7 +251,7 @@ bool TempFile::link_over_target(std::string& err)
     if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     if (errno != EEXIST) {
-        err = "cannot create " + target_ + ": " + errno_text();
+        err = tr("cannot create %s: %s", target_, errno_text());
         return false;
     }
     // Something is there: give the file a name of ours, then rename that
@@ -266,24 +267,24 @@ bool TempFile::link_over_target(std::string& err)
             const int e = errno;
             ::unlink(name.c_str());
             errno = e;
-            err = "cannot replace " + target_ + ": " + errno_text();
+            err = tr("cannot replace %s: %s", target_, errno_text());
             return false;
         }
         return true;
     }
-    err = "cannot replace " + target_ + ": " + errno_text();
+    err = tr("cannot replace %s: %s", target_, errno_text());
     return false;
 }
 
 bool TempFile::commit(std::string& err)
 {
     if (fd_ < 0) {
-        err = "cannot write " + target_;
+        err = tr("cannot write %s", target_);
         return false;
     }
     apply_mode();
     if (use_ == Replace && ::fsync(fd_) != 0) {
-        err = "cannot write " + target_ + ": " + errno_text();
+        err = tr("cannot write %s: %s", target_, errno_text());
         return false;
     }
     if (named_) {
@@ -291,11 +292,11 @@ bool TempFile::commit(std::string& err)
         const int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0) {
-            err = "cannot write " + target_ + ": " + errno_text();
+            err = tr("cannot write %s: %s", target_, errno_text());
             return false;
         }
         if (::rename(path_.c_str(), target_.c_str()) != 0) {
-            err = "cannot replace " + target_ + ": " + errno_text();
+            err = tr("cannot replace %s: %s", target_, errno_text());
             return false;
         }
     } else {
