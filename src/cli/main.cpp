@@ -1,4 +1,5 @@
 #include "HeadlessBuild.h"
+#include "outside/UiLanguage.h"
 
 #include <QCoreApplication>
 
@@ -7,6 +8,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // QUORIN_LANG, else the locale; its texts and the archiver's reports follow.
+    UiLanguage::Install(UiLanguage::Choose());
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args == QStringList{QStringLiteral("--version")}) {

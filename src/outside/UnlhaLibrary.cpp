@@ -1,7 +1,7 @@
 #include "UnlhaLibrary.h"
 
 #include "FileLocator.h"
-
+#include "UiLanguage.h"
 
 #include <dlfcn.h>
 
@@ -54,6 +54,9 @@ bool UnlhaLibrary::Load(QString* error)
     }
     // Optional: an older library without it still builds, without progress.
     setProgress_ = reinterpret_cast<decltype(&UnlhaSetProgress)>(dlsym(handle_, "UnlhaSetProgress"));
+    // Optional too: an older library reports in English whatever we speak.
+    if (auto setLanguage = reinterpret_cast<decltype(&UnlhaSetLanguage)>(dlsym(handle_, "UnlhaSetLanguage")))
+        setLanguage(UiLanguage::Code(UiLanguage::Current()).toLatin1().constData());
     return true;
 }
 
