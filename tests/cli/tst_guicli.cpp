@@ -82,7 +82,8 @@ void tst_GuiCli::sameBytes()
     ResultCloser closer;
     window.BuildArchive();
     QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
-    QVERIFY2(closer.report.contains(QLatin1String("verified")), qPrintable(closer.report));
+    // The archiver's report, in the window's language (Japanese in the tests).
+    QVERIFY2(closer.report.contains(QStringLiteral("インストーラの格納ファイル 4 個を検査しました")), qPrintable(closer.report));
 
     const Result r = Run(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", path("cli/setup.exe")}, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());
