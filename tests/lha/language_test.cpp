@@ -4,13 +4,13 @@
 // and installers that do not change with the language.
 #include "lha/language.h"
 #include "lha/unlha32.h"
+#include "small_disk.h"
 #include "spawn.h"
 #include "support.h"
 #include "text/say.h"
 #include "text/system_reason.h"
 
 #include <poll.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -230,26 +230,6 @@ Told tell(const Scene& scene, Door door, Language language)
     return told;
 }
 
-// A tmpfs of 128 KiB for the test's lifetime, where this machine allows it.
-class SmallDisk {
-public:
-    explicit SmallDisk(const fs::path& at) : at_(at)
-    {
-        fs::create_directories(at);
-        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=128k") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path at_;
-    bool mounted_ = false;
-};
-
 std::string repetitive(size_t n)
 {
     const std::string unit = text_bytes(3000, 7);
@@ -258,6 +238,16 @@ std::string repetitive(size_t n)
         s += unit;
     s.resize(n);
     return s;
+}
+
+// An archive that packs small and unpacks large, to be extracted into `into`.
+bool extract_large(const fs::path& d, const char* into, Scene& s, std::string& why)
+{
+    write_file(d / "big.txt", repetitive(400000));
+    if (run_lha("a -jp1 " + dq(d / "t.lzh") + " " + dq(d / "big.txt")) != 0)
+        return why = "cannot make the archive", false;
+    s.words = {"x", (d / "t.lzh").string(), (d / into).string() + "/"};
+    return true;
 }
 
 struct Failure {
@@ -279,21 +269,11 @@ const Failure kFailures[] = {
          return true;
      }},
     {"disk_full", 1, "No space left on device",
-     [](const fs::path& d, Scene& s, std::string& why) {
-         write_file(d / "big.txt", repetitive(400000));
-         if (run_lha("a -jp1 " + dq(d / "t.lzh") + " " + dq(d / "big.txt")) != 0)
-             return why = "cannot make the archive", false;
-         s.words = {"x", (d / "t.lzh").string(), (d / "small").string() + "/"};
-         return true;
-     }},
+     [](const fs::path& d, Scene& s, std::string& why) { return extract_large(d, "small", s, why); }},
     {"file_too_large", 1, "File too large",
      [](const fs::path& d, Scene& s, std::string& why) {
-         write_file(d / "big.txt", repetitive(400000));
-         if (run_lha("a -jp1 " + dq(d / "t.lzh") + " " + dq(d / "big.txt")) != 0)
-             return why = "cannot make the archive", false;
-         s.words = {"x", (d / "t.lzh").string(), (d / "out").string() + "/"};
          s.file_size_limit = 64 * 1024;
-         return true;
+         return extract_large(d, "out", s, why);
      }},
     {"installer_refuses_member", 1, "the installer refuses it",
      [](const fs::path& d, Scene& s, std::string& why) {
@@ -344,7 +324,8 @@ TEST_P(OneLanguage, EachLanguageSaysItWithoutTheOther)
         if (std::string(f.label) == "disk_full") {
             disk = std::make_unique<SmallDisk>(dir / "small");
             if (!disk->mounted())
-                GTEST_SKIP() << "cannot mount a small tmpfs here; file_too_large covers a write the system refuses";
+                GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk->why()
+                             << "); file_too_large covers a write the system refuses";
         }
         Scene scene;
         std::string why;
