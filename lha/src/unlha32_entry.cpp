@@ -6,6 +6,7 @@
 #include "commands/progress.h"
 #include "caller/problem.h"
 #include "caller/time_limit.h"
+#include "text/say.h"
 
 #include <exception>
 #include <new>
@@ -22,7 +23,7 @@ int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
     try {
         lha::Report report;
         if (!command)
-            report.error("no command given");
+            report.error(lha::tr("no command given"));
         else {
             lha::progress_begin(command);
             rc = lha::run_command_line(command, report);
@@ -32,17 +33,17 @@ int32_t Unlha(uintptr_t owner, const char* command, char* output, int32_t size)
         }
         lha::copy_report(report.text(), output, size);
     } catch (const std::bad_alloc&) {
-        lha::note_problem_text("out of memory");
-        lha::copy_report("error: out of memory\n", output, size);
+        lha::note_problem_text(lha::tr("out of memory"));
+        lha::copy_report(std::string(lha::tr("error:")) + " " + lha::tr("out of memory") + "\n", output, size);
         rc = lha::kFailed;
     } catch (const std::exception& e) {
         try {
-            lha::copy_report(std::string("error: ") + e.what() + "\n", output, size);
+            lha::copy_report(std::string(lha::tr("error:")) + " " + e.what() + "\n", output, size);
         } catch (...) {
         }
         rc = lha::kFailed;
     } catch (...) {
-        lha::copy_report("error: internal failure\n", output, size);
+        lha::copy_report(std::string(lha::tr("error:")) + " " + lha::tr("internal failure") + "\n", output, size);
         rc = lha::kFailed;
     }
     return rc;
@@ -82,5 +83,15 @@ extern "C" __attribute__((visibility("default")))
 int32_t UnlhaSetTimeLimit(int64_t latest)
 {
     lha::set_time_limit(latest);
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetLanguage(const char* language)
+{
+    const auto chosen = lha::language_named(language);
+    if (!chosen)
+        return 1;
+    lha::set_language(*chosen);
     return 0;
 }

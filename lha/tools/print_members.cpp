@@ -5,6 +5,9 @@
 #include "archive/names.h"
 #include "commands/selection.h"
 #include "legacy/older_methods.h"
+#include "text/say.h"
+#include "text/said.h"
+#include "text/system_reason.h"
 
 #include <unistd.h>
 
@@ -61,16 +64,16 @@ int print_members(const std::string& archive, const std::vector<std::string>& pa
         if (!selected(path) || h.is_directory())
             continue;
         if (verbose)
-            r.member("printing ", display_name(path), " " + std::to_string(h.original_size));
+            r.member(action(tr("printing")), display_name(path), " " + std::to_string(h.original_size));
         StdoutSink sink;
         const Status s = reader->extract(h, sink, *work);
         if (sink.error) {
-            r.error(std::string("cannot write to standard output: ") + std::strerror(sink.error));
+            r.error(tr("cannot write to standard output: %s", system_reason(sink.error)));
             return kFailed;
         }
         if (s != Status::Ok) {
             // What was decoded before the fault is written already.
-            r.member("error    ", display_name(path), std::string(": ") + status_text(s) + " (" + h.method_id + ")");
+            r.member_error(display_name(path), std::string(status_said(s)) + " (" + h.method_id + ")");
             bad = true;
         }
     }

@@ -6,6 +6,8 @@
 // archive read from standard input, and p (members to standard output).
 #include "commands/command.h"
 #include "fs/file_io.h"
+#include "text/say.h"
+#include "text/system_reason.h"
 #include "long_listing.h"
 #include "print_members.h"
 #include "report_streams.h"
@@ -25,7 +27,7 @@ namespace {
 int usage_error(const std::string& message)
 {
     std::fprintf(stderr, "%s%s\n", lha::kProgramPrefix, message.c_str());
-    std::fprintf(stderr, "%sTry 'quorin-lha --help' for more information.\n", lha::kProgramPrefix);
+    std::fprintf(stderr, "%s%s\n", lha::kProgramPrefix, lha::tr("Try 'quorin-lha --help' for more information."));
     return lha::kUsage;
 }
 
@@ -36,14 +38,14 @@ int run(const std::vector<std::string>& args)
 {
     lha::ToolOptions o = lha::take_tool_options(args);
     if (o.words.empty())
-        return usage_error("no command given");
+        return usage_error(lha::tr("no command given"));
     const std::string& word = o.words[0];
     const char verb = word.size() == 1 ? static_cast<char>(word[0] | 0x20) : 0;
     const bool stdin_archive = o.archive >= 0 && o.words[static_cast<size_t>(o.archive)] == "-";
     lha::StdinArchive input;
     if (stdin_archive) {
         if (verb && std::strchr("audns", verb))
-            return usage_error(word + " changes or extends its archive and cannot take it from standard input (-)");
+            return usage_error(lha::tr("%s changes or extends its archive and cannot take it from standard input (-)", word));
         std::string err;
         if (reads_only(verb)) {
             if (!input.open(err)) {
@@ -56,24 +58,25 @@ int run(const std::vector<std::string>& args)
     // p writes data to standard output: its messages go to standard error.
     lha::ReportStreams streams(o.level, verb == 'l' || verb == 'v', verb == 'p' ? stderr : stdout);
     if (stdin_archive && !input.path().empty()) {
-        streams.rename(input.path(), "standard input");
+        streams.rename(input.path(), lha::tr("standard input"));
         // A note, not the result: standard output holds only that.
         if (o.level == lha::Level::Verbose)
-            std::fprintf(stderr, "%sstandard input: %llu bytes%s\n", lha::kProgramPrefix,
-                         static_cast<unsigned long long>(input.size()),
-                         input.copied() ? " (copied to a temporary file)" : "");
+            std::fprintf(stderr, "%s%s\n", lha::kProgramPrefix,
+                         (input.copied() ? lha::tr("standard input: %s bytes (copied to a temporary file)", input.size())
+                                         : lha::tr("standard input: %s bytes", input.size()))
+                             .c_str());
     }
     lha::Report report;
-    report.stream_to([&streams](std::string_view text) { streams.put(text); });
+    report.stream_to([&streams](const lha::ReportLine& line) { streams.put(line); });
     int rc;
     const bool long_list = (verb == 'l' || verb == 'v') && o.level == lha::Level::Verbose;
     if (verb == 'p' || long_list) {
         if (o.archive < 0)
-            return usage_error("no archive named");
+            return usage_error(lha::tr("no archive named"));
         std::vector<std::string> names;
         std::string bad;
         if (!lha::member_names(o, names, bad))
-            return usage_error(word + (long_list ? " -v" : "") + " takes no switch " + bad);
+            return usage_error(lha::tr("%s takes no switch %s", word + (long_list ? " -v" : ""), bad));
         std::string archive = o.words[static_cast<size_t>(o.archive)];
         // As in the library's commands: a name without an extension means NAME.lzh.
         if (lha::base_name(archive).find('.') == std::string::npos && !lha::stat_path(archive).exists)
@@ -85,7 +88,7 @@ int run(const std::vector<std::string>& args)
     }
     streams.finish();
     if (rc == lha::kUsage)
-        std::fprintf(stderr, "%sTry 'quorin-lha --help' for more information.\n", lha::kProgramPrefix);
+        std::fprintf(stderr, "%s%s\n", lha::kProgramPrefix, lha::tr("Try 'quorin-lha --help' for more information."));
     return rc;
 }
 
@@ -93,15 +96,16 @@ int run(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    lha::set_language(lha::language_from_environment());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fputs(lha::kUsageText, stderr);
+        std::fputs(lha::usage_text().c_str(), stderr);
         return lha::kUsage;
     }
     // --help and --version come first, or after -q/-v.
     const std::vector<std::string> words = lha::take_tool_options(args).words;
     if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
-        std::fputs(lha::kUsageText, stdout);
+        std::fputs(lha::usage_text().c_str(), stdout);
         return lha::kOk;
     }
     if (!words.empty() && words[0] == "--version") {
@@ -117,7 +121,8 @@ int main(int argc, char** argv)
     }
     // A report that did not reach its reader (a full disk) is a failure.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%scannot write to standard output: %s\n", lha::kProgramPrefix, std::strerror(errno));
+        const int e = errno;
+        std::fprintf(stderr, "%s%s\n", lha::kProgramPrefix, lha::tr("cannot write to standard output: %s", lha::system_reason(e)).c_str());
         if (rc == lha::kOk)
             rc = lha::kFailed;
     }

@@ -1,26 +1,15 @@
 #include "report_streams.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace lha {
 
-bool is_error_line(std::string_view text)
+std::string message_line(const ReportLine& line)
 {
-    return (text.size() > 5 && text.substr(0, 5) == "error" && (text[5] == ':' || text[5] == ' ')) ||
-           text.substr(0, 9) == "warning: ";
-}
-
-std::string message_line(std::string_view text)
-{
-    // "error: why" and "error    member: why" lose the word, which the
-    // name in front replaces; a warning keeps its word.
-    if (text.substr(0, 5) == "error") {
-        text.remove_prefix(5);
-        if (!text.empty() && text[0] == ':')
-            text.remove_prefix(1);
-        while (!text.empty() && text[0] == ' ')
-            text.remove_prefix(1);
-    }
+    std::string_view text = line.text;
+    if (line.kind == LineKind::Error)
+        text.remove_prefix(std::min(line.body, text.size()));
     return kProgramPrefix + std::string(text);
 }
 
@@ -30,15 +19,15 @@ void ReportStreams::rename(std::string path, std::string alias)
     alias_ = std::move(alias);
 }
 
-void ReportStreams::put(std::string_view text_in)
+void ReportStreams::put(const ReportLine& line)
 {
-    std::string text(text_in);
+    std::string text(line.kind == LineKind::Plain ? line.text : message_line(line));
     if (!path_.empty())
         for (size_t at; (at = text.find(path_)) != std::string::npos;)
             text.replace(at, path_.size(), alias_);
-    if (is_error_line(text)) {
+    if (line.kind != LineKind::Plain) {
         std::fflush(out_);
-        std::fputs(message_line(text).c_str(), stderr);
+        std::fputs(text.c_str(), stderr);
         return;
     }
     if (level_ != Level::Quiet) {

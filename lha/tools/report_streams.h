@@ -3,6 +3,7 @@
 // it as the level asks for.
 #pragma once
 
+#include "commands/report.h"
 #include "tool_options.h"
 
 #include <cstdio>
@@ -20,8 +21,8 @@ public:
     ReportStreams(Level level, bool listing, std::FILE* out = stdout) : level_(level), listing_(listing), out_(out) {}
     // Shows `alias` in place of `path` (the archive read from "-").
     void rename(std::string path, std::string alias);
-    // One line of the report, with its continuation lines.
-    void put(std::string_view text);
+    // One line of the report.
+    void put(const ReportLine& line);
     // Ends the report (a held line of a quiet listing is its total).
     void finish();
 
@@ -36,10 +37,9 @@ private:
 // What every line on standard error starts with.
 inline constexpr char kProgramPrefix[] = "quorin-lha: ";
 
-// The lines of errors and warnings: "error: ...", "error    member: ..."
-// and "warning: ...".
-bool is_error_line(std::string_view text);
-// Such a line as standard error shows it: "quorin-lha: ...".
-std::string message_line(std::string_view text);
+// An error or warning line as standard error shows it: "quorin-lha: ...".
+// An error loses its lead word ("error: why" and "error    member: why"),
+// which the program's name replaces; a warning keeps it.
+std::string message_line(const ReportLine& line);
 
 }  // namespace lha

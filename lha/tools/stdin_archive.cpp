@@ -1,4 +1,6 @@
 #include "stdin_archive.h"
+#include "text/say.h"
+#include "text/system_reason.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,11 +46,11 @@ StdinArchive::~StdinArchive()
 bool StdinArchive::open(std::string& err)
 {
     if (::fcntl(0, F_GETFD) < 0) {   // else the copy could get descriptor 0
-        err = "standard input is closed";
+        err = tr("standard input is closed");
         return false;
     }
     if (::isatty(0)) {
-        err = "will not read an archive from a terminal (standard input)";
+        err = tr("will not read an archive from a terminal (standard input)");
         return false;
     }
     struct stat st;
@@ -59,7 +61,7 @@ bool StdinArchive::open(std::string& err)
     }
     fd_ = unnamed_file();
     if (fd_ < 0) {
-        err = "cannot make a temporary file in " + temp_folder() + " for standard input: " + std::strerror(errno);
+        err = tr("cannot make a temporary file in %s for standard input: %s", temp_folder(), system_reason(errno));
         return false;
     }
     std::vector<char> buf(1 << 16);
@@ -70,7 +72,7 @@ bool StdinArchive::open(std::string& err)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            err = std::string("cannot read standard input: ") + std::strerror(errno);
+            err = tr("cannot read standard input: %s", system_reason(errno));
             return false;
         }
         for (ssize_t done = 0; done < n;) {
@@ -78,7 +80,7 @@ bool StdinArchive::open(std::string& err)
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
-                err = "cannot copy standard input to " + temp_folder() + ": " + std::strerror(errno);
+                err = tr("cannot copy standard input to %s: %s", temp_folder(), system_reason(errno));
                 return false;
             }
             done += w;

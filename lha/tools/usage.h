@@ -1,6 +1,9 @@
-// What quorin-lha says to --help (and, on standard error, to no arguments).
+// What quorin-lha says to --help (and, on standard error, to no arguments),
+// in the current language.
 #pragma once
 
+#include <string>
+
 namespace lha {
-extern const char kUsageText[];
+std::string usage_text();
 }

@@ -121,6 +121,9 @@ public:
     QMenu* mnuPath = nullptr;
     QMenu* mnuTool = nullptr;
     QMenu* mnuHelp = nullptr;
+    // The language submenu of mnuTool: follow the desktop, Japanese or
+    // English, stored with the settings and in force from the next start.
+    QMenu* mnuLanguage = nullptr;
     // The items of the menus, by their index in mnuF, mnuE, mnuT and mnuH;
     // mnuP holds the path variables in PathVariables' order. The unnamed
     // indexes of mnuF are separators. FileNew came later: it has the next
@@ -138,6 +141,8 @@ public:
     std::array<QAction*, 6> mnuP{};
     std::array<QAction*, ToolItems> mnuT{};
     std::array<QAction*, HelpItems> mnuH{};
+    enum LanguageItem : size_t { LanguageDesktop, LanguageJapanese, LanguageEnglish, LanguageItems };
+    std::array<QAction*, LanguageItems> mnuL{};
 
     // The single-line text boxes of the Set page and the notice text, in the
     // order change tracking visits them.
@@ -153,6 +158,7 @@ public:
     void mnuP_Click(int index);
     void mnuT_Click(int index);
     void mnuH_Click(int index);
+    void mnuL_Click(int index);
     void tlbUnQuorin_ButtonClick(const QString& key);
     void tbsQuorin_Click();
     void Form_Resize();
@@ -205,6 +211,7 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateLanguageMenu();
     void CreateToolbar();
     QWidget* CreateSetPage();
     void FormLoad();

@@ -12,6 +12,7 @@
 #include "outside/RecentFileList.h"
 
 #include <QCheckBox>
+#include <cstring>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,15 +311,17 @@ void frmQuorin::CreateToolbar()
 void frmQuorin::CreateMenus()
 {
     QMenuBar* bar = menuBar();
-    mnuFile = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    mnuFile = bar->addMenu(tr("ファイル(&F)"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    const QString fileCaptions[FileItems] = {
-        QStringLiteral("開く(&O)"), QStringLiteral("保存(&S)"), QStringLiteral("-"), QStringLiteral("自己解凍書庫作成"),
-        QStringLiteral("LHAファイルを残す"), QStringLiteral("-"), {}, {}, {}, {}, {}, QStringLiteral("-"),
-        QStringLiteral("終了(&Q)"), tr("新規作成(&N)")};
+    // "-" is a separator; the recent files' slots get their names later.
+    const char* const fileCaptions[FileItems] = {
+        QT_TR_NOOP("開く(&O)"), QT_TR_NOOP("保存(&S)"), "-", QT_TR_NOOP("自己解凍書庫作成"),
+        QT_TR_NOOP("LHAファイルを残す"), "-", "", "", "", "", "", "-",
+        QT_TR_NOOP("終了(&Q)"), QT_TR_NOOP("新規作成(&N)")};
     for (int i = 0; i < int(FileItems); ++i) {
-        const QString& caption = fileCaptions[i];
-        QAction* a = caption == QLatin1String("-") ? mnuFile->addSeparator()
+        const bool separator = std::strcmp(fileCaptions[i], "-") == 0;
+        const QString caption = separator || !*fileCaptions[i] ? QString() : tr(fileCaptions[i]);
+        QAction* a = separator ? mnuFile->addSeparator()
                      : i == int(FileNew)           ? new QAction(caption, mnuFile)
                                                    : mnuFile->addAction(caption);
         if (i == int(FileNew))
@@ -343,11 +346,11 @@ void frmQuorin::CreateMenus()
         UpdateCommands();
     });
 
-    mnuEdit = bar->addMenu(QStringLiteral("編集(&E)"));
+    mnuEdit = bar->addMenu(tr("編集(&E)"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    const char16_t* editCaptions[EditItems] = {u"追加(&A)", u"変更(&M)", u"削除(&D)"};
+    const char* const editCaptions[EditItems] = {QT_TR_NOOP("追加(&A)"), QT_TR_NOOP("変更(&M)"), QT_TR_NOOP("削除(&D)")};
     for (int i = 0; i < int(EditItems); ++i) {
-        QAction* a = mnuEdit->addAction(QString::fromUtf16(editCaptions[i]));
+        QAction* a = mnuEdit->addAction(tr(editCaptions[i]));
         a->setObjectName(QStringLiteral("mnuE%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { mnuE_Click(i); });
         mnuE[size_t(i)] = a;
@@ -356,7 +359,7 @@ void frmQuorin::CreateMenus()
     mnuE[EditDelete]->setShortcut(QKeySequence(Qt::Key_Delete));
     connect(mnuEdit, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
 
-    mnuPath = bar->addMenu(QStringLiteral("パス変数(&P)"));
+    mnuPath = bar->addMenu(tr("パス変数(&P)"));
     mnuPath->setObjectName(QStringLiteral("mnuPath"));
     for (int i = 0; i < 6; ++i) {
         QAction* a = mnuPath->addAction(PathVariables::Name(i));
@@ -370,15 +373,17 @@ void frmQuorin::CreateMenus()
             a->setEnabled(on);
     });
 
-    mnuTool = bar->addMenu(QStringLiteral("ツール(&T)"));
+    mnuTool = bar->addMenu(tr("ツール(&T)"));
     mnuTool->setObjectName(QStringLiteral("mnuTool"));
-    mnuT[ToolTree] = mnuTool->addAction(QStringLiteral("配置ツリー"));
+    mnuT[ToolTree] = mnuTool->addAction(tr("配置ツリー"));
     mnuT[ToolTree]->setObjectName(QStringLiteral("mnuT0"));
     connect(mnuT[ToolTree], &QAction::triggered, this, [this] { mnuT_Click(ToolTree); });
+    mnuTool->addSeparator();
+    CreateLanguageMenu();
 
-    mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuHelp = bar->addMenu(tr("ヘルプ(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuH[HelpAbout] = mnuHelp->addAction(QStringLiteral("バージョン情報(&A)"));
+    mnuH[HelpAbout] = mnuHelp->addAction(tr("バージョン情報(&A)"));
     mnuH[HelpAbout]->setObjectName(QStringLiteral("mnuH0"));
     connect(mnuH[HelpAbout], &QAction::triggered, this, [this] { mnuH_Click(HelpAbout); });
 

@@ -3,6 +3,7 @@
 #include "outside/DialogService.h"
 #include "outside/FileLocator.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -23,7 +24,7 @@ QString WhereItLooked()
     }
     QStringList lines;
     for (const QString& name : names)
-        lines << QStringLiteral("%1 を探したフォルダ: %2").arg(name, folders.value(name).join(QStringLiteral(", ")));
+        lines << QCoreApplication::translate("modMain", "%1 を探したフォルダ: %2").arg(name, folders.value(name).join(QStringLiteral(", ")));
     return lines.join(u'\n');
 }
 
@@ -37,7 +38,8 @@ std::unique_ptr<frmQuorin> Main(const frmQuorin::Services& services)
     window->setWindowTitle(window->appName());
     window->show();
     if (FileLocator::FindFile(QStringLiteral("UNLHA32.DLL")).isEmpty()) {
-        window->dialogs().MessageBox(window.get(), QStringLiteral("UNLHA32.DLLがありません\n") + WhereItLooked(), MsgStyle::OkStop, window->appName());
+        window->dialogs().MessageBox(window.get(), QCoreApplication::translate("modMain", "UNLHA32.DLLがありません") + u'\n' + WhereItLooked(),
+                                     MsgStyle::OkStop, window->appName());
         window->close();
     }
     return window;

@@ -34,4 +34,9 @@ QString IconFile()
     return icon.isFile() ? icon.absoluteFilePath() : QString();
 }
 
+QString TranslationsDir()
+{
+    return FromProgramFolder(QUORIN_TRANSLATIONS_DIR_FROM_BIN);
+}
+
 }  // namespace InstallPlaces

@@ -10,4 +10,7 @@ namespace InstallPlaces {
 QString PluginDir();
 // The installed scalable icon, empty text when there is none.
 QString IconFile();
+// The folder of the program's translations (quorin_en.qm), in the build
+// tree as in an installed one.
+QString TranslationsDir();
 }

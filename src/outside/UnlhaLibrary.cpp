@@ -1,6 +1,7 @@
 #include "UnlhaLibrary.h"
 
 #include "FileLocator.h"
+#include "UiLanguage.h"
 
 #include <QFile>
 
@@ -57,6 +58,9 @@ bool UnlhaLibrary::Load(QString* error)
     setProgress_ = reinterpret_cast<decltype(&UnlhaSetProgress)>(dlsym(handle_, "UnlhaSetProgress"));
     getProblem_ = reinterpret_cast<decltype(&UnlhaGetProblem)>(dlsym(handle_, "UnlhaGetProblem"));
     setTimeLimit_ = reinterpret_cast<decltype(&UnlhaSetTimeLimit)>(dlsym(handle_, "UnlhaSetTimeLimit"));
+    // Optional too: an older library reports in English whatever we speak.
+    if (auto setLanguage = reinterpret_cast<decltype(&UnlhaSetLanguage)>(dlsym(handle_, "UnlhaSetLanguage")))
+        setLanguage(UiLanguage::Code(UiLanguage::Current()).toLatin1().constData());
     return true;
 }
 

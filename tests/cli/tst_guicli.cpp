@@ -107,7 +107,8 @@ void tst_GuiCli::sameBytes()
     const WindowBuild built = BuildInWindow(list, path("gui/setup.exe"));
     QCOMPARE(built.rows, 2);
     QVERIFY2(built.messages.isEmpty(), qPrintable(built.messages.value(0)));
-    QVERIFY2(built.report.contains(QLatin1String("verified")), qPrintable(built.report));
+    // The archiver's report, in the window's language (Japanese in the tests).
+    QVERIFY2(built.report.contains(QStringLiteral("インストーラの格納ファイル 4 個を検査しました")), qPrintable(built.report));
 
     const Result r = Run(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", path("cli/setup.exe")}, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());

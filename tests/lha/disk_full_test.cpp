@@ -1,10 +1,10 @@
 // A write that the system refuses names the reason: a full disk ("No space
 // left on device") or a size limit ("File too large"), for x as for u; the
 // old archive stays and nothing half-written is left.
+#include "small_disk.h"
 #include "support.h"
 
 #include <csignal>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,31 +33,6 @@ std::string repetitive(size_t n, uint32_t seed)
     s.resize(n);
     return s;
 }
-
-// A tmpfs of a few KiB, mounted for the test's lifetime.
-class SmallDisk {
-public:
-    explicit SmallDisk(const fs::path& at) : at_(at)
-    {
-        fs::create_directories(at);
-        if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=128k") == 0)
-            mounted_ = true;
-        else
-            why_ = std::strerror(errno);
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-
-private:
-    fs::path at_;
-    bool mounted_ = false;
-    std::string why_;
-};
 
 struct FullCase {
     const char* label;

@@ -10,6 +10,8 @@
 #    path whole on its own line;
 #  - `quorin-build` makes an installer that installs under wine (when wine
 #    is there);
+#  - the English translation is in the data folder, where the programs
+#    look for it relative to their own folder;
 #  - the window shows the installed icon (_NET_WM_ICON, under Xvfb when
 #    xvfb-run, xdotool and xprop are there).
 #   check-install.sh BUILD_DIR WORK_DIR STUB_BUILT(ON|OFF)   (77: skipped)
@@ -43,6 +45,7 @@ case "$plugins" in
   *) bad "the archiver library is not in a quorin/ folder under the library folder: $lib" ;;
 esac
 [ "$(dirname "$stub")" = "$plugins" ] || bad "the stub ($stub) is not beside the archiver library ($lib)"
+[ -s "$tree/share/quorin/translations/quorin_en.qm" ] || bad "quorin_en.qm is not in share/quorin/translations/"
 [ "$fail" = 0 ] || exit 1
 
 # Users' names: a blank, a leading dash, a quote, Japanese.

@@ -5,7 +5,10 @@ Every program answers --help and --version on standard output with status
 0 and nothing on standard error, without a display and without opening a
 window; its manual page (MAN_DIR/NAME.1, and its translations in
 MAN_DIR/LANG/NAME.1) carries the release and lists exactly the commands,
-options and environment variables that --help lists.
+options and environment variables that --help lists in that language
+(QUORIN_LANG=LANG; English for MAN_DIR/NAME.1). A program of SPEAKS_BOTH
+says its --help in English without a Japanese character, and in Japanese
+under QUORIN_LANG=ja.
 
     check_help.py VERSION BIN_DIR MAN_DIR
 """
@@ -16,6 +19,9 @@ import subprocess
 import sys
 
 PROGRAMS = ["quorin", "quorin-build", "quorin-lha"]
+# The programs whose every text is translated already.
+SPEAKS_BOTH = ["quorin-lha"]
+JAPANESE = re.compile(r"[\u3040-\u30ff\u3400-\u9fff\uff00-\uffef]")
 
 # An item of --help: a line indented by two blanks, then the item (options
 # joined by ", "), then two blanks or the end of the line.
@@ -139,16 +145,19 @@ def main():
                 fail(program, f"--version says {p.stdout[:100]!r}, not '{program} {version}'")
             if request == "--help" and b"Usage:" not in p.stdout and "使い方:".encode() not in p.stdout:
                 fail(program, f"--help shows no usage: {p.stdout[:200]!r}")
-        help_text = run([exe, "--help"], env)
-        if help_text is None:
-            continue
-        in_help = help_items(help_text.stdout.decode("utf-8"))
-        if not in_help:
-            fail(program, "--help lists no item")
-        pages = [os.path.join(man_dir, program + ".1")]
-        pages += sorted(os.path.join(man_dir, d, program + ".1") for d in os.listdir(man_dir)
+        pages = [("en", os.path.join(man_dir, program + ".1"))]
+        pages += sorted((d, os.path.join(man_dir, d, program + ".1")) for d in os.listdir(man_dir)
                         if os.path.isfile(os.path.join(man_dir, d, program + ".1")))
-        for path in pages:
+        for lang, path in pages:
+            help_text = run([exe, "--help"], dict(env, QUORIN_LANG=lang))
+            if help_text is None:
+                continue
+            text = help_text.stdout.decode("utf-8")
+            in_help = help_items(text)
+            if not in_help:
+                fail(program, f"--help under QUORIN_LANG={lang} lists no item")
+            if program in SPEAKS_BOTH and (lang == "en") == bool(JAPANESE.search(text)):
+                fail(program, f"--help under QUORIN_LANG={lang} is not in that language: {text[:200]!r}")
             check_page(program, path, version, in_help, groff)
 
     # The window program answers before it looks for a display: with the

@@ -76,6 +76,11 @@ typedef struct UnlhaProblem {
 // last command met (its cause; what followed from it is only in the report).
 // The pointers stay valid until the next command. Returns out->code.
 int32_t UnlhaGetProblem(UnlhaProblem* out);
+// Optional (look it up beside Unlha): the language of the reports of the
+// commands that follow, "ja" (Japanese) or "en" (English, the default, as
+// for a caller that never calls it). Call it between commands. Returns 0,
+// or non-zero for a language it does not know, which leaves it unchanged.
+int32_t UnlhaSetLanguage(const char* language);
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,6 @@
 #include "archive/member_check.h"
+#include "text/say.h"
+#include "text/said.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -222,7 +224,7 @@ void MemberCheck::run()
                 return;
             if (!ok && index < error_index_) {
                 error_index_ = index;
-                error_ = "the written member " + m->name + " does not read back: " + why;
+                error_ = tr("the written member %s does not read back: %s", m->name, why);
             }
             m->done = true;
             while (!queue_.empty() && queue_.front().done) {
@@ -242,13 +244,13 @@ bool MemberCheck::header_matches(const Member& m, MemberHeader& h, std::string& 
     Status s = pread_all(fd_, buf.data(), n, m.header_at) ? parse_header(buf.data(), n, m.header_at, h)
                                                           : Status::ReadError;
     if (s != Status::Ok) {
-        why = std::string("its header: ") + status_text(s);
+        why = tr("its header: %s", status_said(s));
         return false;
     }
     const Method expected = m.dropped ? Method::Lh0 : m.method;
     if (h.data_offset != m.data_at || h.packed_size != m.packed || h.original_size != m.original ||
         h.method != expected || !h.has_crc) {
-        why = "its header does not describe the data written";
+        why = tr("its header does not describe the data written");
         return false;
     }
     return true;
@@ -302,7 +304,7 @@ bool MemberCheck::check(Member& m, Tools& t, std::string& why)
     if (s == Status::Ok && crc != h.crc)
         s = Status::CrcMismatch;
     if (s != Status::Ok) {
-        why = std::string(status_text(s)) + " (" + h.method_id + ")";
+        why = std::string(status_said(s)) + " (" + h.method_id + ")";
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "archive/segment_pool.h"
 #include "test_seams.h"
 #include "caller/problem.h"
+#include "text/say.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,15 +66,15 @@ public:
         if (check_ && check_->failed(err_))
             return false;
         if (!progress_member(it.member))
-            return fail(kCancelledText);
+            return fail(tr(kCancelledText));
         pm.member = it.member;
         if (it.kind == PackItem::NewFile)
             return add(it, pm);
-        pm.action = it.kind == PackItem::Copy ? "kept" : "renamed";
+        pm.action = it.kind == PackItem::Copy ? N_("kept") : N_("renamed");
         if (it.kind == PackItem::Rewrite && !out_.write(it.header.data(), it.header.size()))
             return write_failed();
         if (!old_ || !copy_range(*old_, it.offset, it.length, out_, nullptr))
-            return fail("cannot copy member " + it.member + " from the old archive");
+            return fail(tr("cannot copy member %s from the old archive", it.member));
         progress_advance(it.length);
         return true;
     }
@@ -92,11 +93,11 @@ public:
     const std::string& error() const { return err_; }
 
 private:
-    bool write_failed() { return fail("cannot write the archive: " + errno_text()); }
+    bool write_failed() { return fail(tr("cannot write the archive: %s", errno_text())); }
 
     bool add(const PackItem& it, PackedMember& pm)
     {
-        pm.action = it.replaced ? "updated" : "added";
+        pm.action = it.replaced ? N_("updated") : N_("added");
         const EncodedName en = encode_member_name(it.member);
         HeaderFields hf;
         hf.original_size = it.info.size;
@@ -105,7 +106,7 @@ private:
         hf.attributes = opt_.store_attributes && it.info.read_only ? kAttrArchive | kAttrReadOnly : kAttrArchive;
         const std::string header = build_level2_header(hf, en, opt_.header_reserve);
         if (header.empty())
-            return fail("name too long: " + it.member);
+            return fail(tr("name too long: %s", it.member));
         const uint64_t header_at = out_.size();
         const uint64_t data_at = header_at + header.size();
         if (!out_.write(header.data(), header.size()))
@@ -130,7 +131,7 @@ private:
             crc = 0;
             if (it.info.size > 0 && (!src.open(it.file) || !copy_range(src, 0, it.info.size, out_, &crc))) {
                 note_problem(Problem::Read, it.file, errno);
-                return fail("cannot read " + it.file + ": " + errno_text());
+                return fail(tr("cannot read %s: %s", it.file, errno_text()));
             }
             packed = it.info.size;
             std::memcpy(hf.method_id, "-lh0-", 6);
@@ -160,7 +161,7 @@ private:
         for (uint64_t at = 0; at < it.info.size; at += enc::kSegmentBytes) {
             SegmentPool::Segment& s = pool_.next();
             if (!s.failure.empty())
-                return fail("cannot read " + it.file + ": " + s.failure);
+                return fail(tr("cannot read %s: %s", it.file, s.failure));
             const uint64_t n = s.end - s.start;
             crc = static_cast<uint16_t>(crc_shift(crc, n) ^ s.crc);
             if (opt_.on_segment)
@@ -172,7 +173,7 @@ private:
             if (check_)
                 check_->grow(out_.size());
             if (!progress_advance(n))
-                return fail(kCancelledText);
+                return fail(tr(kCancelledText));
         }
         if (!bj.finish())
             return write_failed();

@@ -4,6 +4,7 @@
 #include "legacy/locate_archive.h"
 #include "archive/names.h"
 #include "commands/key_set.h"
+#include "text/say.h"
 
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -177,12 +178,12 @@ InPlace rename_in_place(const Command& c, const std::string& clean, Report& r)
     const std::string old_name = member_path_utf8(*h);
     if (!write_in_place(file.fd(), h->header_offset, header)) {
         memo.valid = false;
-        r.error("cannot write " + c.archive + ": " + errno_text());
+        r.error(tr("cannot write %s: %s", c.archive, errno_text()));
         return InPlace::Failed;
     }
     memo.keys[from] = target;
     memo.valid = known && file_id(file.fd(), memo.id);
-    r.member("renamed  ", display_name(old_name) + " -> " + display_name(clean));
+    r.member(action(tr("renamed")), display_name(old_name) + " -> " + display_name(clean));
     return InPlace::Done;
 }
 

@@ -1,5 +1,6 @@
 #include "archive/segment_pool.h"
 #include "caller/problem.h"
+#include "text/say.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -167,7 +168,7 @@ void SegmentPool::work()
         errno = 0;
         if (failure.empty() && src->read_at(s->start - hist, buf.data(), n) != static_cast<int64_t>(n)) {
             note_problem(Problem::Read, it.file, errno);
-            failure = errno ? errno_text() : "the file got shorter";
+            failure = errno ? errno_text() : tr("the file got shorter");
         }
         std::vector<uint8_t> bytes;
         uint16_t crc = 0;

@@ -3,6 +3,9 @@
 #include "caller/problem.h"
 #include "legacy/locate_archive.h"
 #include "archive/names.h"
+#include "text/say.h"
+#include "text/say.h"
+#include "text/said.h"
 
 #include <fnmatch.h>
 
@@ -35,7 +38,7 @@ bool ArchiveWalk::open(const std::string& path, std::string& err)
 {
     if (!file_.open(path)) {
         note_problem(Problem::Read, path, errno);
-        err = "cannot open " + path + ": " + errno_text();
+        err = tr("cannot open %s: %s", path, errno_text());
         return false;
     }
     uint8_t first = 1;
@@ -45,11 +48,11 @@ bool ArchiveWalk::open(const std::string& path, std::string& err)
     }
     const Status s = locate_archive(file_, kSfxScanLimit, start_);
     if (s == Status::NotFound) {
-        err = path + " is not an LHA archive";
+        err = tr("%s is not an LHA archive", path);
         return false;
     }
     if (s != Status::Ok) {
-        err = std::string(status_text(s)) + " in the first member (offset " + std::to_string(start_) + ")";
+        err = tr("%s in the first member (offset %s)", status_said(s), start_);
         return false;
     }
     reader_ = std::make_unique<ArchiveReader>(file_, start_);
@@ -64,15 +67,15 @@ int ArchiveWalk::next(MemberHeader& h, std::string& err)
     const Status s = reader_->next(h);
     if (s == Status::EndOfArchive)
         return 0;
-    const std::string where = last_.empty() ? std::string("the first member") : "the member after " + display_name(last_);
     if (s != Status::Ok) {
-        err = std::string(status_text(s)) + " in " + where + " (offset " + std::to_string(at) + ")";
+        err = last_.empty() ? tr("%s in the first member (offset %s)", status_said(s), at)
+                            : tr("%s in the member after %s (offset %s)", status_said(s), display_name(last_), at);
         reader_.reset();
         return -1;
     }
     last_ = member_path_utf8(h);
     if (h.data_offset + h.packed_size > file_.size()) {
-        err = "archive is truncated in member " + display_name(last_) + " (offset " + std::to_string(at) + ")";
+        err = tr("archive is truncated in member %s (offset %s)", display_name(last_), at);
         reader_.reset();
         return -1;
     }
@@ -131,12 +134,15 @@ void MemberData::into(MemberHeader& h) const
     h.has_crc = has_crc;
 }
 
-std::string outcome_line(const char* done, size_t good, size_t bad, bool damaged)
+std::string outcome_line(Outcome done, size_t good, size_t bad, bool damaged)
 {
     if (bad)
-        return std::to_string(bad) + " of " + std::to_string(bad + good) + " members failed";
-    return std::string(done) + " " + std::to_string(good) + " member" + (good == 1 ? "" : "s") +
-           (damaged ? " before the damage" : "");
+        return tr("%s of %s members failed", bad, bad + good);
+    if (done == Outcome::Verified)
+        return damaged ? trn("verified %s member before the damage", "verified %s members before the damage", good, good)
+                       : trn("verified %s member", "verified %s members", good, good);
+    return damaged ? trn("extracted %s member before the damage", "extracted %s members before the damage", good, good)
+                   : trn("extracted %s member", "extracted %s members", good, good);
 }
 
 std::string member_key(std::string_view s)
@@ -174,15 +180,15 @@ bool safe_relative(std::string_view path, std::string& clean, std::string& why)
 {
     clean.clear();
     if (path.empty()) {
-        why = "empty name";
+        why = tr("empty name");
         return false;
     }
     if (path[0] == '/' || path[0] == '\\') {
-        why = "absolute path";
+        why = tr("absolute path");
         return false;
     }
     if (path.size() >= 2 && path[1] == ':') {
-        why = "drive letter in path";
+        why = tr("drive letter in path");
         return false;
     }
     size_t start = 0;
@@ -194,11 +200,11 @@ bool safe_relative(std::string_view path, std::string& clean, std::string& why)
         if (part.empty() || part == ".")
             continue;
         if (part == "..") {
-            why = "\"..\" in path";
+            why = tr("\"..\" in path");
             return false;
         }
         if (part.find(':') != std::string_view::npos) {
-            why = "\":\" in path";
+            why = tr("\":\" in path");
             return false;
         }
         if (!clean.empty())
@@ -206,7 +212,7 @@ bool safe_relative(std::string_view path, std::string& clean, std::string& why)
         clean.append(part);
     }
     if (clean.empty()) {
-        why = "empty name";
+        why = tr("empty name");
         return false;
     }
     return true;

@@ -10,6 +10,9 @@
 #include "commands/selection.h"
 #include "fs/folder_file.h"
 #include "archive/names.h"
+#include "text/say.h"
+#include "text/said.h"
+#include "text/system_reason.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,7 +86,7 @@ int open_parents(int root_fd, const std::string& root, const std::string& rel, s
         int next = ::openat(fd, part.c_str(), flags);
         if (next < 0 && errno == ENOENT) {
             if (::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST) {
-                why = "cannot create folder " + root + "/" + shown + ": " + errno_text();
+                why = tr("cannot create folder %s: %s", root + "/" + shown, errno_text());
                 drop(fd);
                 return -1;
             }
@@ -93,11 +96,11 @@ int open_parents(int root_fd, const std::string& root, const std::string& rel, s
             const int e = errno;
             struct stat st;
             if (::fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-                why = "folder " + shown + " is a link";
+                why = tr("folder %s is a link", shown);
             else if (e == ENOTDIR)
-                why = shown + " is not a folder";
+                why = tr("%s is not a folder", shown);
             else
-                why = "cannot open folder " + root + "/" + shown + ": " + std::strerror(e);
+                why = tr("cannot open folder %s: %s", root + "/" + shown, system_reason(e));
             drop(fd);
             return -1;
         }
@@ -158,9 +161,9 @@ void extract_one(Task& t, ArchiveReader& reader, MemberHeader& h, LzhDecoder& wo
     FdSink sink(out.fd());
     if (const Status s = reader.extract(h, sink, work); s != Status::Ok) {
         if (s == Status::WriteError && sink.error() != 0)
-            t.error = "cannot write " + t.path + ": " + std::strerror(sink.error());
+            t.error = tr("cannot write %s: %s", t.path, system_reason(sink.error()));
         else
-            t.error = std::string(status_text(s)) + " (" + h.method_id + ")";
+            t.error = std::string(status_said(s)) + " (" + h.method_id + ")";
         return;
     }
     if (t.read_only)
@@ -246,7 +249,7 @@ public:
         if (const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0)
             root_folder_ = std::make_shared<const Folder>(fd);
         else
-            root_error_ = "cannot open folder " + root + ": " + errno_text();
+            root_error_ = tr("cannot open folder %s: %s", root, errno_text());
         last_folder_ = root_folder_;
         tasks_.reserve(kBatch);
     }
@@ -345,9 +348,9 @@ void Extraction::plan(const MemberHeader& h, const std::string& path)
     t.shown = display_name(path);
     std::string rel, why;
     if (!safe_relative(without_root(path), rel, why))
-        t.error = "refused, " + why;
+        t.error = tr("refused, %s", why);
     else if (is_link(h))
-        t.error = "refused, symbolic link";
+        t.error = tr("refused, symbolic link");
     else
         place(t, h, rel);
     tasks_.push_back(std::move(t));
@@ -363,7 +366,7 @@ void Extraction::flush()
     for (const Task& t : tasks_) {
         if (!t.error.empty()) {
             ++bad_;
-            r_.member("error    ", t.shown, ": " + t.error);
+            r_.member_error(t.shown, t.error);
             continue;
         }
         ++good_;
@@ -371,14 +374,14 @@ void Extraction::flush()
             continue;
         if (t.kept) {
             ++kept_;
-            r_.member("kept     ", t.path, " (exists; -k)");
+            r_.member(action(tr("kept")), t.path, std::string(" ") + tr("(exists; -k)"));
             continue;
         }
         if (t.replaces)
-            r_.warning(t.shown + " replaces " + t.path + ", extracted before it from another member");
+            r_.warning(tr("%s replaces %s, extracted before it from another member", t.shown, t.path));
         char tail[48];
         std::snprintf(tail, sizeof tail, " %" PRIu64, t.data.original_size);
-        r_.member("extracted ", t.shown, tail);
+        r_.member(action(tr("extracted")), t.shown, tail);
     }
     tasks_.clear();
 }
@@ -388,9 +391,9 @@ int Extraction::summary(bool damaged, const std::string& err, const Selection& s
     if (damaged)
         r_.error(err);
     const bool unmatched = selected.report_unused(r_);
-    std::string line = outcome_line("extracted", good_ - kept_, bad_, damaged);
+    std::string line = outcome_line(Outcome::Extracted, good_ - kept_, bad_, damaged);
     if (kept_)
-        line += ", kept " + std::to_string(kept_) + " existing file" + (kept_ == 1 ? "" : "s");
+        line += trn(", kept %s existing file", ", kept %s existing files", kept_, kept_);
     r_.line(line);
     return bad_ || damaged || unmatched ? kFailed : kOk;
 }
@@ -411,7 +414,7 @@ int cmd_extract(const Command& c, Report& r)
         return kFailed;
     }
     if (have_root && ::mkdir(root.c_str(), 0777) != 0 && errno != EEXIST) {
-        r.error("cannot create folder " + root + ": " + errno_text());
+        r.error(tr("cannot create folder %s: %s", root, errno_text()));
         return kFailed;
     }
     Selection selected(patterns);

@@ -2,6 +2,8 @@
 #include "commands/command_impl.h"
 #include "commands/selection.h"
 #include "archive/names.h"
+#include "text/say.h"
+#include "text/said.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -27,7 +29,8 @@ int cmd_list(const Command& c, Report& r)
         return kFailed;
     }
     Selection selected(c.args);
-    r.line("    original       packed  ratio method date             name");
+    r.line(right_aligned(tr("original"), 12) + " " + right_aligned(tr("packed"), 12) + " " + right_aligned(tr("ratio"), 6) +
+           " " + tr("method") + " " + padded(tr("date"), 17) + tr("name"));
     uint64_t to = 0, tp = 0;
     size_t n = 0;
     auto hp = std::make_unique<MemberHeader>();
@@ -46,9 +49,8 @@ int cmd_list(const Command& c, Report& r)
         ++n;
     }
     char tail[80];
-    std::snprintf(tail, sizeof tail, "%12" PRIu64 " %12" PRIu64 " %6s %zu member%s", to, tp, ratio_text(to, tp).c_str(),
-                  n, n == 1 ? "" : "s");
-    r.line(tail);
+    std::snprintf(tail, sizeof tail, "%12" PRIu64 " %12" PRIu64 " %6s ", to, tp, ratio_text(to, tp).c_str());
+    r.line(tail + trn("%s member", "%s members", n, n));
     if (k < 0)
         r.error(err);
     const bool unmatched = selected.report_unused(r);
@@ -79,17 +81,17 @@ int cmd_test(const Command& c, Report& r)
         const Status s = reader->extract(h, sink, *work);
         if (s == Status::Ok) {
             ++good;
-            r.member("ok       ", display_name(path));
+            r.member(action(tr("ok")), display_name(path));
         } else {
             ++bad;
-            r.member("error    ", display_name(path), std::string(": ") + status_text(s) + " (" + h.method_id + ")");
+            r.member_error(display_name(path), std::string(status_said(s)) + " (" + h.method_id + ")");
         }
     }
     const bool damaged = k < 0;
     if (damaged)
         r.error(err);
     const bool unmatched = selected.report_unused(r);
-    r.line(outcome_line("verified", good, bad, damaged));
+    r.line(outcome_line(Outcome::Verified, good, bad, damaged));
     return bad || damaged || unmatched ? kFailed : kOk;
 }
 

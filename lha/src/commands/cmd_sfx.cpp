@@ -7,6 +7,8 @@
 #include "pathsafe.h"
 
 #include "install_places.h"
+#include "text/say.h"
+#include "text/said.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -89,18 +91,18 @@ bool append_file(const std::string& path, TempFile& out, std::string& err)
     FileSource src;
     if (!src.open(path)) {
         note_problem(Problem::Read, path, errno);
-        err = "cannot read " + path + ": " + errno_text();
+        err = tr("cannot read %s: %s", path, errno_text());
         return false;
     }
     std::vector<uint8_t> buf(1u << 17);
     for (uint64_t off = 0; off < src.size();) {
         const int64_t got = src.read_at(off, buf.data(), buf.size());
         if (got <= 0) {
-            err = "cannot read " + path;
+            err = tr("cannot read %s", path);
             return false;
         }
         if (!out.write(buf.data(), static_cast<size_t>(got))) {
-            err = "cannot write the installer: " + errno_text();
+            err = tr("cannot write the installer: %s", errno_text());
             return false;
         }
         off += static_cast<uint64_t>(got);
@@ -173,7 +175,7 @@ size_t check_members(FileSource& file, const std::vector<uint64_t>& at, const st
     };
     on_threads(std::min<unsigned>(thread_count(0), static_cast<unsigned>(at.size())), work);
     if (bad != SIZE_MAX)
-        why = status_text(bad_status);
+        why = status_said(bad_status);
     return bad;
 }
 
@@ -182,10 +184,10 @@ size_t check_members(FileSource& file, const std::vector<uint64_t>& at, const st
 std::string installer_refuses(const ArchiveMember& m)
 {
     if ((m.unix_mode & 0170000) == 0120000)
-        return "symbolic link";
+        return tr("symbolic link");
     std::string rel;
     const qsfx::PathVerdict v = qsfx::check_member_path(m.path, rel);
-    return v == qsfx::PathVerdict::Ok ? std::string() : qsfx::verdict_text(v);
+    return v == qsfx::PathVerdict::Ok ? std::string() : verdict_said(v);
 }
 
 // Step 1: every member the installer would refuse, named; true when none.
@@ -196,13 +198,13 @@ bool installer_takes_all(const ArchiveIndex& idx, Report& r)
         const std::string why = installer_refuses(m);
         if (!why.empty()) {
             note_problem(Problem::Refused, display_name(m.path));
-            note_problem_text(display_name(m.path) + ": the installer refuses it (" + why + ")");
-            r.member("error    ", display_name(m.path), ": the installer refuses it (" + why + ")");
+            note_problem_text(display_name(m.path) + ": " + tr("the installer refuses it (%s)", why));
+            r.member_error(display_name(m.path), tr("the installer refuses it (%s)", why));
             refused = true;
         }
     }
     if (refused)
-        r.line("installer not written");
+        r.line(tr("installer not written"));
     return !refused;
 }
 
@@ -221,24 +223,24 @@ bool write_installer(const std::string& stub, const std::string& archive, Archiv
     progress_total(work);
     for (const ArchiveMember& m : idx.members) {
         if (!progress_member(m.path)) {
-            err = kCancelledText;
+            err = tr(kCancelledText);
             return false;
         }
         const size_t hn = static_cast<size_t>(m.data - m.begin);
         if (idx.file.read_at(m.begin, buf.data(), hn) != static_cast<int64_t>(hn)) {
-            err = "cannot read " + archive;
+            err = tr("cannot read %s", archive);
             return false;
         }
         const size_t kept = strip_header_reserve(buf.data(), hn);
         if (!tmp.write(buf.data(), kept) || !copy_range(idx.file, m.data, m.packed(), tmp, buf)) {
-            err = "cannot write the installer: " + errno_text();
+            err = tr("cannot write the installer: %s", errno_text());
             return false;
         }
         progress_advance(m.packed());
     }
     const char end_marker = 0;
     if (!tmp.write(&end_marker, 1)) {
-        err = "cannot write the installer: " + errno_text();
+        err = tr("cannot write the installer: %s", errno_text());
         return false;
     }
     return true;
@@ -252,12 +254,12 @@ bool check_installer(const std::string& path, uint64_t stub_size, const ArchiveI
     FileSource back;
     uint64_t start = 0;
     if (!back.open(path) || find_archive(back, stub_size + kSfxScanLimit, start) != Status::Ok) {
-        err = "the installer does not show its archive (does the stub contain an LHA header pattern?)";
+        err = tr("the installer does not show its archive (does the stub contain an LHA header pattern?)");
         return false;
     }
     if (start != stub_size) {
-        err = "the installer's archive is found at offset " + std::to_string(start) + ", not after the stub (" +
-              std::to_string(stub_size) + "): the stub contains a decoy header";
+        err = tr("the installer's archive is found at offset %s, not after the stub (%s): the stub contains a decoy header",
+                 start, stub_size);
         return false;
     }
     ArchiveReader reader(back, start);
@@ -270,20 +272,20 @@ bool check_installer(const std::string& path, uint64_t stub_size, const ArchiveI
         mtime_to_utc(*h);
         if (s != Status::Ok || h->crc != m.crc || h->original_size != m.original || h->packed_size != m.packed() ||
             h->method != m.method || h->mtime != m.mtime || member_path_utf8(*h) != m.path) {
-            err = "installer check failed at member " + display_name(m.path);
+            err = tr("installer check failed at member %s", display_name(m.path));
             return false;
         }
         at.push_back(h->header_offset);
         packed.push_back(h->packed_size);
     }
     if (reader.next(*h) != Status::EndOfArchive) {
-        err = "installer check failed: extra data after the last member";
+        err = tr("installer check failed: extra data after the last member");
         return false;
     }
     std::string why;
     const size_t bad = check_members(back, at, packed, why);
     if (bad != SIZE_MAX) {
-        err = "installer check failed at member " + display_name(idx.members[bad].path) + ": " + why;
+        err = tr("installer check failed at member %s: %s", display_name(idx.members[bad].path), why);
         return false;
     }
     return true;
@@ -297,7 +299,7 @@ bool check_installer(const std::string& path, uint64_t stub_size, const ArchiveI
 int cmd_sfx(const Command& c, Report& r)
 {
     if (!c.args.empty()) {
-        r.error("unexpected argument " + c.args[0]);
+        r.error(tr("unexpected argument %s", c.args[0]));
         return kUsage;
     }
     std::vector<std::string> tried;
@@ -306,7 +308,7 @@ int cmd_sfx(const Command& c, Report& r)
         note_problem(Problem::NoStub, kStubName);
         // One line per place, each whole.
         for (const std::string& p : tried)
-            r.error(std::string("installer stub ") + kStubName + " not found at " + p);
+            r.error(tr("installer stub %s not found at %s", kStubName, p));
         return kFailed;
     }
     ArchiveIndex idx;
@@ -316,7 +318,7 @@ int cmd_sfx(const Command& c, Report& r)
         return kFailed;
     }
     if (idx.start != 0) {
-        r.error(c.archive + " is already self-extracting");
+        r.error(tr("%s is already self-extracting", c.archive));
         return kFailed;
     }
     if (!installer_takes_all(idx, r))
@@ -333,8 +335,8 @@ int cmd_sfx(const Command& c, Report& r)
         return kFailed;
     }
     if (!progress_finish()) {
-        r.error(kCancelledText);
-        r.line("installer not written");
+        r.error(tr(kCancelledText));
+        r.line(tr("installer not written"));
         return kFailed;
     }
     if (!tmp.commit(err)) {
@@ -343,8 +345,8 @@ int cmd_sfx(const Command& c, Report& r)
     }
     ::chmod(target.c_str(), 0755);
     const size_t n = idx.members.size();
-    r.member("created  ", target);
-    r.line("verified " + std::to_string(n) + " member" + (n == 1 ? "" : "s") + " of the installer");
+    r.member(action(tr("created")), target);
+    r.line(trn("verified %s member of the installer", "verified %s members of the installer", n, n));
     return kOk;
 }
 

@@ -14,6 +14,7 @@
 #include "commands/progress.h"
 #include "commands/rewrite.h"
 #include "commands/selection.h"
+#include "text/say.h"
 
 #include <cerrno>
 #include <cstring>
@@ -81,7 +82,7 @@ bool new_item(const NewFile& f, bool replaced, PackItem& it, std::string& err)
         it.offset = it.length = 0;
         if (it.header.empty()) {
             note_problem(Problem::Refused, f.file);
-            err = "name too long: " + f.file;
+            err = tr("name too long: %s", f.file);
             return false;
         }
         return true;
@@ -209,7 +210,7 @@ void write_new_files(const Command& c, const std::unordered_set<std::string>& pl
         const auto [at, fresh] = first.emplace(key, f.file);
         if (!fresh) {
             note_problem(Problem::Refused, f.file);
-            w.fail("both " + at->second + " and " + f.file + " would be stored as " + display_name(f.member));
+            w.fail(tr("both %s and %s would be stored as %s", at->second, f.file, display_name(f.member)));
         }
     }
 }
@@ -219,12 +220,12 @@ void write_new_files(const Command& c, const std::unordered_set<std::string>& pl
 int cmd_add(const Command& c, Report& r)
 {
     if (c.args.empty()) {
-        r.error("no files named");
+        r.error(tr("no files named"));
         return kUsage;
     }
     AddPlan plan;
     if (!index_old(c, plan, r) || !find_replacements(c, plan, r)) {
-        r.line("archive not changed");
+        r.line(tr("archive not changed"));
         return kFailed;
     }
     progress_total(plan.new_bytes + plan.old_bytes);
@@ -240,7 +241,7 @@ int cmd_add(const Command& c, Report& r)
 int cmd_delete(const Command& c, Report& r)
 {
     if (c.args.empty()) {
-        r.error("no members named");
+        r.error(tr("no members named"));
         return kUsage;
     }
     FileSource old;
@@ -266,7 +267,7 @@ int cmd_delete(const Command& c, Report& r)
     if (!walk_members(c.archive, old, [&](const MemberHeader& h) {
             std::string path = member_path_utf8(h);
             if (selected(path)) {
-                w.after().add("deleted  ", display_name(path));
+                w.after().add(action(tr("deleted")), display_name(path));
                 return;
             }
             const MemberData d = MemberData::of(h);
@@ -283,16 +284,16 @@ int cmd_delete(const Command& c, Report& r)
 int cmd_rename(const Command& c, Report& r)
 {
     if (c.args.size() != 1 || !c.have_rename) {
-        r.error("usage: n ARCHIVE NAME -grPATH");
+        r.error(tr("usage: n ARCHIVE NAME -grPATH"));
         return kUsage;
     }
     if (!is_valid_utf8(c.rename_to)) {
-        r.error("cannot rename to " + escape_invalid_utf8(c.rename_to) + ": the name is not UTF-8");
+        r.error(tr("cannot rename to %s: the name is not UTF-8", escape_invalid_utf8(c.rename_to)));
         return kFailed;
     }
     std::string clean, why;
     if (!safe_relative(c.rename_to, clean, why)) {
-        r.error("cannot rename to " + c.rename_to + ": " + why);
+        r.error(tr("cannot rename to %s: %s", c.rename_to, why));
         return kFailed;
     }
 
@@ -331,7 +332,7 @@ int cmd_rename(const Command& c, Report& r)
         return kFailed;
     }
     if (from == SIZE_MAX) {
-        r.error("no member named " + c.args[0]);
+        r.error(tr("no member named %s", c.args[0]));
         return kFailed;
     }
     // A header that had spare bytes keeps them, for the next rename.
@@ -344,7 +345,7 @@ int cmd_rename(const Command& c, Report& r)
     renamed.offset = src_h->data_offset;
     renamed.length = src_h->packed_size;
     if (renamed.header.empty()) {
-        r.error("name too long: " + c.rename_to);
+        r.error(tr("name too long: %s", c.rename_to));
         return kFailed;
     }
     const MemberData renamed_data = MemberData::of(*src_h);
@@ -367,8 +368,8 @@ int cmd_rename(const Command& c, Report& r)
         r.error(err);
         return kFailed;
     }
-    w.after().add("renamed  ", display_name(from_path) + " -> " + display_name(clean),
-                  replaces ? " (replaced the member of that name)" : "");
+    w.after().add(action(tr("renamed")), display_name(from_path) + " -> " + display_name(clean),
+                  replaces ? std::string(" ") + tr("(replaced the member of that name)") : std::string());
     return w.finish();
 }
 

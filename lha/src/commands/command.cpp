@@ -3,6 +3,7 @@
 #include "legacy/older_methods.h"
 #include "commands/switches.h"
 #include "fs/write_lock.h"
+#include "text/say.h"
 
 #include <cstring>
 
@@ -80,7 +81,7 @@ int run_command(const std::vector<std::string>& words, Report& r)
 {
     use_older_methods();   // every command reads -lh1-, -lz5-, ... members
     if (words.empty()) {
-        r.error("no command given");
+        r.error(tr("no command given"));
         return kUsage;
     }
     Command c;
@@ -88,7 +89,7 @@ int run_command(const std::vector<std::string>& words, Report& r)
     if (verb.size() == 1 && verb[0] >= 'A' && verb[0] <= 'Z')   // commands ignore case
         verb[0] = static_cast<char>(verb[0] - 'A' + 'a');
     if (verb.size() != 1 || !std::strchr("auvdnltxes", verb[0])) {
-        r.error("unknown command " + verb);
+        r.error(tr("unknown command %s", verb));
         return kUsage;
     }
     c.verb = verb[0];
@@ -113,7 +114,7 @@ int run_command(const std::vector<std::string>& words, Report& r)
             c.args.push_back(w);
     }
     if (c.archive.empty()) {
-        r.error("no archive named");
+        r.error(tr("no archive named"));
         return kUsage;
     }
     // Like other LHA tools, a name without an extension means NAME.lzh.
@@ -130,7 +131,7 @@ int run_command(const std::vector<std::string>& words, Report& r)
         std::string err;
         if (!lock.acquire(c.archive, c.wait_seconds, err)) {
             r.error(err);
-            r.line("archive not changed");
+            r.line(tr("archive not changed"));
             return kFailed;
         }
     }
@@ -147,7 +148,7 @@ int run_command(const std::vector<std::string>& words, Report& r)
     case 's': return cmd_sfx(c, r);
     default: break;
     }
-    r.error("unknown command " + verb);
+    r.error(tr("unknown command %s", verb));
     return kUsage;
 }
 

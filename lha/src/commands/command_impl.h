@@ -77,7 +77,8 @@ void on_threads(unsigned n, Work&& work)
 
 // The closing line of t and x: "verified 3 members", "2 of 5 members
 // failed", "extracted 8 members before the damage".
-std::string outcome_line(const char* done, size_t good, size_t bad, bool damaged);
+enum class Outcome { Verified, Extracted };
+std::string outcome_line(Outcome done, size_t good, size_t bad, bool damaged);
 
 struct ArchiveIndex {
     FileSource file;

@@ -4,6 +4,7 @@
 #include "caller/problem.h"
 #include "caller/time_limit.h"
 #include "commands/command_impl.h"
+#include "text/say.h"
 
 #include <dirent.h>
 #include <glob.h>
@@ -27,7 +28,7 @@ bool member_name_for(const std::string& arg, bool flat, std::string& member, std
     if (flat) {
         member = base_name(p);
         if (member.empty() || member == "." || member == "..") {
-            why = "no file name in " + arg;
+            why = tr("no file name in %s", arg);
             return false;
         }
         return true;
@@ -52,19 +53,19 @@ bool FileWalk::take(const std::string& path, const std::string& member, NewFile&
     // are no UTF-8 (a Latin-1 "caf\xE9.txt") have no such form.
     if (!is_valid_utf8(member)) {
         note_problem(Problem::Refused, path);
-        return error(r, "cannot store " + escape_invalid_utf8(path) + ": the name is not UTF-8");
+        return error(r, tr("cannot store %s: the name is not UTF-8", escape_invalid_utf8(path)));
     }
     FileInfo fi = stat_path(path);
     fi.mtime = limit_time(fi.mtime);
     if (!fi.exists) {
         note_problem(Problem::NotFound, path, ENOENT);
-        return error(r, "cannot find " + path);
+        return error(r, tr("cannot find %s", path));
     }
     if (fi.is_dir) {
         struct stat st;
         if (::stat(path.c_str(), &st) != 0) {
             note_problem(Problem::Read, path, errno);
-            return error(r, "cannot read folder " + path + ": " + errno_text());
+            return error(r, tr("cannot read folder %s: %s", path, errno_text()));
         }
         const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
         // A link back to a folder being walked would repeat the walk
@@ -72,12 +73,12 @@ bool FileWalk::take(const std::string& path, const std::string& member, NewFile&
         for (const Folder& above : folders_)
             if (above.id == id) {
                 note_problem(Problem::Refused, path);
-                return error(r, "cannot store " + path + ": a link back to a folder that holds it");
+                return error(r, tr("cannot store %s: a link back to a folder that holds it", path));
             }
         DIR* d = ::opendir(path.c_str());
         if (!d) {
             note_problem(Problem::Read, path, errno);
-            return error(r, "cannot read folder " + path + ": " + errno_text());
+            return error(r, tr("cannot read folder %s: %s", path, errno_text()));
         }
         Folder folder{path, member, {}, 0, id};
         while (dirent* e = ::readdir(d)) {
@@ -97,7 +98,7 @@ bool FileWalk::take(const std::string& path, const std::string& member, NewFile&
     }
     if (!fi.is_regular) {
         note_problem(Problem::NotRegular, path);
-        return error(r, "not a regular file: " + path);
+        return error(r, tr("not a regular file: %s", path));
     }
     f = NewFile{path, member, fi};
     return true;
@@ -120,7 +121,7 @@ bool FileWalk::next_argument(Report& r)
         ::globfree(&g);
         if (paths.empty()) {
             note_problem(Problem::NotFound, a, ENOENT);
-            error(r, "no file matches " + a);
+            error(r, tr("no file matches %s", a));
             return true;
         }
     } else {
@@ -132,7 +133,7 @@ bool FileWalk::next_argument(Report& r)
             matches_.emplace_back(p, member);
         else {
             note_problem(Problem::Refused, p);
-            error(r, "cannot store " + p + ": " + why);
+            error(r, tr("cannot store %s: %s", p, why));
         }
     }
     return true;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "lha/unlha32.h"
+#include "text/say.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +21,7 @@ namespace lha {
 
 constexpr unsigned kProgressIntervalMs = 50;
 // The error a stopped command reports.
-inline constexpr char kCancelledText[] = "cancelled by the caller";
+inline constexpr char kCancelledText[] = N_("cancelled by the caller");
 
 // The entry point's registration; null `proc` switches reporting off.
 void set_progress(UnlhaProgressProc proc, void* user);

@@ -1,5 +1,7 @@
 #include "commands/report.h"
 
+#include "text/say.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -33,12 +35,33 @@ void Report::member(std::string_view prefix, std::string_view name, std::string_
     line(std::string(prefix) + std::string(name) + std::string(suffix));
 }
 
-void Report::line(std::string_view text)
+std::string action(const char* translated, size_t columns) { return padded(translated, columns); }
+
+void Report::member_error(std::string_view name, std::string_view why)
+{
+    const std::string lead = padded(tr("error"), kActionColumns);
+    add(LineKind::Error, lead + std::string(name) + ": " + std::string(why), lead.size());
+}
+
+void Report::error(std::string_view text)
+{
+    note_problem_text(text);
+    const std::string lead = std::string(tr("error:")) + " ";
+    add(LineKind::Error, lead + std::string(text), lead.size());
+}
+
+void Report::warning(std::string_view text)
+{
+    const std::string lead = std::string(tr("warning:")) + " ";
+    add(LineKind::Warning, lead + std::string(text), lead.size());
+}
+
+void Report::add(LineKind kind, std::string_view text, size_t body)
 {
     text_ += one_line(text);
     text_ += '\n';
     if (sink_) {
-        sink_(text_);
+        sink_(ReportLine{text_, kind, body});
         text_.clear();
     } else if (out_) {
         std::fwrite(text_.data(), 1, text_.size(), out_);
@@ -77,7 +100,7 @@ std::string date_text(int64_t t)
     const time_t tt = static_cast<time_t>(t);
     struct tm tm;
     if (!localtime_r(&tt, &tm))
-        return "(no date)";
+        return tr("(no date)");
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
     return buf;

@@ -1,6 +1,8 @@
 #include "commands/rewrite.h"
 
 #include "commands/progress.h"
+#include "text/say.h"
+#include "text/said.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +17,8 @@ namespace {
 constexpr size_t kHeldLines = 1u << 20;
 // Copied data below this is checked on the calling thread.
 constexpr uint64_t kCheckAlone = 4u << 20;
+// A rewrite's action words take one column less than the other commands'.
+constexpr size_t kActionColumns = Report::kActionColumns - 1;
 
 class NullSink final : public ByteSink {
 public:
@@ -140,13 +144,13 @@ bool Rewrite::check_copies()
         const Status s = result[k];
         if (s == Status::Ok || s == Status::UnsupportedMethod)
             continue;
-        const std::string what = "the old archive's member " + display_name(items_[todo[k]].member) +
-                                 " fails its check (" + status_text(s) + ", " + data_[todo[k]].method_id + ")";
+        const std::string name = display_name(items_[todo[k]].member), why = status_said(s);
+        const char* method = data_[todo[k]].method_id;
         if (c_.verify_copies) {
-            fail(what + ": not copied (-jv)");
+            fail(tr("the old archive's member %s fails its check (%s, %s): not copied (-jv)", name, why, method));
             return false;
         }
-        r_.warning(what + "; copied as it is (-jv refuses it)");
+        r_.warning(tr("the old archive's member %s fails its check (%s, %s); copied as it is (-jv refuses it)", name, why, method));
     }
     return true;
 }
@@ -175,16 +179,15 @@ void Rewrite::flush()
         for (size_t i = 0; i < done_.size(); ++i) {
             const PackedMember& m = done_[i];
             if ((c_.verb == 'a' || c_.verb == 'u') && items_[i].kind == PackItem::Rewrite) {
-                spool_.add(items_[i].replaced ? "updated " : "added   ", display_name(m.member) + "\\");
+                spool_.add(action(items_[i].replaced ? tr("updated") : tr("added"), kActionColumns), display_name(m.member) + "\\");
                 continue;
             }
             if (m.method_id[0] == 0)   // kept: not named
                 continue;
-            char head[16], tail[64];
-            std::snprintf(head, sizeof head, "%-8s", m.action);
+            char tail[64];
             std::snprintf(tail, sizeof tail, " %" PRIu64 " -> %" PRIu64 " %s %s", m.original, m.packed,
                           ratio_text(m.original, m.packed).c_str(), m.method_id);
-            spool_.add(head, display_name(m.member), tail);
+            spool_.add(action(tr(m.action), kActionColumns), display_name(m.member), tail);
         }
     }
     items_.clear();
@@ -197,12 +200,12 @@ int Rewrite::finish()
     if (!failed_) {
         const char end = 0;
         if (!tmp_->write(&end, 1))
-            fail("cannot write the archive: " + errno_text());
+            fail(tr("cannot write the archive: %s", errno_text()));
     }
     if (!failed_ && !progress_finish())   // the last moment a stop leaves the old archive
-        fail(kCancelledText);
+        fail(tr(kCancelledText));
     if (failed_) {
-        r_.line("archive not changed");
+        r_.line(tr("archive not changed"));
         return kFailed;
     }
     std::string err;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "commands/command_impl.h"
+#include "text/say.h"
 
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ public:
         bool any = false;
         for (size_t i = 0; i < patterns_.size(); ++i)
             if (!used_[i]) {
-                r.error("no member matches " + patterns_[i]);
+                r.error(tr("no member matches %s", patterns_[i]));
                 any = true;
             }
         return any;

@@ -2,6 +2,7 @@
 
 #include "commands/command_impl.h"
 #include "fs/write_lock.h"
+#include "text/say.h"
 
 #include <cstdlib>
 
@@ -42,7 +43,7 @@ bool threads(Command& c, std::string_view arg, std::string& err)
 {
     unsigned long n;
     if (!number(arg, 1024, n) || n == 0) {
-        err = "bad switch -jt" + std::string(arg) + ": 1 to 1024 threads";
+        err = tr("bad switch -jt%s: 1 to 1024 threads", arg);
         return false;
     }
     c.threads = static_cast<unsigned>(n);
@@ -53,8 +54,7 @@ bool budget(Command& c, std::string_view arg, std::string& err)
 {
     unsigned long n;
     if (!number(arg, kMaxMemoryMiB, n) || n < kMinMemoryMiB) {
-        err = "bad switch -jb" + std::string(arg) + ": the memory budget is " + std::to_string(kMinMemoryMiB) + " to " +
-              std::to_string(kMaxMemoryMiB) + " MiB";
+        err = tr("bad switch -jb%s: the memory budget is %s to %s MiB", arg, kMinMemoryMiB, kMaxMemoryMiB);
         return false;
     }
     c.memory_mib = static_cast<unsigned>(n);
@@ -77,7 +77,7 @@ bool wait_at_most(Command& c, std::string_view arg, std::string& err)
 {
     unsigned long n;
     if (!number(arg, 86400, n)) {
-        err = "bad switch -jw" + std::string(arg) + ": 0 to 86400 seconds";
+        err = tr("bad switch -jw%s: 0 to 86400 seconds", arg);
         return false;
     }
     c.wait_seconds = static_cast<int>(n);
@@ -95,7 +95,7 @@ bool up_to_two(Command&, std::string_view arg, std::string& err)
 {
     unsigned long n;
     if (!number(arg, 2, n)) {
-        err = "bad switch value " + std::string(arg) + ": 0 to 2";
+        err = tr("bad switch value %s: 0 to 2", arg);
         return false;
     }
     return true;
@@ -169,7 +169,7 @@ bool apply_switch(const std::string& word, Command& c, std::string& err)
                 continue;
             return rule.apply(c, arg, err);
         }
-    err = "unknown switch " + word;
+    err = tr("unknown switch %s", word);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "fs/file_io.h"
 
+#include "text/system_reason.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,7 @@
 
 namespace lha {
 
-std::string errno_text() { return std::strerror(errno); }
+std::string errno_text() { return system_reason(errno); }
 
 FileInfo stat_path(const std::string& path)
 {

@@ -1,5 +1,8 @@
 #include "fs/folder_file.h"
 
+#include "text/say.h"
+#include "text/system_reason.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +31,7 @@ bool is_link_or_folder(int dir_fd, const char* name)
     return ::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode));
 }
 
-std::string errno_message() { return std::strerror(errno); }
+std::string errno_message() { return system_reason(errno); }
 
 }  // namespace
 
@@ -60,7 +63,7 @@ bool FolderFile::create(int dir_fd, const std::string& name, const std::string& 
                 break;
         }
     }
-    err = "cannot create a file beside " + shown + ": " + errno_message();
+    err = tr("cannot create a file beside %s: %s", shown, errno_message());
     return false;
 }
 
@@ -93,7 +96,7 @@ bool FolderFile::commit(std::string& err, bool replace)
     bool fresh = named;
     if (!named) {
         if (errno != EEXIST) {
-            err = "cannot write " + shown_ + ": " + errno_message();
+            err = tr("cannot write %s: %s", shown_, errno_message());
             return false;
         }
         struct stat st;
@@ -102,7 +105,7 @@ bool FolderFile::commit(std::string& err, bool replace)
             return false;
         }
         if (is_link_or_folder(dir_fd_, name_.c_str())) {
-            err = "refused, the target exists as a link or folder";
+            err = tr("refused, the target exists as a link or folder");
             return false;
         }
         for (int tries = 0; temp_.empty() && tries < 100; ++tries) {
@@ -113,7 +116,7 @@ bool FolderFile::commit(std::string& err, bool replace)
                 break;
         }
         if (temp_.empty() || ::renameat(dir_fd_, temp_.c_str(), dir_fd_, name_.c_str()) != 0) {
-            err = "cannot replace " + shown_ + ": " + errno_message();
+            err = tr("cannot replace %s: %s", shown_, errno_message());
             return false;
         }
         temp_.clear();
@@ -121,7 +124,7 @@ bool FolderFile::commit(std::string& err, bool replace)
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-        err = "cannot write " + shown_ + ": " + errno_message();
+        err = tr("cannot write %s: %s", shown_, errno_message());
         if (fresh)
             ::unlinkat(dir_fd_, name_.c_str(), 0);
         return false;

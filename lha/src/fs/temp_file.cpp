@@ -3,6 +3,7 @@
 #include "fs/file_io.h"
 #include "test_seams.h"
 #include "caller/problem.h"
+#include "text/say.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -185,7 +186,7 @@ bool TempFile::create_named(std::string& err)
             break;
     }
     note_problem(Problem::Write, target_, errno);
-    err = "cannot create a file beside " + target_ + ": " + errno_text();
+    err = tr("cannot create a file beside %s: %s", target_, errno_text());
     return false;
 }
 
@@ -256,7 +257,7 @@ bool TempFile::link_over_target(std::string& err)
         return true;
     if (errno != EEXIST) {
         note_problem(Problem::Write, target_, errno);
-        err = "cannot create " + target_ + ": " + errno_text();
+        err = tr("cannot create %s: %s", target_, errno_text());
         return false;
     }
     // Something is there: give the file a name of ours, then rename that
@@ -273,13 +274,13 @@ bool TempFile::link_over_target(std::string& err)
             ::unlink(name.c_str());
             errno = e;
             note_problem(Problem::Write, target_, errno);
-            err = "cannot replace " + target_ + ": " + errno_text();
+            err = tr("cannot replace %s: %s", target_, errno_text());
             return false;
         }
         return true;
     }
     note_problem(Problem::Write, target_, errno);
-    err = "cannot replace " + target_ + ": " + errno_text();
+    err = tr("cannot replace %s: %s", target_, errno_text());
     return false;
 }
 
@@ -287,13 +288,13 @@ bool TempFile::commit(std::string& err)
 {
     if (fd_ < 0) {
         note_problem(Problem::Write, target_, EBADF);
-        err = "cannot write " + target_;
+        err = tr("cannot write %s", target_);
         return false;
     }
     apply_mode();
     if (use_ == Replace && ::fsync(fd_) != 0) {
         note_problem(Problem::Write, target_, errno);
-        err = "cannot write " + target_ + ": " + errno_text();
+        err = tr("cannot write %s: %s", target_, errno_text());
         return false;
     }
     if (named_) {
@@ -302,12 +303,12 @@ bool TempFile::commit(std::string& err)
         fd_ = -1;
         if (rc != 0) {
             note_problem(Problem::Write, target_, errno);
-            err = "cannot write " + target_ + ": " + errno_text();
+            err = tr("cannot write %s: %s", target_, errno_text());
             return false;
         }
         if (::rename(path_.c_str(), target_.c_str()) != 0) {
             note_problem(Problem::Write, target_, errno);
-            err = "cannot replace " + target_ + ": " + errno_text();
+            err = tr("cannot replace %s: %s", target_, errno_text());
             return false;
         }
     } else {

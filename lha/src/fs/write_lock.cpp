@@ -1,6 +1,7 @@
 #include "fs/write_lock.h"
 
 #include "fs/file_io.h"
+#include "text/say.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -55,11 +56,11 @@ bool WriteLock::acquire(const std::string& archive, int wait_seconds, std::strin
             folder = true;
             fd = ::open(parent_dir(archive).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) {
-                err = "cannot open the folder of " + archive + ": " + errno_text();
+                err = tr("cannot open the folder of %s: %s", archive, errno_text());
                 return false;
             }
         } else if (fd < 0) {
-            err = "cannot open " + archive + ": " + errno_text();
+            err = tr("cannot open %s: %s", archive, errno_text());
             return false;
         }
         if (!lock_until(fd, forever, deadline)) {
@@ -68,10 +69,14 @@ bool WriteLock::acquire(const std::string& archive, int wait_seconds, std::strin
                 return true;
             }
             const bool busy = errno == EWOULDBLOCK || errno == EINTR || errno == 0;
-            err = busy ? (folder ? "another process is creating an archive in the folder of " + archive
-                                 : "another process is writing " + archive) +
-                             (wait_seconds == 0 ? " (not waiting: -jw0)" : ", waited " + std::to_string(wait_seconds) + " s")
-                       : "cannot lock " + archive + ": " + errno_text();
+            if (!busy)
+                err = tr("cannot lock %s: %s", archive, errno_text());
+            else if (wait_seconds == 0)
+                err = folder ? tr("another process is creating an archive in the folder of %s (not waiting: -jw0)", archive)
+                             : tr("another process is writing %s (not waiting: -jw0)", archive);
+            else
+                err = folder ? tr("another process is creating an archive in the folder of %s, waited %s s", archive, wait_seconds)
+                             : tr("another process is writing %s, waited %s s", archive, wait_seconds);
             ::close(fd);
             return false;
         }

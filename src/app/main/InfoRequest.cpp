@@ -18,6 +18,7 @@ const char kHelp[] =
     "  --version   バージョンを表示して終了します\n"
     "\n"
     "環境変数:\n"
+    "  QUORIN_LANG           ja か en: ウィンドウの言語 (ロケールと設定に優先)\n"
     "  QUORIN_UNLHA_LIBRARY  書庫ライブラリ libunlha32.so の代わりに使うファイル\n"
     "  QUORIN_SFX_STUB       インストーラのスタブ quorin-sfx.exe の代わりに使うファイル\n"
     "\n"

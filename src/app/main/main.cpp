@@ -3,15 +3,14 @@
 #include "WindowIcon.h"
 #include "app/modMain.h"
 #include "outside/QtDialogService.h"
+#include "outside/SettingsStore.h"
+#include "outside/UiLanguage.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSessionManager>
 #include <QStringList>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,15 +26,20 @@ bool HaveDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-void UseJapaneseTexts(QApplication& app)
+// The language of the desktop, or the one chosen in the window or by
+// QUORIN_LANG: the program's texts, Qt's own buttons and the file type
+// names of the file list follow it.
+void UseLanguage(const QString& appName)
 {
-    // The program speaks Japanese; Qt's own buttons and the file type names
-    // of the file list should too.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    auto* qt = new QTranslator(&app);
-    if (qt->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(qt);
+    SettingsStore settings;
+    settings.setAppName(appName);
+    const UiLanguage::Language language = UiLanguage::Choose(settings.GetValue(UiLanguage::SettingKey, QString()).toString());
+    // A translation that is not there leaves its texts in Japanese; the
+    // packaging tests see that every one is installed.
+    UiLanguage::Install(language);
+    if (language != UiLanguage::Language::Japanese)
+        return;
+    // Japanese glyphs for the kanji, not the Chinese forms a fallback may pick.
     for (const char* family : {"Noto Sans CJK JP", "Noto Sans JP", "IPAexGothic", "IPAGothic"}) {
         if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
             QFont font(QString::fromLatin1(family));
@@ -64,7 +68,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(QUORIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quorin"));
     QApplication::setWindowIcon(WindowIcon::Load());
-    UseJapaneseTexts(app);
+    UseLanguage(base);
 
     QtDialogService dialogs;
     frmQuorin::Services services;

@@ -1,0 +1,4 @@
+set(LHA_TEXT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/say.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/said.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/system_reason.cpp)
