@@ -118,8 +118,9 @@ void tst_Sign::signsTheUninstallerAndTheInstaller()
     QVERIFY(payload.has_dollar);
     QVERIFY(payload.dollar.find("$Version=1.0") != std::string::npos);
     QCOMPARE(payload.entries.size(), size_t(2));
-    if (!QStandardPaths::findExecutable("lhasa").isEmpty())
-        QCOMPARE(LhasaNames(exe), (QStringList{"$", "a.exe", "doc/readme.txt"}));
+    // lhasa stops looking at 64 KiB, before the stub's end; 7z reads it.
+    if (!QStandardPaths::findExecutable("7z").isEmpty())
+        QCOMPARE(Paths(SevenZipMembers(exe)), (QStringList{"$", "a.exe", "doc/readme.txt"}));
 
     // The uninstaller as the installer copies it out: unsettled, its entry
     // names the installer's signature past its end; settled, its own.
