@@ -60,7 +60,17 @@ mkdir -p "$out"
   >"$work/a.log" 2>&1 || { cat "$work/a.log"; bad "quorin-lha a failed"; }
 "$bin/quorin-lha" s "$out/setup.lzh" >"$work/s.log" 2>&1 || { cat "$work/s.log"; bad "the installed quorin-lha s failed"; }
 if [ -f "$out/setup.exe" ]; then
-  cmp -n "$(stat -c %s "$stub")" "$stub" "$out/setup.exe" || bad "setup.exe does not start with the installed stub"
+  # The stub's version block (and the header checksum) carry the product's
+  # texts in the installer; every other byte is the stub's.
+  python3 -c '
+import sys
+stub, exe = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+block = stub.find("VS_VERSION_INFO".encode("utf-16-le")) - 6
+end = block + int.from_bytes(stub[block:block + 2], "little") if block >= 0 else block
+csum = int.from_bytes(stub[0x3C:0x40], "little") + 24 + 64
+same = len(exe) >= len(stub) and all(a == b or block <= i < end or csum <= i < csum + 4
+                                     for i, (a, b) in enumerate(zip(stub, exe)))
+sys.exit(0 if same else 1)' "$stub" "$out/setup.exe" || bad "setup.exe does not start with the installed stub"
   # lhasa and bsdtar stop looking at 64 KiB, before the stub's end: 7z reads it.
   if command -v 7z >/dev/null; then
     # Names are stored in the Windows code page; 7z lists and writes them

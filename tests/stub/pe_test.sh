@@ -5,7 +5,9 @@
 # (no section that looks packed), imports from DLLs Windows takes from
 # System32 only and every Win32 function the glue calls bound there, the
 # manifest, icon and version block, no test seam, no "-l??-" byte pattern
-# that other LHA readers would take for an archive.
+# that other LHA readers would take for an archive; then the version block
+# that the archiver's s writes from "$", and that a signature made
+# afterwards covers it.
 # usage: pe_test.sh STUB TEST_STUB BIN_DIR STUB_SOURCE_DIR     (exit 77 = skipped)
 set -u
 STUB=$(realpath -m "$1") TEST_STUB=$(realpath -m "$2") BIN=$(realpath -m "$3") SRC=$(realpath -m "$4")
@@ -74,6 +76,7 @@ if [ -f "$TEST_STUB" ]; then
 fi
 check "manifest: asInvoker, Windows 7-11, per-monitor DPI, long paths, common controls 6" facts "$STUB" manifest
 check "icon, icon group, version block and manifest" facts "$STUB" resources 3 14 16 24
+check "version block of the stub's own" facts "$STUB" version "FileDescription=Quorin installer" "ProductName=Quorin installer" "CompanyName="
 check "no -l??- or -pm?- pattern in the stub" no_method_pattern "$STUB"
 # The seam lives in the test build only; finding it there shows the search works.
 if [ -f "$TEST_STUB" ]; then
@@ -83,4 +86,74 @@ else
   echo "SKIP - the stub's test build is missing: $TEST_STUB"
 fi
 
+echo "== the version block of installers made by quorin-lha s =="
+LHA=$BIN/quorin-lha
+if [ ! -x "$LHA" ]; then
+  echo "SKIP - quorin-lha not built in $BIN"
+  [ "$FAILS" = 0 ]
+  exit
+fi
+long=$(printf 'あ%.0s' $(seq 300))
+long255=$(printf 'あ%.0s' $(seq 255))
+# name|$ lines (\r\n between)|expected fields
+CASES=(
+  "full|\$InstallTitle=Quorin デモ\r\n\$Version=2.5.1\r\n\$Publisher=Example K.K.|FileDescription=Quorin デモ|ProductName=Quorin デモ|FileVersion=2.5.1|ProductVersion=2.5.1|CompanyName=Example K.K.|FIXED=2.5.1.0"
+  "words after the numbers|\$InstallTitle=App\r\n\$Version=3.0 beta 2|FileVersion=3.0 beta 2|FIXED=3.0.0.0|CompanyName="
+  "no numbers|\$InstallTitle=App\r\n\$Version=v2|FileVersion=v2|FIXED=0.0.0.0"
+  "a part over 65535|\$Version=1.70000|FIXED=0.0.0.0"
+  "four parts, blanks trimmed|\$Version=  10.20.30.40  |FileVersion=10.20.30.40|FIXED=10.20.30.40"
+  "nothing set|\$Flag=1|FileDescription=Quorin installer|ProductName=Quorin installer|FileVersion=|CompanyName=|FIXED=0.0.0.0"
+  "the last line wins|\$Publisher=First\r\n\$Publisher=Second|CompanyName=Second"
+  "a title longer than its room|\$InstallTitle=$long|FileDescription=$long255"
+)
+mkdir -p "$WORK/src/doc"
+echo "hello" >"$WORK/src/doc/readme.txt"
+n=0
+for row in "${CASES[@]}"; do
+  IFS='|' read -r -a f <<<"$row"
+  n=$((n + 1))
+  rm -f "$WORK/v$n.lzh" "$WORK/v$n.exe"
+  printf "${f[1]}\r\n" >"$WORK/src/\$"
+  (cd "$WORK/src" && "$LHA" a "$WORK/v$n.lzh" '$' doc >/dev/null) &&
+    QUORIN_SFX_STUB=$STUB "$LHA" s "$WORK/v$n.lzh" >"$WORK/v$n.out" 2>&1
+  check "${f[0]}: s writes the fields" facts "$WORK/v$n.exe" version "${f[@]:2}"
+done
+check "s says when a text was shortened" grep -q 'shortened' "$WORK/v$n.out"
+check "s says nothing of it otherwise" not grep -q 'shortened' "$WORK/v1.out"
+check "the installer is hardened as the stub" facts "$WORK/v1.exe" hardened
+# The stub's layout stays: of its bytes only the version block and the
+# header checksum differ in the installer.
+only_version_changed() {
+  PYTHONPATH=$HERE python3 -c "
+import sys, struct, pe_facts
+a, b = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+block = [r for r in pe_facts.Pe(a).resources() if r[0] == 16][0][3]
+start = a.index(block)
+csum = struct.unpack_from('<I', a, 0x3C)[0] + 24 + 64
+diff = [i for i in range(len(a)) if a[i] != b[i] and not (start <= i < start + len(block) or csum <= i < csum + 4)]
+sys.exit('  other bytes differ: %s' % diff[:8] if diff else 0)" "$1" "$2"
+}
+check "only the version block and the checksum change" only_version_changed "$STUB" "$WORK/v1.exe"
+
+echo "== a signature made afterwards covers the version block =="
+if command -v osslsigncode >/dev/null && command -v openssl >/dev/null; then
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quorin test" \
+    -keyout "$WORK/key.pem" -out "$WORK/cert.pem" >/dev/null 2>&1
+  osslsigncode sign -certs "$WORK/cert.pem" -key "$WORK/key.pem" -n "Quorin test" \
+    -in "$WORK/v1.exe" -out "$WORK/signed.exe" >/dev/null 2>&1
+  check "osslsigncode verify accepts the signed installer" \
+    sh -c 'osslsigncode verify -CAfile "$1" -in "$2" >/dev/null 2>&1' - "$WORK/cert.pem" "$WORK/signed.exe"
+  check "the signed installer keeps the product's fields" facts "$WORK/signed.exe" version "FileDescription=Quorin デモ" "CompanyName=Example K.K." FIXED=2.5.1.0
+  # One byte of the version block changed after signing: the signature fails.
+  python3 -c "
+import sys
+d = bytearray(open(sys.argv[1], 'rb').read())
+i = d.index('Example K.K.'.encode('utf-16-le'))
+d[i] ^= 0x20
+open(sys.argv[2], 'wb').write(d)" "$WORK/signed.exe" "$WORK/forged.exe"
+  check "a changed version field breaks the signature" \
+    not sh -c 'osslsigncode verify -CAfile "$1" -in "$2" >/dev/null 2>&1' - "$WORK/cert.pem" "$WORK/forged.exe"
+else
+  echo "SKIP - signing: osslsigncode or openssl missing"
+fi
 [ "$FAILS" = 0 ]

@@ -255,7 +255,7 @@ fi
 echo "== installer made by the archiver (quorin-lha a + s, compressed members) =="
 if [ -x "$BIN/quorin-lha" ]; then
   A=$WORK/arc; mkdir -p "$A/doc"
-  printf '$InstallTitle=Packed Demo\r\n$Flag=256\r\n' >"$A/\$"
+  printf '$InstallTitle=Packed Demo\r\n$Flag=256\r\n$Version=3.1.4 rc\r\n$Publisher=Quorin テスト\r\n' >"$A/\$"
   printf 'お知らせ\r\n' >"$A/!"
   seq 1 60000 | sed 's/$/ quorin line/' >"$A/doc/big.txt"       # compressible: exercises -lh7-
   head -c 70000 /dev/urandom >"$A/random.bin"                    # stored or barely packed
@@ -270,6 +270,21 @@ if [ -x "$BIN/quorin-lha" ]; then
   check "random member identical" cmp -s "$A/random.bin" "$C/Packed/random.bin"
   check "compressed member timestamp" [ "$(mtime "$C/Packed/doc/big.txt")" = 1600000000 ]
   check "Japanese member name as the archiver stores it" cmp -s "$A/doc/日本語の名前.txt" "$C/Packed/doc/日本語の名前.txt"
+  # Windows' own reader of the version resource (wine's version.dll).
+  VERINFO=$(dirname "$MARKER")/quorin-sfx-verinfo.exe
+  if [ -f "$VERINFO" ]; then
+    cp "$VERINFO" "$WORK/verinfo.exe"
+    for f in "packed.exe" "C:\\Packed\\quorin-uninstall.exe"; do
+      rm -f "$WORK/verinfo.txt"
+      (cd "$WORK" && timeout 60 wine "$WORK/verinfo.exe" "$f" verinfo.txt >/dev/null 2>&1)
+      check "$f: the version resource as Windows reads it" all \
+        grep -qx 'FileDescription=Packed Demo' "$WORK/verinfo.txt" -- grep -qx 'ProductName=Packed Demo' "$WORK/verinfo.txt" -- \
+        grep -qx 'ProductVersion=3.1.4 rc' "$WORK/verinfo.txt" -- grep -qx 'CompanyName=Quorin テスト' "$WORK/verinfo.txt" -- \
+        grep -qx 'Fixed=3.1.4.0' "$WORK/verinfo.txt"
+    done
+  else
+    echo "SKIP - the version reader is not built: $VERINFO"
+  fi
 else
   echo "SKIP - quorin-lha not built in $BIN"
 fi
