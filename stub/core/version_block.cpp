@@ -193,21 +193,13 @@ void version_numbers(const std::string& v, uint32_t& ms, uint32_t& ls) {
 }
 
 bool find_version_resource(const uint8_t* image, size_t size, size_t& offset, size_t& length) {
-    if (size < 64 || image[0] != 'M' || image[1] != 'Z') return false;
-    const size_t pe = rd32(image + 0x3C);
-    if (pe > size || size - pe < 24 + 2 || rd32(image + pe) != 0x00004550) return false;
-    const unsigned sections = rd16(image + pe + 6);
-    const size_t opt = pe + 24, opt_size = rd16(image + pe + 20);
-    const unsigned magic = rd16(image + opt);
-    // PE32 has 96 bytes of fields before the directories, PE32+ 112; the
-    // resource directory is the third.
-    const size_t fields = magic == 0x20B ? 112 : magic == 0x10B ? 96 : 0;
-    const size_t table = opt + opt_size;
-    if (!fields || opt_size < fields + 3 * 8 || table > size || sections > 96 || table + 40ull * sections > size)
-        return false;
-    if (rd32(image + opt + fields - 4) < 3) return false;   // NumberOfRvaAndSizes
-    const uint32_t root_rva = rd32(image + opt + fields + 2 * 8);
-    const uint32_t root_len = rd32(image + opt + fields + 2 * 8 + 4);
+    PeFields h;
+    // The resource directory is the third; NumberOfRvaAndSizes precedes them.
+    if (!read_pe_fields(image, size, h) || rd32(image + h.directories - 4) < 3) return false;
+    const size_t table = h.table;
+    const unsigned sections = h.sections;
+    const uint32_t root_rva = rd32(image + h.directories + 2 * 8);
+    const uint32_t root_len = rd32(image + h.directories + 2 * 8 + 4);
     size_t root = 0;
     if (!root_rva || !rva_to_offset(image, size, table, sections, root_rva, root_len, root)) return false;
     // Type 16, then its first name, then its first language: a data entry.
@@ -246,9 +238,10 @@ VersionStamp stamp_version(uint8_t* image, size_t size, const VersionTexts& text
     for (size_t i = 0; i < 6 + 32; ++i)
         if (image[at + i] != b[i]) return VersionStamp::NoRoom;
     for (size_t i = 0; i < n; ++i) image[at + i] = b[i];
-    const size_t checksum = rd32(image + 0x3C) + 24 + 64;
+    PeFields h;
+    read_pe_fields(image, size, h);   // it read before, for the resource
     const uint32_t sum = pe_checksum(image, size);
-    for (int i = 0; i < 4; ++i) image[checksum + i] = uint8_t(sum >> (8 * i));
+    for (int i = 0; i < 4; ++i) image[h.checksum + i] = uint8_t(sum >> (8 * i));
     return VersionStamp::Stamped;
 }
 
