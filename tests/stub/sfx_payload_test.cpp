@@ -165,6 +165,7 @@ TEST(SfxPayload, SRefusesAStubWhoseArchiveTheInstallerWouldNotFind) {
         {"a signature's worth after it", 8 * 1024, false},
         {"just within the scan", qsfx::kOverlayScanLimit - 1, false},
         {"at the scan's end", qsfx::kOverlayScanLimit, true},
+        {"larger than any stub with its signature", qsfx::kMaxArchiveStart, true},
     };
     for (const Case& c : cases) {
         write_file(dir / "stub.exe", qsfx_test::fake_pe(kStubBytes) + std::string(c.overlay, '\0'));
@@ -175,7 +176,9 @@ TEST(SfxPayload, SRefusesAStubWhoseArchiveTheInstallerWouldNotFind) {
         EXPECT_EQ(rc != 0, c.refused) << c.what << "\n" << report;
         EXPECT_EQ(fs::exists(dir / "x.exe"), !c.refused) << c.what;
         if (c.refused) {
-            EXPECT_NE(report.find("would not find its archive"), std::string::npos) << report;
+            EXPECT_TRUE(report.find("would not find its archive") != std::string::npos ||
+                        report.find("bytes, more than an") != std::string::npos)
+                << report;
         }
     }
 }

@@ -144,8 +144,13 @@ std::vector<uint8_t> stamped_stub(const std::string& path, ArchiveIndex& idx, Re
 {
     std::vector<uint8_t> bytes;
     FileSource src;
-    if (!src.open(path) || src.size() > (1u << 30)) {
+    if (!src.open(path)) {
         err = "cannot read " + path + ": " + errno_text();
+        return {};
+    }
+    if (src.size() > qsfx::kMaxArchiveStart) {
+        err = "the stub " + path + " is " + std::to_string(src.size()) + " bytes, more than an installer's stub can be (" +
+              std::to_string(qsfx::kMaxArchiveStart) + ")";
         return {};
     }
     bytes.resize(static_cast<size_t>(src.size()));
