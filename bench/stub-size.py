@@ -25,10 +25,19 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 def build(out):
     src = os.path.join(TOP, 'stub', 'win')
+    core = os.path.join(TOP, 'stub', 'core')
+    os.makedirs(out, exist_ok=True)
+    # The version block the main build makes, with the host's compiler.
+    tool = os.path.join(out, 'make_version_block')
+    block = os.path.join(out, 'version_block.bin')
+    subprocess.run(['c++', '-std=c++20', '-I', core, os.path.join(TOP, 'stub', 'make_version_block.cpp'),
+                    os.path.join(core, 'version_block.cpp'), os.path.join(core, 'pe_certificate.cpp'), '-o', tool],
+                   check=True)
+    subprocess.run([tool, block, '0'], check=True)
     subprocess.run(['cmake', '-S', src, '-B', out, '-G', 'Ninja',
                     '-DCMAKE_TOOLCHAIN_FILE=' + os.path.join(TOP, 'cmake', 'mingw-w64-x86_64.cmake'),
                     '-DCMAKE_BUILD_TYPE=MinSizeRel', '-DQUORIN_SOURCE_DIR=' + TOP,
-                    '-DQUORIN_SFX_OUTPUT_DIR=' + out, '-DQSFX_UNITY=OFF'],
+                    '-DQUORIN_SFX_OUTPUT_DIR=' + out, '-DQSFX_UNITY=OFF', '-DQSFX_VERSION_BLOCK=' + block],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(['cmake', '--build', out, '-j', '4', '--target', 'quorin-sfx'], check=True,
                    stdout=subprocess.DEVNULL)

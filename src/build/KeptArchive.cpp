@@ -1,6 +1,7 @@
 #include "KeptArchive.h"
 
 #include "QFileByteSource.h"
+#include "core/payload_layout.h"
 #include "lha/decode.h"
 
 #include <QFile>
@@ -31,7 +32,7 @@ bool ArchiveMembers(const QString& path, bool behindProgram, QList<ArchiveMember
         return false;
     QFileByteSource bytes(file);
     uint64_t start = 0;
-    if (behindProgram && lha::find_archive(bytes, lha::kSfxScanLimit, start) != lha::Status::Ok)
+    if (behindProgram && lha::find_archive(bytes, qsfx::kMaxArchiveStart, start) != lha::Status::Ok)
         return false;
     auto reader = std::make_unique<lha::ArchiveReader>(bytes, start);  // a 64 KiB buffer: not on the stack
     auto header = std::make_unique<lha::MemberHeader>();

@@ -30,7 +30,7 @@ bool ArchiveStart(const QString& exe, uint64_t* start)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QFileByteSource bytes(file);
-    return lha::find_archive(bytes, lha::kSfxScanLimit, *start) == lha::Status::Ok;
+    return lha::find_archive(bytes, qsfx::kMaxArchiveStart, *start) == lha::Status::Ok;
 }
 
 QByteArray ReadPart(const QString& path, qint64 size)
@@ -164,11 +164,15 @@ SignResult SignInstaller(const QString& exe, const QStringList& words, const std
         *problem = QStringLiteral("署名したスタブを読めません: %1").arg(SystemReason(errno));
         return SignResult::Failed;
     }
-    // A signature is a few KiB; far more is not a signed stub.
-    QByteArray signedStub = signedFile.read(qint64(lha::kSfxScanLimit) + 1);
+    // The installer looks for its archive only a little way past the
+    // program: a signature is a few KiB (payload_layout.h).
+    QByteArray signedStub = signedFile.read(qint64(qsfx::kMaxArchiveStart) + 1);
     signedFile.close();
-    if (signedStub.size() > qint64(lha::kSfxScanLimit)) {
-        *problem = QStringLiteral("署名したスタブが 64 KiB を超えます。書庫が先頭 64 KiB から始まらなくなります");
+    lha::MemorySource signedBytes(signedStub.constData(), size_t(signedStub.size()));
+    const uint64_t imageEnd = qsfx::pe_overlay_start(signedBytes);
+    if (imageEnd != 0 && !qsfx::archive_in_reach(imageEnd, uint64_t(signedStub.size()))) {
+        *problem = QStringLiteral("署名したスタブのプログラムの後ろに %1 バイトあります。インストーラーが書庫を見つけられません")
+                       .arg(signedStub.size() - qint64(imageEnd));
         return SignResult::Failed;
     }
     // 2. The installer's entry would name the stub's signature.

@@ -316,6 +316,12 @@ relative files count from the working folder).
 自己解凍書庫もパックリストもそのまま残り、途中のファイルは残りません。
 失敗すると、標準エラーの最後の 1 行がファイルと理由を示します(-q でも)。
 
+自己解凍書庫の先頭はインストーラのプログラム(64 KiB を超え 128 KiB 以内)
+です。lhasa と bsdtar は先頭 64 KiB の中しか書庫を探さないので、自己解凍
+書庫の中身を表示しません。quorin-lha l と 7z l は表示します。そのための
+エラーや警告は出しません。インストーラのプロパティ(バージョン情報)には
+$InstallTitle、$Version、$Publisher が入ります。
+
 再現できる出力: 時計の時刻は書庫に入りません。SOURCE_DATE_EPOCH があれば、
 制御ファイルの時刻はその値になり、それより新しいファイルの時刻はその値として
 入ります(新しく取り出したチェックアウトでも同じバイトになる)。なければ制御
@@ -352,6 +358,12 @@ worked on) is shown on one line. Ctrl+C, SIGTERM and SIGHUP cancel the build:
 the earlier installer and the pack list stay as they were, and no partial
 file is left. On a failure, the last line on standard error names the file
 and the reason (also with -q).
+
+An installer starts with the installer program (over 64 KiB, at most
+128 KiB). lhasa and bsdtar look for an archive in the first 64 KiB only, so
+they do not list an installer's contents; quorin-lha l and 7z l do. No error
+or warning comes of it. The installer's properties (version information)
+carry $InstallTitle, $Version and $Publisher.
 
 Reproducible output: the clock's time never goes into the archive. With
 SOURCE_DATE_EPOCH set, the control files get that time and every file newer

@@ -1,7 +1,6 @@
 #include "cmdline.h"
 
 #include "text.h"
-#include "ui_texts.h"
 #include "word_list.h"
 
 namespace qsfx {
@@ -26,7 +25,6 @@ std::vector<std::string> split_command_line(std::string_view line, std::vector<s
     return out;
 }
 
-const char* usage_text() { return ui_text(Text::Usage, Lang::Japanese); }
 
 static bool value_of(std::string_view tok, std::string_view name, std::string& out) {
     if (!istarts_with(tok, name)) return false;

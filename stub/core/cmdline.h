@@ -37,7 +37,4 @@ std::vector<std::string> split_command_line(std::string_view line, std::vector<s
 // `line` is the whole command line including the program name.
 CmdLine parse_command_line(std::string_view line);
 
-// The /? text in Japanese (ui_texts.h has it in both languages).
-const char* usage_text();
-
 }  // namespace qsfx

@@ -1,10 +1,74 @@
 #include "install.h"
 
+#include <algorithm>
+
 #include "manifest.h"
 #include "pathsafe.h"
 #include "text.h"
 
 namespace qsfx {
+
+namespace {
+
+// A relative path as Windows compares names: without case.
+std::string folded(std::string_view rel) {
+    std::string k(rel);
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+    return k;
+}
+
+// Windows compares names without case: two members on one file would leave
+// one of them behind while the log says both were installed. A file may not
+// sit where a folder is wanted, nor hold other members. Sorted by the folded
+// path, equal names are neighbours and files are found by binary search: n
+// log n in the members and the lengths of their paths, each member refused
+// once at most, whatever an archive holds. Members are numbered files first,
+// then folders, each in archive order; that number breaks ties.
+void refuse_collisions(Plan& plan) {
+    const size_t n = plan.files.size() + plan.dirs.size();
+    auto item = [&](size_t i) -> const PlanItem& { return i < plan.files.size() ? plan.files[i] : plan.dirs[i - plan.files.size()]; };
+    std::vector<std::string> key(n);
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        key[i] = folded(item(i).rel);
+        order[i] = uint32_t(i);
+    }
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = key[a].compare(key[b]);
+        return c ? c < 0 : a < b;
+    });
+    // The first member of each name, when it is a file.
+    std::vector<uint32_t> files;
+    for (size_t k = 0; k < n; ++k)
+        if (order[k] < plan.files.size() && (k == 0 || key[order[k - 1]] != key[order[k]])) files.push_back(order[k]);
+    auto file_named = [&](std::string_view name) -> const uint32_t* {
+        auto at = std::lower_bound(files.begin(), files.end(), name,
+                                   [&](uint32_t f, std::string_view k) { return std::string_view(key[f]) < k; });
+        return at != files.end() && key[*at] == name ? &*at : nullptr;
+    };
+    std::vector<std::string> why(n);   // by member number
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t i = order[k];
+        const std::string& name = item(i).entry->name;
+        if (const uint32_t* same = file_named(key[i]); same && *same != i) {
+            const std::string& first = item(*same).entry->name;
+            if (i < plan.files.size()) why[i] = cat({name, ": 次と同じファイルになります: ", first});
+            else if (why[*same].empty()) why[*same] = cat({first, ": 同じ名前のフォルダがあります"});
+            continue;
+        }
+        for (size_t cut = key[i].find('\\'); cut != std::string::npos; cut = key[i].find('\\', cut + 1)) {
+            if (const uint32_t* holder = file_named(std::string_view(key[i]).substr(0, cut))) {
+                why[i] = cat({name, ": 次のファイルの中になります: ", item(*holder).entry->name});
+                break;
+            }
+        }
+    }
+    for (std::string& w : why)
+        if (!w.empty()) plan.refused.push_back(std::move(w));
+}
+
+}  // namespace
 
 Plan make_plan(const Payload& p, const std::string& install_dir) {
     Plan plan;
@@ -23,20 +87,7 @@ Plan make_plan(const Payload& p, const std::string& install_dir) {
         }
         (e.is_dir ? plan.dirs : plan.files).push_back({&e, rel, join_path(install_dir, rel)});
     }
-    // Windows compares names without case: two members on one file would
-    // leave one of them behind while the log says both were installed. A
-    // file may not sit where a folder is wanted either.
-    for (size_t i = 0; i < plan.files.size(); ++i) {
-        const std::string& a = plan.files[i].rel;
-        for (size_t j = i + 1; j < plan.files.size(); ++j)
-            if (iequals(a, plan.files[j].rel))
-                plan.refused.push_back(cat({plan.files[j].entry->name, ": 次と同じファイルになります: ", plan.files[i].entry->name}));
-        for (const PlanItem& d : plan.dirs)
-            if (iequals(a, d.rel)) plan.refused.push_back(cat({plan.files[i].entry->name, ": 同じ名前のフォルダがあります"}));
-        for (const PlanItem& f : plan.files)
-            if (f.rel.size() > a.size() && f.rel[a.size()] == '\\' && istarts_with(f.rel, a))
-                plan.refused.push_back(cat({f.entry->name, ": 次のファイルの中になります: ", plan.files[i].entry->name}));
-    }
+    refuse_collisions(plan);
     return plan;
 }
 

@@ -162,19 +162,19 @@ lha::Status open_payload(lha::ByteSource& src, NameDecoder decode, Payload& out,
 lha::Status check_archive_end(lha::ByteSource& src, uint64_t marker, std::string& error) {
     // The reader also stops at the physical end: a file cut at a member
     // boundary would look complete without this.
-    uint8_t b[8];
-    if (src.read_at(marker, b, 1) != 1 || b[0] != 0) {
+    uint8_t b[kMaxCertificateAlignment + 1];
+    if (src.read_at(marker, b, 1) != 1 || b[0] != kEndMarker) {
         error = "書庫の終わりの印がありません (インストーラーが途中で切れています)";
         return lha::Status::Truncated;
     }
     // After the marker only an Authenticode certificate table may follow,
-    // exactly where the PE header says, after at most 7 bytes of zero
-    // alignment. Anything else is a padded or spliced file.
+    // exactly where the PE header says, after zero alignment. Anything else
+    // is a padded or spliced file.
     uint64_t tail = marker + 1, cert = 0, cert_size = 0;
     bool has_cert = pe_certificate_table(src, cert, cert_size);
     uint64_t tail_end = has_cert ? cert : tail;
     if (has_cert) {
-        if (cert < tail || cert - tail >= 8) {
+        if (cert < tail || cert - tail > kMaxCertificateAlignment) {
             error = "署名がプログラムのヘッダーの示す位置にありません";
             return lha::Status::BadHeader;
         }

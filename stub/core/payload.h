@@ -1,4 +1,5 @@
-// Finding and reading the archive appended to the stub.
+// Finding and reading the archive appended to the stub (the layout and its
+// limits: payload_layout.h).
 #pragma once
 #include <stdint.h>
 #include <string>
@@ -6,14 +7,9 @@
 #include <vector>
 
 #include "lha/decode.h"
+#include "payload_layout.h"
 
 namespace qsfx {
-
-// How far past the end of the PE image the archive may start. Signing tools
-// and linkers pad, but never by much.
-constexpr uint64_t kOverlayScanLimit = 64 * 1024;
-// "$" and "!" are read into memory; larger ones are refused.
-constexpr uint64_t kMaxControlBytes = 1 << 20;
 
 struct Entry {
     std::string name;         // UTF-8, folders separated by '/'

@@ -30,6 +30,19 @@ CertificateEntry settle_certificate_entry(uint8_t* image, size_t size);
 // renews the checksum, appends the installer's own signature.
 CertificateEntry set_certificate_entry(uint8_t* image, size_t size, uint32_t offset, uint32_t length);
 
+// Where the header's fields are (file offsets), when `image` holds a whole
+// PE header with at least the first five data directories.
+struct PeFields {
+    size_t optional = 0;      // the optional header
+    size_t directories = 0;   // the data directories, 8 bytes each
+    size_t checksum = 0;      // the CheckSum field
+    size_t security = 0;      // the fifth data directory: offset, size
+    size_t table = 0;         // the section table, 40 bytes a section
+    unsigned sections = 0;
+    size_t image_end = 0;     // end of the last section's raw data
+};
+bool read_pe_fields(const uint8_t* image, size_t size, PeFields& h);
+
 // The PE header checksum of `size` bytes, with the checksum field itself
 // counted as zero; 0 when `image` is not a PE file.
 uint32_t pe_checksum(const uint8_t* image, size_t size);

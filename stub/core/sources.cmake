@@ -17,4 +17,8 @@ set(QSFX_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/install.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/manifest.cpp)
+# Host only: the archiver's s writes the installer's version block with it,
+# and the stub's build writes the stub's own (the stub never changes it).
+set(QSFX_HOST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/version_block.cpp)
 set(QSFX_CORE_DIR ${CMAKE_CURRENT_LIST_DIR})

@@ -24,7 +24,11 @@ bool folder_writable(const std::string& dir) {
 }
 
 bool process_elevated(bool relaunched) {
+#ifdef QSFX_TEST_SEAMS
     if (!relaunched && GetEnvironmentVariableW(L"QSFX_LIMITED", nullptr, 0)) return false;
+#else
+    (void)relaunched;
+#endif
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
     TOKEN_ELEVATION e = {};

@@ -10,9 +10,10 @@ namespace qsfx {
 // nearest existing parent when `dir` is not there yet.
 bool folder_writable(const std::string& dir);
 
-// The process token is elevated (TokenElevation). Tests under wine, where
-// every process is, set QSFX_LIMITED to have the first process count as
-// not elevated; the /ELEVATED copy ignores it (`relaunched`).
+// The process token is elevated (TokenElevation). Under wine every process
+// is: the test build of the stub (QSFX_TEST_SEAMS, never shipped) lets the
+// tests set QSFX_LIMITED to have the first process count as not elevated;
+// the /ELEVATED copy ignores it (`relaunched`).
 bool process_elevated(bool relaunched);
 
 // Starts `program` with `parameters` through the "runas" verb, waits for

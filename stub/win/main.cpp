@@ -222,10 +222,10 @@ bool hand_over_uninstall(App& app, const std::string& self, const std::string& d
     char handles[48];
     wsprintfA(handles, "%lu,%lu", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(wr)),
               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(me)));
-    std::string line = join("\"", copy, "\" /UNINSTALL /DIR=\"", dir, "\" /HANDOFF=", handles);
-    if (app.cl.ui != UiMode::Full) line += " /S";
-    if (!app.cl.log.empty()) line += join(" /LOG=\"", app.cl.log, "\"");
-    WStr wline = W(line);
+    std::vector<std::string> args = {"/UNINSTALL", join("/DIR=", dir), join("/HANDOFF=", handles)};
+    if (app.cl.ui != UiMode::Full) args.push_back("/S");
+    if (!app.cl.log.empty()) args.push_back(join("/LOG=", app.cl.log));
+    WStr wline = W(command_line(copy, args));
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};

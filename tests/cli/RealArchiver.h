@@ -107,6 +107,26 @@ inline QStringList Paths(const QList<Member>& members)
     return out;
 }
 
+// The installer starts with the stub, except for the stub's version block,
+// which s writes again with the product's texts (same place, same size), and
+// the header checksum that covers it.
+inline bool StartsWithStub(const QByteArray& installer, const QByteArray& stub)
+{
+    if (installer.size() < stub.size() || stub.size() < 0x40)
+        return false;
+    const QByteArray key = QByteArray("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0\0\0", 32);
+    qsizetype block = stub.indexOf(key) - 6, blockEnd = block;
+    if (block >= 0)
+        blockEnd = block + (uchar(stub[block]) | uchar(stub[block + 1]) << 8);
+    const qsizetype checksum = (uchar(stub[0x3C]) | uchar(stub[0x3D]) << 8 | uchar(stub[0x3E]) << 16) + 24 + 64;
+    for (qsizetype i = 0; i < stub.size(); ++i) {
+        const bool mayDiffer = (i >= block && i < blockEnd) || (i >= checksum && i < checksum + 4);
+        if (!mayDiffer && installer[i] != stub[i])
+            return false;
+    }
+    return true;
+}
+
 // Member names as lhasa lists them (the last column).
 inline QStringList LhasaNames(const QString& archive)
 {

@@ -59,16 +59,17 @@ EXE=$WORK/one/$OUT_REL
 check "installer written where the CI job asks" [ -s "$EXE" ]
 check "two copies in other folders give the same installer" cmp -s "$EXE" "$WORK/two/$OUT_REL"
 
-# Members as lhasa lists them: every row of the pack list, none missing.
-if command -v lhasa >/dev/null; then
-  lhasa l "$EXE" >"$WORK/list.txt" 2>&1
+# Members as 7z lists them: every row of the pack list, none missing
+# (lhasa and bsdtar stop looking at 64 KiB, before the stub's end).
+if command -v 7z >/dev/null; then
+  7z l "$EXE" >"$WORK/list.txt" 2>&1
   for m in viewer.exe readme.txt doc/manual/usage.txt doc/samples/welcome.vwd; do
-    check "lhasa lists $m" grep -qF -- "$m" "$WORK/list.txt"
+    check "7z lists $m" grep -qF -- "$m" "$WORK/list.txt"
   done
-  # lhasa shows the CP932 name as "?"s; the wine install below checks it.
-  check "lhasa lists five files and the two control files" grep -q ' 7 files ' "$WORK/list.txt"
+  # 7z shows the CP932 name's bytes; the wine install below checks it.
+  check "7z lists five files and the two control files" grep -qE ' 7 files( |,|$)' "$WORK/list.txt"
 else
-  echo "SKIP: lhasa is not installed: the member list is not read back"
+  echo "SKIP: 7z is not installed: the member list is not read back"
 fi
 
 # A changed source file gives a different installer: the build reads the

@@ -274,7 +274,7 @@ void tst_CliAsCi::commandLineForms()
     const Result json = Run(QStringLiteral(QUORIN_BUILD_EXE), {"--dry-run", "--json", "-o", out, list}, BuildEnvironment());
     QCOMPARE(QJsonDocument::fromJson(json.out).object()["schemaVersion"].toInt(), 2);
     const QByteArray exe = ReadAll(out);
-    QVERIFY(exe.startsWith(ReadAll(Stub())));
+    QVERIFY(StartsWithStub(exe, ReadAll(Stub())));
     QVERIFY2(exe.contains(("$InstallTitle=" + (title.isEmpty() ? QStringLiteral("T") : title)).toUtf8()),
              "the installer's set-up");
 }

@@ -153,12 +153,13 @@ void tst_EndToEnd::installerHoldsEveryMember()
     QVERIFY(!QFileInfo::exists(path("out/$")));
     QVERIFY(!QFileInfo::exists(path("out/!")));
 
-    // The installer is the stub followed by the archive. The kept LHA file
+    // The installer is the stub (its version block written with the
+    // product's texts) followed by the archive. The kept LHA file
     // still holds the room its headers had for the renames; the installer's
     // copy does not, so it is never the larger of the two.
     const QByteArray stub = ReadAll(Stub());
     const QByteArray installer = ReadAll(exe);
-    QVERIFY(installer.startsWith(stub));
+    QVERIFY(StartsWithStub(installer, stub));
     QVERIFY(installer.size() - stub.size() <= ReadAll(lzh).size());
 
     const QStringList expected{"$", "!", "a.exe", "doc/readme.txt", "doc/sub/notice.txt", "bin/noise.dat"};
@@ -336,12 +337,12 @@ void tst_EndToEnd::existingFilesBesideTheOutput()
     Write(path("out/notes.txt"), "notes", kOlder);
     QCOMPARE(build({list, "-o", path("out/tools.exe"), "--quiet"}, BuildEnvironment()).exit, 0);
     QCOMPARE(ReadAll(path("out/tools.lzh")), QByteArray("the user's own archive"));
-    QVERIFY(ReadAll(path("out/tools.exe")).startsWith(ReadAll(Stub())));
+    QVERIFY(StartsWithStub(ReadAll(path("out/tools.exe")), ReadAll(Stub())));
 
     for (const QString& name : {QStringLiteral("setup"), QStringLiteral("notes.txt"), QStringLiteral("a.exe.exe")}) {
         const Result r = build({list, "-o", path("out/" + name), "--quiet"}, BuildEnvironment());
         QVERIFY2(r.exit == 0, r.err.constData());
-        QVERIFY2(ReadAll(path("out/" + name)).startsWith(ReadAll(Stub())), qPrintable(name));
+        QVERIFY2(StartsWithStub(ReadAll(path("out/" + name)), ReadAll(Stub())), qPrintable(name));
     }
     QCOMPARE(entries(path("out")), (QStringList{"a.exe.exe", "notes.txt", "setup", "tools.exe",
                                                 "tools.lzh"}));

@@ -305,7 +305,7 @@ void tst_QuorinBuild::help()
     const Run r = run({"--help"});
     QCOMPARE(r.exit, 0);
     QVERIFY(r.out.startsWith(QStringLiteral("使い方: quorin-build [オプション]... [--] PACKLIST")));
-    for (const char* option : {"-o, --output OUTPUT.exe", "--keep-lha", "--quiet", "--allow-missing", "SOURCE_DATE_EPOCH"})
+    for (const char* option : {"-o, --output OUTPUT.exe", "--keep-lha", "--quiet", "--allow-missing", "SOURCE_DATE_EPOCH", "lhasa"})
         QVERIFY2(r.out.contains(QLatin1String(option)), option);
     QVERIFY(fake->calls().isEmpty());
 }

@@ -118,8 +118,9 @@ void tst_Sign::signsTheUninstallerAndTheInstaller()
     QVERIFY(payload.has_dollar);
     QVERIFY(payload.dollar.find("$Version=1.0") != std::string::npos);
     QCOMPARE(payload.entries.size(), size_t(2));
-    if (!QStandardPaths::findExecutable("lhasa").isEmpty())
-        QCOMPARE(LhasaNames(exe), (QStringList{"$", "a.exe", "doc/readme.txt"}));
+    // lhasa stops looking at 64 KiB, before the stub's end; 7z reads it.
+    if (!QStandardPaths::findExecutable("7z").isEmpty())
+        QCOMPARE(Paths(SevenZipMembers(exe)), (QStringList{"$", "a.exe", "doc/readme.txt"}));
 
     // The uninstaller as the installer copies it out: unsettled, its entry
     // names the installer's signature past its end; settled, its own.
@@ -140,10 +141,13 @@ void tst_Sign::failingHookPlacesNothing()
     const QString exe = path("out/setup.exe");
     Write(exe, "the installer of yesterday", 1577836800);
     Write(path("fail.sh"), "#!/bin/sh\necho 'no token in the reader' >&2\nexit 3\n", 1577836800);
+    // A "signature" past what the installer scans behind its program.
+    Write(path("pad.sh"), "#!/bin/sh\nhead -c 70000 /dev/zero >> \"$1\"\n", 1577836800);
     struct Case { QString hook; QString says; };
     const Case cases[] = {
         {"sh '" + path("fail.sh") + "' {}", QStringLiteral("署名コマンドが失敗しました(終了コード 3)")},
         {path("no such signer") + " {}", QStringLiteral("署名コマンド")},
+        {"sh '" + path("pad.sh") + "' {}", QStringLiteral("インストーラーが書庫を見つけられません")},
     };
     for (const Case& c : cases) {
         const Result r = build({packList, "-o", exe, "--sign", c.hook});

@@ -154,9 +154,9 @@ void tst_Travel::keys()
         return;
     }
     QVERIFY2(r.exit == 0, r.err.constData());
-    if (QStandardPaths::findExecutable("lhasa").isEmpty())
-        QSKIP("lhasa is not installed: the installer is not read back");
-    QVERIFY(LhasaNames(path("out/setup.exe")).contains(member));
+    if (QStandardPaths::findExecutable("7z").isEmpty())
+        QSKIP("7z is not installed: the installer is not read back");
+    QVERIFY(Paths(SevenZipMembers(path("out/setup.exe"))).contains(member));
 }
 
 void tst_Travel::addedFilesUnderTheFolderAreRelative()

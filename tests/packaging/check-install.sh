@@ -4,7 +4,7 @@
 # as a user would, with no override in the environment:
 #  - the archiver library and the stub sit together in the private plugin
 #    folder, and nowhere else;
-#  - `quorin-lha s` makes an installer that an independent reader (lhasa)
+#  - `quorin-lha s` makes an installer that an independent reader (7z)
 #    lists and unpacks to the same bytes;
 #  - without the stub, `s` fails and names every place it looked, each
 #    path whole on its own line;
@@ -63,24 +63,35 @@ mkdir -p "$out"
   >"$work/a.log" 2>&1 || { cat "$work/a.log"; bad "quorin-lha a failed"; }
 "$bin/quorin-lha" s "$out/setup.lzh" >"$work/s.log" 2>&1 || { cat "$work/s.log"; bad "the installed quorin-lha s failed"; }
 if [ -f "$out/setup.exe" ]; then
-  cmp -n "$(stat -c %s "$stub")" "$stub" "$out/setup.exe" || bad "setup.exe does not start with the installed stub"
-  if command -v lhasa >/dev/null; then
-    # Names are stored in the Windows code page; lhasa lists their bytes
-    # beyond ASCII as "?" and writes them as they are stored.
+  # The stub's version block (and the header checksum) carry the product's
+  # texts in the installer; every other byte is the stub's.
+  python3 -c '
+import sys
+stub, exe = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+block = stub.find("VS_VERSION_INFO".encode("utf-16-le")) - 6
+end = block + int.from_bytes(stub[block:block + 2], "little") if block >= 0 else block
+csum = int.from_bytes(stub[0x3C:0x40], "little") + 24 + 64
+same = len(exe) >= len(stub) and all(a == b or block <= i < end or csum <= i < csum + 4
+                                     for i, (a, b) in enumerate(zip(stub, exe)))
+sys.exit(0 if same else 1)' "$stub" "$out/setup.exe" || bad "setup.exe does not start with the installed stub"
+  # lhasa and bsdtar stop looking at 64 KiB, before the stub's end: 7z reads it.
+  if command -v 7z >/dev/null; then
+    # Names are stored in the Windows code page; 7z lists and writes them
+    # as they are stored.
     jp=$(printf 'sub/日本語.txt' | iconv -f UTF-8 -t CP932)
-    lhasa l "$out/setup.exe" >"$work/list.txt" 2>&1 || bad "lhasa cannot list setup.exe"
+    7z l "$out/setup.exe" >"$work/list.txt" 2>&1 || bad "7z cannot list setup.exe"
     for name in "read me.txt" -dash.txt "it's.txt" noise.bin; do
-      grep -qF -- "$name" "$work/list.txt" || bad "lhasa does not list $name"
+      grep -qF -- "$name" "$work/list.txt" || bad "7z does not list $name"
     done
     mkdir -p "$work/unpacked"
-    (cd "$work/unpacked" && lhasa xq "$out/setup.exe") || bad "lhasa cannot unpack setup.exe"
+    7z x -y -o"$work/unpacked" "$out/setup.exe" >/dev/null 2>&1 || bad "7z cannot unpack setup.exe"
     for name in "read me.txt" -dash.txt "it's.txt" noise.bin; do
-      cmp -- "$src/$name" "$work/unpacked/$name" || bad "lhasa unpacks other bytes for $name"
+      cmp -- "$src/$name" "$work/unpacked/$name" || bad "7z unpacks other bytes for $name"
     done
-    cmp "$src/sub/日本語.txt" "$work/unpacked/$jp" || bad "lhasa unpacks other bytes for sub/日本語.txt"
-    [ "$(find "$work/unpacked" -type f | wc -l)" = 5 ] || bad "lhasa unpacks other members than were packed"
+    cmp "$src/sub/日本語.txt" "$work/unpacked/$jp" || bad "7z unpacks other bytes for sub/日本語.txt"
+    [ "$(find "$work/unpacked" -type f | wc -l)" = 5 ] || bad "7z unpacks other members than were packed"
   else
-    skip "lhasa is not installed: setup.exe is not read back"
+    skip "7z is not installed: setup.exe is not read back"
   fi
 fi
 

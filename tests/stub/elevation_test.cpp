@@ -4,6 +4,7 @@
 
 #include "cmdline.h"
 #include "elevation.h"
+#include "ui_texts.h"
 
 using namespace qsfx;
 
@@ -100,8 +101,9 @@ TEST(Scope, CommandLineOptions) {
         EXPECT_EQ(c.scope, r.scope);
         EXPECT_EQ(c.elevated, r.elevated);
     }
-    EXPECT_NE(std::string(usage_text()).find("/ALLUSERS"), std::string::npos);
-    EXPECT_NE(std::string(usage_text()).find("/CURRENTUSER"), std::string::npos);
+    const std::string usage = ui_text(Text::Usage, Lang::Japanese);
+    EXPECT_NE(usage.find("/ALLUSERS"), std::string::npos);
+    EXPECT_NE(usage.find("/CURRENTUSER"), std::string::npos);
 }
 
 TEST(Relaunch, QuotingRoundTripsThroughArgvAndTheStub) {

@@ -88,7 +88,6 @@ TEST(UiTexts, EachIdGivesItsTextAsWritten) {
 TEST(UiTexts, UsageListsTheSameOptionsInBothLanguages) {
     const std::string ja = ui_text(Text::Usage, Lang::Japanese);
     const std::string en = ui_text(Text::Usage, Lang::English);
-    EXPECT_EQ(ja, usage_text());
     const std::set<std::string> want = {"/S",     "/VERYSILENT", "/SILENT", "/D",     "/DIR",      "/ALLUSERS",
                                         "/CURRENTUSER", "/LOG",  "/NORUN",  "/VERIFY", "/LIST", "/UNINSTALL", "/?"};
     EXPECT_EQ(options_of(ja), want);

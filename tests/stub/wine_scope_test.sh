@@ -4,6 +4,7 @@
 # /CURRENTUSER keeps HKCU; the elevated relaunch (wine runs everything as
 # administrator, so QSFX_LIMITED makes the first process count as not
 # elevated) passes the options on and hands back the copy's exit code.
+# STUB is the stub's test build: only that one reads QSFX_LIMITED.
 # usage: wine_scope_test.sh STUB MARKER_EXE     (exit 77 = skipped)
 set -u
 STUB=$(realpath -m "$1") MARKER=$(realpath -m "$2")

@@ -4,7 +4,10 @@
 #include "archive/header_write.h"
 #include "archive/names.h"
 #include "commands/progress.h"
+#include "control.h"
 #include "pathsafe.h"
+#include "payload.h"
+#include "version_block.h"
 
 #include "install_places.h"
 #include "text/say.h"
@@ -86,34 +89,78 @@ std::string exe_name_for(const std::string& archive)
     return archive.substr(0, archive.size() - (base.size() - dot)) + ".exe";
 }
 
-bool append_file(const std::string& path, TempFile& out, std::string& err)
-{
-    FileSource src;
-    if (!src.open(path)) {
-        note_problem(Problem::Read, path, errno);
-        err = tr("cannot read %s: %s", path, errno_text());
-        return false;
-    }
-    std::vector<uint8_t> buf(1u << 17);
-    for (uint64_t off = 0; off < src.size();) {
-        const int64_t got = src.read_at(off, buf.data(), buf.size());
-        if (got <= 0) {
-            err = tr("cannot read %s", path);
-            return false;
-        }
-        if (!out.write(buf.data(), static_cast<size_t>(got))) {
-            err = tr("cannot write the installer: %s", errno_text());
-            return false;
-        }
-        off += static_cast<uint64_t>(got);
-    }
-    return true;
-}
-
 class NullSink final : public ByteSink {
 public:
     bool write(const void*, size_t) override { return true; }
 };
+
+class TextSink final : public ByteSink {
+public:
+    bool write(const void* d, size_t n) override
+    {
+        if (text.size() + n > qsfx::kMaxControlBytes)
+            return false;
+        text.append(static_cast<const char*>(d), n);
+        return true;
+    }
+    std::string text;
+};
+
+// The installer's "$" as the installer takes it (the last one); empty
+// without one.
+std::string settings_text(ArchiveIndex& idx)
+{
+    std::string text;
+    for (const ArchiveMember& m : idx.members) {
+        if (m.path != "$")
+            continue;
+        auto reader = std::make_unique<ArchiveReader>(idx.file, m.begin);
+        auto h = std::make_unique<MemberHeader>();
+        auto dec = std::make_unique<LzhDecoder>();
+        TextSink sink;
+        if (reader->next(*h) == Status::Ok && reader->extract(*h, sink, *dec) == Status::Ok)
+            text = std::move(sink.text);
+    }
+    return text;
+}
+
+// The stub's bytes with the product's texts in its version block (a stub
+// without the block is used as it is). Empty with `err` set when the stub
+// cannot be read or the installer would not find the archive behind it.
+std::vector<uint8_t> stamped_stub(const std::string& path, ArchiveIndex& idx, Report& r, std::string& err)
+{
+    std::vector<uint8_t> bytes;
+    FileSource src;
+    if (!src.open(path)) {
+        note_problem(Problem::Read, path, errno);
+        err = tr("cannot read %s: %s", path, errno_text());
+        return {};
+    }
+    if (src.size() > qsfx::kMaxArchiveStart) {
+        err = tr("the stub %s is %s bytes, more than an installer's stub can be (%s)", path, src.size(),
+                 qsfx::kMaxArchiveStart);
+        return {};
+    }
+    bytes.resize(static_cast<size_t>(src.size()));
+    if (bytes.empty() || src.read_at(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) {
+        err = bytes.empty() ? tr("the stub %s is empty", path) : tr("cannot read %s", path);
+        return {};
+    }
+    MemorySource mem(bytes.data(), bytes.size());
+    const uint64_t image_end = qsfx::pe_overlay_start(mem);
+    if (image_end != 0 && !qsfx::archive_in_reach(image_end, bytes.size())) {
+        err = tr("the stub %s carries %s bytes after its program: the installer would not find its archive", path,
+                 bytes.size() - image_end);
+        return {};
+    }
+    const qsfx::Control settings = qsfx::parse_control(settings_text(idx));
+    bool cut = false;
+    if (qsfx::stamp_version(bytes.data(), bytes.size(), {settings.install_title, settings.version, settings.publisher},
+                            &cut) == qsfx::VersionStamp::Stamped &&
+        cut)
+        r.line(tr("note: a text of $ is longer than the installer's version resource holds; shortened there"));
+    return bytes;
+}
 
 // Copies bytes [offset, offset + n) of `src` to the end of `out`: in the
 // kernel when it can, else through a buffer.
@@ -208,13 +255,15 @@ bool installer_takes_all(const ArchiveIndex& idx, Report& r)
     return !refused;
 }
 
-// Step 2: the stub, each member without its header's spare rename bytes,
-// and the end marker.
-bool write_installer(const std::string& stub, const std::string& archive, ArchiveIndex& idx, TempFile& tmp,
-                     uint64_t& stub_size, std::string& err)
+// Step 2: the stub (with the product's texts in its version block), each
+// member without its header's spare rename bytes, and the end marker.
+bool write_installer(const std::vector<uint8_t>& stub_bytes, const std::string& archive, ArchiveIndex& idx,
+                     TempFile& tmp, uint64_t& stub_size, std::string& err)
 {
-    if (!append_file(stub, tmp, err))
+    if (!tmp.write(stub_bytes.data(), stub_bytes.size())) {
+        err = tr("cannot write the installer: %s", errno_text());
         return false;
+    }
     stub_size = tmp.size();
     std::vector<uint8_t> buf(1u << 17);
     uint64_t work = 0;
@@ -323,10 +372,15 @@ int cmd_sfx(const Command& c, Report& r)
     }
     if (!installer_takes_all(idx, r))
         return kFailed;
+    const std::vector<uint8_t> stub_bytes = stamped_stub(stub, idx, r, err);
+    if (stub_bytes.empty()) {
+        r.error(err);
+        return kFailed;
+    }
     const std::string target = exe_name_for(c.archive);
     TempFile tmp;
     uint64_t stub_size = 0;
-    if (!tmp.create(target, err) || !write_installer(stub, c.archive, idx, tmp, stub_size, err)) {
+    if (!tmp.create(target, err) || !write_installer(stub_bytes, c.archive, idx, tmp, stub_size, err)) {
         r.error(err);
         return kFailed;
     }
