@@ -33,7 +33,7 @@ bool ReadStream(QFile& in, const QString& shown, ProfileFile& profile, QString* 
     profile.setBytes(bytes);
     const QString why = PackListFile::NotAPackList(profile);
     if (!why.isEmpty()) {
-        *reason = Tr("パックリストではありません(%1): %2").arg(why, shown);
+        *reason = QStringLiteral("%1: %2").arg(why, shown);
         return false;
     }
     return true;

@@ -151,10 +151,14 @@ void tst_QuorinBuild::failures_data()
     QTest::newRow("--map to a relative folder") << QStringList{"{list}", "--map=C:\\Work=work"} << "" << 2 << "work" << 0;
     QTest::newRow("pack list missing") << QStringList{"{root}/none.qrnl"} << "" << 3 << "none.qrnl" << 0;
     QTest::newRow("pack list is a folder") << QStringList{"{root}/src"} << "" << 3 << "src" << 0;
-    QTest::newRow("a text that is no pack list") << QStringList{"{list}"} << "hello-world" << 3
-                                                 << QStringLiteral("パックリストではありません([FILE] や [PACK]") << 0;
-    QTest::newRow("a program named like a pack list") << QStringList{"{list}"} << "program" << 3
-                                                      << QStringLiteral("バイナリのファイルです") << 0;
+    // The reason once, then the file.
+    QTest::newRow("a text that is no pack list")
+        << QStringList{"{list}"} << "hello-world" << 3
+        << QStringLiteral("quorin-build: パックリストではありません([FILE] や [PACK] などのセクションがひとつもありません): {list}\n")
+        << 0;
+    QTest::newRow("a program named like a pack list")
+        << QStringList{"{list}"} << "program" << 3
+        << QStringLiteral("quorin-build: パックリストではありません(テキストではなくバイナリのファイルです): {list}\n") << 0;
     QTest::newRow("pack list too large to read") << QStringList{"{list}"} << "huge-list" << 3 << QStringLiteral("大きすぎるか") << 0;
     QTest::newRow("no output anywhere") << QStringList{"{list}"} << "no-pack" << 4 << "-o" << 0;
     QTest::newRow("output folder missing") << QStringList{"{list}", "-o", "{root}/gone/x.exe"} << "" << 4 << "gone"
@@ -217,7 +221,7 @@ void tst_QuorinBuild::failures()
 
     for (QString& a : args)
         a.replace("{list}", packList).replace("{root}", root->path());
-    reason.replace("{root}", root->path());
+    reason.replace("{list}", packList).replace("{root}", root->path());
     const Run r = run(args, env, setup == "disk-full");
 
     QCOMPARE(r.exit, exit);
