@@ -311,6 +311,22 @@ void tst_QuorinBuild::help()
     QVERIFY(r.out.startsWith(QStringLiteral("使い方: quorin-build [オプション]... [--] PACKLIST")));
     for (const char* option : {"-o, --output OUTPUT.exe", "--keep-lha", "--quiet", "--allow-missing", "SOURCE_DATE_EPOCH"})
         QVERIFY2(r.out.contains(QLatin1String(option)), option);
+    // Every option's text starts in one column as a terminal shows it,
+    // Japanese value names (two columns a character) included.
+    const QStringList lines = r.out.split(u'\n');
+    const qsizetype start = lines.indexOf(QRegularExpression(QStringLiteral("^  -.*")));
+    QVERIFY(start > 0);
+    for (qsizetype i = start; i < lines.size() && lines[i].startsWith(u"  "); ++i) {
+        const QRegularExpressionMatch item = QRegularExpression(QStringLiteral("^(  \\S.*?  +)\\S")).match(lines[i]);
+        const QString lead = item.hasMatch() ? item.captured(1) : QString();
+        qsizetype columns = 0;
+        for (const char32_t c : lead.toUcs4())
+            columns += c >= 0x3000 && c <= 0x9FFF ? 2 : 1;
+        if (item.hasMatch())
+            QVERIFY2(columns == 24, qPrintable(lines[i]));
+        else
+            QVERIFY2(lines[i].startsWith(QString(24, u' ')) || !lines[i].mid(2).contains(u"  "), qPrintable(lines[i]));
+    }
     QVERIFY(fake->calls().isEmpty());
 }
 
