@@ -42,14 +42,15 @@ int Fail(std::FILE* err, int code, const QString& reason)
 
 // The installer's path: -o, else the pack list's PACK entries, a relative
 // folder counting from the pack list's folder (the working folder for a
-// stream).
+// stream) and an empty one meaning that folder itself, as the window reads
+// them.
 QString OutputPath(const QString& output, const PackList& doc, const QString& listFolder)
 {
     if (!output.isEmpty())
         return QFileInfo(output).absoluteFilePath();
-    if (doc.ArchiveName.isEmpty() || doc.ArchiveFolder.isEmpty())
+    if (doc.ArchiveName.isEmpty())
         return {};
-    return QFileInfo(QDir(listFolder), doc.ArchiveFolder + QLatin1Char('/') + doc.ArchiveName).absoluteFilePath();
+    return QFileInfo(QDir(QDir(listFolder).filePath(doc.ArchiveFolder)), doc.ArchiveName).absoluteFilePath();
 }
 
 QList<PlannedFile> Plan(const Build::Job& job)

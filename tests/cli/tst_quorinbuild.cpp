@@ -51,6 +51,8 @@ private slots:
 
     void buildsFromPackEntries();
     void outputOption();
+    void packFolderCountsFromTheList_data();
+    void packFolderCountsFromTheList();
     void failures_data();
     void failures();
     void allowMissing();
@@ -120,6 +122,32 @@ void tst_QuorinBuild::buildsFromPackEntries()
     QVERIFY(!QFileInfo::exists(L));
     QVERIFY(!QFileInfo::exists(path("out/$")));
     QVERIFY(!QFileInfo::exists(path("out/!")));
+}
+
+// PACK PATH as the window reads it: empty is the list's own folder, a
+// relative one counts from there; never from the working folder.
+void tst_QuorinBuild::packFolderCountsFromTheList_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("built");
+    QTest::newRow("empty: beside the list (the example's)") << "" << "lists/beside.exe";
+    QTest::newRow("relative") << "out" << "lists/out/beside.exe";
+    QTest::newRow("relative with a blank") << "my out" << "lists/my out/beside.exe";
+}
+
+void tst_QuorinBuild::packFolderCountsFromTheList()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, built);
+    const QString list = path("lists/l.qrnl");
+    QVERIFY(QDir().mkpath(QFileInfo(path(built)).path()));
+    QByteArray text = ReadAll(packList);
+    text = text.left(text.indexOf("[PACK]")) + "[PACK]\r\nNAME=beside.exe\r\nPATH=" + folder.toUtf8() + "\r\n";
+    QVERIFY(WriteAll(list, text));
+    const Run r = run({list, "-q"});
+    QVERIFY2(r.exit == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo::exists(path(built)));
+    QVERIFY(!QFileInfo::exists(path("beside.exe")));
 }
 
 void tst_QuorinBuild::outputOption()
