@@ -133,6 +133,8 @@ void tst_QuorinBuild::packFolderCountsFromTheList_data()
     QTest::newRow("empty: beside the list (the example's)") << "" << "lists/beside.exe";
     QTest::newRow("relative") << "out" << "lists/out/beside.exe";
     QTest::newRow("relative with a blank") << "my out" << "lists/my out/beside.exe";
+    QTest::newRow("Windows, through --map") << "C:\\Work\\Out" << "mapped/Out/beside.exe";
+    QTest::newRow("Windows, no mapping: refused, named") << "D:\\Out" << "";
 }
 
 void tst_QuorinBuild::packFolderCountsFromTheList()
@@ -140,11 +142,20 @@ void tst_QuorinBuild::packFolderCountsFromTheList()
     QFETCH(QString, folder);
     QFETCH(QString, built);
     const QString list = path("lists/l.qrnl");
-    QVERIFY(QDir().mkpath(QFileInfo(path(built)).path()));
+    QVERIFY(QDir().mkpath(path("lists")));
+    if (!built.isEmpty())
+        QVERIFY(QDir().mkpath(path(QFileInfo(built).path())));
     QByteArray text = ReadAll(packList);
     text = text.left(text.indexOf("[PACK]")) + "[PACK]\r\nNAME=beside.exe\r\nPATH=" + folder.toUtf8() + "\r\n";
     QVERIFY(WriteAll(list, text));
-    const Run r = run({list, "-q"});
+    const Run r = run({list, "-q", "--map", "C:\\Work=" + path("mapped")});
+    if (built.isEmpty()) {
+        QCOMPARE(r.exit, 4);
+        QCOMPARE(r.err, "quorin-build: 出力先のフォルダ " + folder
+                            + " はこのマシンのフォルダではありません: -o OUTPUT.exe を指定するか、--map で読み替えてください\n");
+        QCOMPARE(QDir(path("lists")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"l.qrnl"});
+        return;
+    }
     QVERIFY2(r.exit == 0, qPrintable(r.err));
     QVERIFY(QFileInfo::exists(path(built)));
     QVERIFY(!QFileInfo::exists(path("beside.exe")));
