@@ -112,6 +112,9 @@ int Finish(const Options& o, BuildResult& result, std::FILE* out, std::FILE* err
 
 int DryRun(const Options& o, const Build::Findings& found, BuildResult& result, std::FILE* out, std::FILE* err)
 {
+    // As the build says them, also under -q and --json.
+    for (const QString& w : found.warnings)
+        Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(w));
     if (!found.output.isEmpty())
         result.problems << found.output;
     result.problems += found.sources + found.refused;
