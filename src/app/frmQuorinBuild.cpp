@@ -11,7 +11,6 @@
 #include "build/frmProgress.h"
 #include "document/PackListWriter.h"
 #include "files/FileRows.h"
-#include "document/PackListFormat.h"
 #include "files/FileListView.h"
 #include "files/LoadedKeys.h"
 #include "outside/DialogService.h"
@@ -37,14 +36,14 @@ QString frmQuorin::ReportText(const Build::Outcome& outcome) const
     QString recorded;
     if (PackListPath().isEmpty()) {
         recorded = tr("パックリストが保存されていないため、出力先 %1 はどこにも記録されていません").arg(exe);
+    } else if (outcome.recorded) {
+        // In the list's own form (a relative or empty PATH stays so): the
+        // build says whether it wrote it, not a reading of the line back.
+        recorded = tr("出力先 %1 をパックリスト %2 に記録しました").arg(exe, PackListPath());
+    } else if (outcome.recordProblem.isEmpty()) {
+        recorded = tr("出力先 %1 をパックリスト %2 に記録できませんでした").arg(exe, PackListPath());
     } else {
-        ProfileFile list;
-        list.setFileName(PackListPath());
-        if (list.ReadValue(PackListFormat::kPack, PackListFormat::kName) == ArchiveName &&
-            list.ReadValue(PackListFormat::kPack, PackListFormat::kPath) == ArchiveFolder)
-            recorded = tr("出力先 %1 をパックリスト %2 に記録しました").arg(exe, PackListPath());
-        else
-            recorded = tr("出力先 %1 をパックリスト %2 に記録できませんでした").arg(exe, PackListPath());
+        recorded = tr("出力先 %1 をパックリスト %2 に記録できませんでした(%3)").arg(exe, PackListPath(), outcome.recordProblem);
     }
     QString text = own.left(verdictEnd) + recorded + QStringLiteral("\r\n") + own.mid(verdictEnd);
     if (!outcome.report.isEmpty())

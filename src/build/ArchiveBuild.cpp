@@ -439,7 +439,10 @@ void Run::RecordPack()
     // pack list. One that cannot be written does not stop the build: the
     // archive is still made from what the window showed.
     QString why;
-    PackListFile::RecordArchive(job_.PackListPath, QFileInfo(places_.exe).fileName(), places_.folder, job_.KeyMaps, &why);
+    outcome_.recorded =
+        PackListFile::RecordArchive(job_.PackListPath, QFileInfo(places_.exe).fileName(), places_.folder, job_.KeyMaps, &why);
+    if (!outcome_.recorded)
+        outcome_.recordProblem = why;
 }
 
 // Exactly the file the archiver wrote, to exactly the chosen path.

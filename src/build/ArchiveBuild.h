@@ -110,6 +110,8 @@ struct Outcome {
     Stop stop = Stop::None;
     int32_t result = 0;  // the last archiver result; 0 when every command succeeded
     bool placed = false; // the executable is at the chosen path
+    bool recorded = false;  // PACK NAME and PATH were written into the pack list
+    QString recordProblem;  // why they were not, when the build tried
     QString report;      // what the archiver said, ready for the result window
     QString verdict;     // one Japanese line: built, or not built and why
     QString message;     // every stop: the Japanese message to show

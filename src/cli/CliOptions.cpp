@@ -143,6 +143,20 @@ QString WithoutValue(const QStringList& arguments)
 
 }  // namespace
 
+// Columns a terminal gives the text: two for a wide (CJK, full-width)
+// character, one for any other.
+qsizetype ShownWidth(const QString& text)
+{
+    qsizetype width = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F)
+                          || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+                          || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
 QString HelpText()
 {
     QString text = Tr(kUsage);
@@ -155,10 +169,11 @@ QString HelpText()
             item += u' ' + Tr(row.value);
         const QStringList lines = Tr(row.help).split(u'\n');
         constexpr qsizetype column = 24;
-        if (item.size() + 2 > column)
+        const qsizetype width = ShownWidth(item);
+        if (width + 2 > column)
             text += item + u'\n' + QString(column, u' ') + lines.first() + u'\n';
         else
-            text += item.leftJustified(column) + lines.first() + u'\n';
+            text += item + QString(column - width, u' ') + lines.first() + u'\n';
         for (qsizetype i = 1; i < lines.size(); ++i)
             text += QString(column, u' ') + lines[i] + u'\n';
     }

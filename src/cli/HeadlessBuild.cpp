@@ -42,14 +42,17 @@ int Fail(std::FILE* err, int code, const QString& reason)
 
 // The installer's path: -o, else the pack list's PACK entries, a relative
 // folder counting from the pack list's folder (the working folder for a
-// stream).
-QString OutputPath(const QString& output, const PackList& doc, const QString& listFolder)
+// stream) and an empty one meaning that folder itself, as the window reads
+// them; a Windows folder is read through the mappings, as the files are.
+// Empty when there is none here.
+QString OutputPath(const QString& output, const PackList& doc, const QString& listFolder, const FileKeys::Mappings& maps)
 {
     if (!output.isEmpty())
         return QFileInfo(output).absoluteFilePath();
-    if (doc.ArchiveName.isEmpty() || doc.ArchiveFolder.isEmpty())
+    if (doc.ArchiveName.isEmpty())
         return {};
-    return QFileInfo(QDir(listFolder), doc.ArchiveFolder + QLatin1Char('/') + doc.ArchiveName).absoluteFilePath();
+    const QString folder = doc.ArchiveFolder.isEmpty() ? listFolder : FileKeys::Resolve(doc.ArchiveFolder, listFolder, maps);
+    return folder.isEmpty() ? QString() : QFileInfo(QDir(folder), doc.ArchiveName).absoluteFilePath();
 }
 
 QList<PlannedFile> Plan(const Build::Job& job)
@@ -109,6 +112,9 @@ int Finish(const Options& o, BuildResult& result, std::FILE* out, std::FILE* err
 
 int DryRun(const Options& o, const Build::Findings& found, BuildResult& result, std::FILE* out, std::FILE* err)
 {
+    // As the build says them, also under -q and --json.
+    for (const QString& w : found.warnings)
+        Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(w));
     if (!found.output.isEmpty())
         result.problems << found.output;
     result.problems += found.sources + found.refused;
@@ -311,13 +317,18 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     PackListReader::Problems listProblems;
     PackListReader::Read(profile, doc, &listProblems);
 
-    const QString exePath = OutputPath(o.output, doc, input.folder);
+    const QString exePath = OutputPath(o.output, doc, input.folder, o.maps);
+    if (exePath.isEmpty() && !doc.ArchiveName.isEmpty())
+        return Finish(o, result, out, err, NoOutput,
+                      QCoreApplication::translate("quorin-build", "出力先のフォルダ %1 はこのマシンのフォルダではありません: "
+                                                                  "-o OUTPUT.exe を指定するか、--map で読み替えてください")
+                          .arg(doc.ArchiveFolder));
     if (exePath.isEmpty())
         return Finish(o, result, out, err, NoOutput,
                       QStringLiteral("出力先がありません: -o OUTPUT.exe を指定するか、パックリストに書庫の名前とフォルダを保存してください"));
     result.output = exePath;
 
-    Build::JobSource source{exePath, OutputPath({}, doc, input.folder), input.path, o.keepLha, {}};
+    Build::JobSource source{exePath, OutputPath({}, doc, input.folder, o.maps), input.path, o.keepLha, {}};
     source.Rows = Rows(doc, input.folder, o.maps, &result.missing);
     Build::Job job = Build::MakeJob(source, profile, date);
     job.WritePack = false;

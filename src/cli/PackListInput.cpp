@@ -33,10 +33,23 @@ bool ReadStream(QFile& in, const QString& shown, ProfileFile& profile, QString* 
     profile.setBytes(bytes);
     const QString why = PackListFile::NotAPackList(profile);
     if (!why.isEmpty()) {
-        *reason = Tr("パックリストではありません(%1): %2").arg(why, shown);
+        *reason = QStringLiteral("%1: %2").arg(why, shown);
         return false;
     }
     return true;
+}
+
+// Standard input or a pipe however it is named: "-", /dev/stdin or
+// /dev/fd/N (a file redirected in is no list beside its sources), or
+// anything there that is neither a folder nor a file.
+bool IsStream(const QString& name, const QFileInfo& info)
+{
+    if (name == u"-")
+        return true;
+    const QString absolute = info.absoluteFilePath();
+    if (absolute.startsWith(u"/dev/") || absolute.startsWith(u"/proc/"))
+        return info.exists() && !info.isDir();
+    return info.exists() && !info.isDir() && !info.isFile();
 }
 
 }  // namespace
@@ -44,8 +57,7 @@ bool ReadStream(QFile& in, const QString& shown, ProfileFile& profile, QString* 
 bool ReadPackList(const QString& name, ProfileFile& profile, PackListInput* input, QString* reason)
 {
     const QFileInfo info(name);
-    if (name == u"-" || (info.exists() && !info.isDir() && !info.isFile())) {
-        // Standard input, or a pipe or device named like a file.
+    if (IsStream(name, info)) {
         input->stream = true;
         input->folder = QDir::currentPath();
         QFile in;

@@ -248,24 +248,48 @@ void tst_UserSequences::namesTypedWithoutExtension()
 }
 
 // The result window says, in the window's own Japanese lines, where the
-// build wrote the output path, and marks off what the archiver said.
+// build wrote the output path, and marks off what the archiver said. A list
+// that records its folder relative keeps that form, and is still told as
+// recorded; one that is no pack list by the time of the build is not
+// written, and the line says why.
 void tst_UserSequences::reportSaysWhereTheOutputWasRecorded_data()
 {
-    QTest::addColumn<bool>("saved");
-    QTest::newRow("a saved list") << true;
-    QTest::newRow("an untitled list") << false;
+    QTest::addColumn<QString>("list");    // saved, untitled, relative, replaced
+    QTest::addColumn<QString>("line");    // the second line; {exe}, {list}
+    QTest::addColumn<QString>("folder");  // PACK PATH on disk after the build; {root}
+    const QString recorded = QStringLiteral("出力先 {exe} をパックリスト {list} に記録しました");
+    QTest::newRow("a saved list") << "saved" << recorded << "{root}/out";
+    QTest::newRow("an untitled list") << "untitled"
+                                      << QStringLiteral("パックリストが保存されていないため、出力先 {exe} はどこにも記録されていません")
+                                      << "";
+    QTest::newRow("a list recording a relative folder") << "relative" << recorded << "out";
+    QTest::newRow("a list replaced by a program before the build")
+        << "replaced"
+        << QStringLiteral("出力先 {exe} をパックリスト {list} に記録できませんでした"
+                          "(パックリストではありません(テキストではなくバイナリのファイルです))")
+        << "";
 }
 
 void tst_UserSequences::reportSaysWhereTheOutputWasRecorded()
 {
-    QFETCH(bool, saved);
+    QFETCH(QString, list);
+    QFETCH(QString, line);
+    QFETCH(QString, folder);
     Sequence s;
     frmQuorin& w = *s.w;
-    s.addFile(s.path("src/a.exe"));
-    const QString list = s.path("list.qrnl");
-    if (saved) {
-        s.saveAs(list);
+    const QString file = s.path("list.qrnl");
+    if (list == "saved" || list == "untitled")
+        s.addFile(s.path("src/a.exe"));
+    if (list == "saved")
+        s.saveAs(file);
+    if (list == "relative" || list == "replaced") {
+        Touch(file, "[FILE]\r\n" + s.path("src/a.exe").toUtf8() + "=a.exe\r\n[PACK]\r\nNAME=old.exe\r\nPATH=out\r\n");
+        w.LoadPackList(file);
+        QCOMPARE(w.lsvFile->Rows().Count(), 1);
     }
+    const QByteArray program = QByteArray("MZ\x90\x00\x03\x00", 6) + QByteArray(64, '\0');
+    if (list == "replaced")
+        Touch(file, program);
     w.ClearChanged();
     s.fake->script({{0, "added   a.exe\n"}, {0, "created  x\n"}});
     s.dialogs.answerFile(s.path("out/setup.exe"));
@@ -273,15 +297,16 @@ void tst_UserSequences::reportSaysWhereTheOutputWasRecorded()
     QCOMPARE(s.windows.reports.size(), 1);
     const QStringList lines = s.windows.reports[0].split(QStringLiteral("\r\n"));
     QCOMPARE(lines.value(0), QStringLiteral("自己解凍書庫を作成しました: ") + s.path("out/setup.exe"));
-    QCOMPARE(lines.value(1), saved ? QStringLiteral("出力先 %1 をパックリスト %2 に記録しました").arg(s.path("out/setup.exe"), list)
-                                   : QStringLiteral("パックリストが保存されていないため、出力先 %1 はどこにも記録されていません")
-                                         .arg(s.path("out/setup.exe")));
+    QCOMPARE(lines.value(1), QString(line).replace("{exe}", s.path("out/setup.exe")).replace("{list}", file));
     QCOMPARE(lines.value(2), QStringLiteral("書庫ライブラリの報告:"));
     QCOMPARE(lines.value(3), QStringLiteral("added   a.exe"));
-    if (saved) {
+    if (list == "replaced")
+        QCOMPARE(ReadAll(file), program);
+    if (!folder.isEmpty()) {
         ProfileFile disk;
-        disk.setFileName(list);
-        QCOMPARE(disk.ReadValue("PACK", "PATH"), s.path("out"));
+        disk.setFileName(file);
+        QCOMPARE(disk.ReadValue("PACK", "NAME"), QStringLiteral("setup.exe"));
+        QCOMPARE(disk.ReadValue("PACK", "PATH"), QString(folder).replace("{root}", s.root.path()));
     }
 }
 

@@ -62,6 +62,8 @@ private slots:
     void warningsAsErrors_data();
     void warningsAsErrors();
     void packListFromStandardInput();
+    void warningsOnStandardErrorUnderQuiet_data();
+    void warningsOnStandardErrorUnderQuiet();
 
 private:
     Run run(const QStringList& args, const QByteArray& input = {}) const;
@@ -412,6 +414,25 @@ void tst_CiOptions::warningsAsErrors()
     QCOMPARE(QFileInfo::exists(path("out/setup.exe")), exit == 0);
     if (exit != 0)
         QCOMPARE(outEntries(), QStringList());
+}
+
+// A warning of the build's checks reaches standard error under -q in a
+// dry run as in a build: a CI step that keeps only standard error sees it.
+void tst_CiOptions::warningsOnStandardErrorUnderQuiet_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("build") << QStringList{};
+    QTest::newRow("dry run") << QStringList{"--dry-run"};
+    QTest::newRow("dry run, JSON") << QStringList{"--dry-run", "--json"};
+}
+
+void tst_CiOptions::warningsOnStandardErrorUnderQuiet()
+{
+    QFETCH(QStringList, args);
+    fake->script({{0, "added\n"}});
+    const Run r = run(QStringList{packList, "-q", "--set", "$Command=C:\\Program Files\\x.exe /a"} + args);
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.err.count(QStringLiteral("quorin-build: 警告: 展開後実行コマンドのプログラムのパスに空白があります")), 1);
 }
 
 void tst_CiOptions::packListFromStandardInput()

@@ -255,6 +255,8 @@ void tst_CliAsCi::commandLineForms_data()
                                      << "Viewer 1.2";
     QTest::newRow("-- before a name with a dash") << "cp p.qrnl ./-p.qrnl && {exe} -q -o {out} -- -p.qrnl" << "";
     QTest::newRow("/dev/stdin") << "sed 's#=#=#' p.qrnl | {exe} /dev/stdin -q -o {out}" << "";
+    QTest::newRow("/dev/stdin from a file") << "cp p.qrnl ../q.qrnl && {exe} /dev/stdin -q -o {out} < ../q.qrnl" << "";
+    QTest::newRow("/dev/fd/0 from a file") << "{exe} -q -o {out} /dev/fd/0 < p.qrnl" << "";
     QTest::newRow("<(generate)") << "{exe} <(cat p.qrnl) -q -o {out}" << "";
     QTest::newRow("grouped short options") << "{exe} p.qrnl -qo {out}" << "";
 }

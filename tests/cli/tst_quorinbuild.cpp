@@ -51,6 +51,8 @@ private slots:
 
     void buildsFromPackEntries();
     void outputOption();
+    void packFolderCountsFromTheList_data();
+    void packFolderCountsFromTheList();
     void failures_data();
     void failures();
     void allowMissing();
@@ -122,6 +124,43 @@ void tst_QuorinBuild::buildsFromPackEntries()
     QVERIFY(!QFileInfo::exists(path("out/!")));
 }
 
+// PACK PATH as the window reads it: empty is the list's own folder, a
+// relative one counts from there; never from the working folder.
+void tst_QuorinBuild::packFolderCountsFromTheList_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("built");
+    QTest::newRow("empty: beside the list (the example's)") << "" << "lists/beside.exe";
+    QTest::newRow("relative") << "out" << "lists/out/beside.exe";
+    QTest::newRow("relative with a blank") << "my out" << "lists/my out/beside.exe";
+    QTest::newRow("Windows, through --map") << "C:\\Work\\Out" << "mapped/Out/beside.exe";
+    QTest::newRow("Windows, no mapping: refused, named") << "D:\\Out" << "";
+}
+
+void tst_QuorinBuild::packFolderCountsFromTheList()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, built);
+    const QString list = path("lists/l.qrnl");
+    QVERIFY(QDir().mkpath(path("lists")));
+    if (!built.isEmpty())
+        QVERIFY(QDir().mkpath(path(QFileInfo(built).path())));
+    QByteArray text = ReadAll(packList);
+    text = text.left(text.indexOf("[PACK]")) + "[PACK]\r\nNAME=beside.exe\r\nPATH=" + folder.toUtf8() + "\r\n";
+    QVERIFY(WriteAll(list, text));
+    const Run r = run({list, "-q", "--map", "C:\\Work=" + path("mapped")});
+    if (built.isEmpty()) {
+        QCOMPARE(r.exit, 4);
+        QCOMPARE(r.err, "quorin-build: 出力先のフォルダ " + folder
+                            + " はこのマシンのフォルダではありません: -o OUTPUT.exe を指定するか、--map で読み替えてください\n");
+        QCOMPARE(QDir(path("lists")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"l.qrnl"});
+        return;
+    }
+    QVERIFY2(r.exit == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo::exists(path(built)));
+    QVERIFY(!QFileInfo::exists(path("beside.exe")));
+}
+
 void tst_QuorinBuild::outputOption()
 {
     QDir().mkpath(path("other"));
@@ -151,10 +190,14 @@ void tst_QuorinBuild::failures_data()
     QTest::newRow("--map to a relative folder") << QStringList{"{list}", "--map=C:\\Work=work"} << "" << 2 << "work" << 0;
     QTest::newRow("pack list missing") << QStringList{"{root}/none.qrnl"} << "" << 3 << "none.qrnl" << 0;
     QTest::newRow("pack list is a folder") << QStringList{"{root}/src"} << "" << 3 << "src" << 0;
-    QTest::newRow("a text that is no pack list") << QStringList{"{list}"} << "hello-world" << 3
-                                                 << QStringLiteral("パックリストではありません([FILE] や [PACK]") << 0;
-    QTest::newRow("a program named like a pack list") << QStringList{"{list}"} << "program" << 3
-                                                      << QStringLiteral("バイナリのファイルです") << 0;
+    // The reason once, then the file.
+    QTest::newRow("a text that is no pack list")
+        << QStringList{"{list}"} << "hello-world" << 3
+        << QStringLiteral("quorin-build: パックリストではありません([FILE] や [PACK] などのセクションがひとつもありません): {list}\n")
+        << 0;
+    QTest::newRow("a program named like a pack list")
+        << QStringList{"{list}"} << "program" << 3
+        << QStringLiteral("quorin-build: パックリストではありません(テキストではなくバイナリのファイルです): {list}\n") << 0;
     QTest::newRow("pack list too large to read") << QStringList{"{list}"} << "huge-list" << 3 << QStringLiteral("大きすぎるか") << 0;
     QTest::newRow("no output anywhere") << QStringList{"{list}"} << "no-pack" << 4 << "-o" << 0;
     QTest::newRow("output folder missing") << QStringList{"{list}", "-o", "{root}/gone/x.exe"} << "" << 4 << "gone"
@@ -217,7 +260,7 @@ void tst_QuorinBuild::failures()
 
     for (QString& a : args)
         a.replace("{list}", packList).replace("{root}", root->path());
-    reason.replace("{root}", root->path());
+    reason.replace("{list}", packList).replace("{root}", root->path());
     const Run r = run(args, env, setup == "disk-full");
 
     QCOMPARE(r.exit, exit);
@@ -307,6 +350,22 @@ void tst_QuorinBuild::help()
     QVERIFY(r.out.startsWith(QStringLiteral("使い方: quorin-build [オプション]... [--] PACKLIST")));
     for (const char* option : {"-o, --output OUTPUT.exe", "--keep-lha", "--quiet", "--allow-missing", "SOURCE_DATE_EPOCH", "lhasa"})
         QVERIFY2(r.out.contains(QLatin1String(option)), option);
+    // Every option's text starts in one column as a terminal shows it,
+    // Japanese value names (two columns a character) included.
+    const QStringList lines = r.out.split(u'\n');
+    const qsizetype start = lines.indexOf(QRegularExpression(QStringLiteral("^  -.*")));
+    QVERIFY(start > 0);
+    for (qsizetype i = start; i < lines.size() && lines[i].startsWith(u"  "); ++i) {
+        const QRegularExpressionMatch item = QRegularExpression(QStringLiteral("^(  \\S.*?  +)\\S")).match(lines[i]);
+        const QString lead = item.hasMatch() ? item.captured(1) : QString();
+        qsizetype columns = 0;
+        for (const char32_t c : lead.toUcs4())
+            columns += c >= 0x3000 && c <= 0x9FFF ? 2 : 1;
+        if (item.hasMatch())
+            QVERIFY2(columns == 24, qPrintable(lines[i]));
+        else
+            QVERIFY2(lines[i].startsWith(QString(24, u' ')) || !lines[i].mid(2).contains(u"  "), qPrintable(lines[i]));
+    }
     QVERIFY(fake->calls().isEmpty());
 }
 
