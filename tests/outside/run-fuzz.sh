@@ -1,26 +1,13 @@
 #!/bin/sh
-# Runs the profile-file fuzz target for a bounded time.
-#   tests/outside/run-fuzz.sh SECONDS BUILD_DIR
-# BUILD_DIR is a build configured with -DQUORIN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++.
-# The seed corpus is copied, so the run never changes the repository; findings
-# are written to BUILD_DIR/fuzz-findings.
+# Runs the profile-file fuzz target for a while (CI calls it briefly),
+# seeded with tests/outside/fuzz/corpus and the pack lists of tests/data.
+#   tests/outside/run-fuzz.sh SECONDS [BUILD_DIR]   (scripts/lib/fuzz.sh: the contract)
 set -eu
-seconds=${1:?usage: run-fuzz.sh SECONDS BUILD_DIR}
-build=${2:?usage: run-fuzz.sh SECONDS BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+. "$repo/scripts/lib/fuzz.sh"
+fuzz_setup fuzz_profile_file "$@"
 
-cmake --build "$build" --target fuzz_profile_file
-target=$(find "$build" -type f -name fuzz_profile_file -perm -u+x | head -n 1)
-if [ -z "$target" ]; then
-    echo "fuzz_profile_file not built: configure $build with -DQUORIN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++" >&2
-    exit 2
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/corpus" "$build/fuzz-findings"
-cp "$here"/fuzz/corpus/* "$here"/../data/*.qrnl "$work/corpus/"
-
+cp "$here"/fuzz/corpus/* "$here"/../data/*.qrnl "$corpus"/
 export QT_QPA_PLATFORM=offscreen
-"$target" "$work/corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -artifact_prefix="$build/fuzz-findings/" -print_final_stats=1
+fuzz_run -timeout=10 -rss_limit_mb=2048 -max_len=65536
