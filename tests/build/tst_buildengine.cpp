@@ -32,7 +32,7 @@ QString LhaOf(const QString& addCommand)
 
 }  // namespace
 
-class tst_ArchiveBuild : public QObject {
+class tst_BuildEngine : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -79,7 +79,7 @@ private:
     QString packList;
 };
 
-void tst_ArchiveBuild::init()
+void tst_BuildEngine::init()
 {
     root = std::make_unique<QTemporaryDir>();
     QVERIFY(root->isValid());
@@ -92,13 +92,13 @@ void tst_ArchiveBuild::init()
     writePackList();
 }
 
-void tst_ArchiveBuild::cleanup()
+void tst_BuildEngine::cleanup()
 {
     fake.reset();
     root.reset();
 }
 
-void tst_ArchiveBuild::writePackList()
+void tst_BuildEngine::writePackList()
 {
     ProfileFile p;
     p.setFileName(packList, ProfileFile::Start::Empty);
@@ -107,7 +107,7 @@ void tst_ArchiveBuild::writePackList()
     QVERIFY(p.Flush());
 }
 
-Build::Job tst_ArchiveBuild::job(const QList<Build::SourceRow>& rows) const
+Build::Job tst_BuildEngine::job(const QList<Build::SourceRow>& rows) const
 {
     Build::Job j;
     j.ExePath = out(QStringLiteral("setup.exe"));
@@ -117,7 +117,7 @@ Build::Job tst_ArchiveBuild::job(const QList<Build::SourceRow>& rows) const
     return j;
 }
 
-QString tst_ArchiveBuild::work() const
+QString tst_BuildEngine::work() const
 {
     const QString lha = LhaOf(fake->commands().value(0));
     const QFileInfo folder(QFileInfo(lha).path());
@@ -127,7 +127,7 @@ QString tst_ArchiveBuild::work() const
     return folder.filePath();
 }
 
-void tst_ArchiveBuild::example()
+void tst_BuildEngine::example()
 {
     fake->script({{0, "added\n"}, {0, "path set\n"}, {0, "sfx\n"}});
     UnlhaLibrary lib;
@@ -167,7 +167,7 @@ void tst_ArchiveBuild::example()
 
 // Rows "name:extractPath:missing"; commands with {L}, {out} and {src}
 // standing for the LHA file and the two folders.
-void tst_ArchiveBuild::sequence_data()
+void tst_BuildEngine::sequence_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QList<int>>("results");
@@ -218,7 +218,7 @@ void tst_ArchiveBuild::sequence_data()
         << QList<int>{320, 80, 320} << 5 << "0;1;2;";
 }
 
-void tst_ArchiveBuild::sequence()
+void tst_BuildEngine::sequence()
 {
     QFETCH(QStringList, rows);
     QFETCH(QList<int>, results);
@@ -267,7 +267,7 @@ void tst_ArchiveBuild::sequence()
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
 }
 
-void tst_ArchiveBuild::keepLha()
+void tst_BuildEngine::keepLha()
 {
     fake->script({{0, "a\n"}, {0, "done"}});
     Build::Job j = job({{src("a.exe"), "a.exe", "", false}});
@@ -326,7 +326,7 @@ void tst_ArchiveBuild::keepLha()
     QVERIFY(!o.report.contains(Build::KeptLhaNotice()));
 }
 
-void tst_ArchiveBuild::reportLineBreaks()
+void tst_BuildEngine::reportLineBreaks()
 {
     // LF becomes CR LF; a CR already there is left alone, so CR LF becomes
     // CR CR LF. Japanese text arrives in the locale's character set.
@@ -336,7 +336,7 @@ void tst_ArchiveBuild::reportLineBreaks()
     QCOMPARE(o.report, QStringLiteral("one\r\r\ntwo\r\n\r\n\r\n完了\r"));
 }
 
-void tst_ArchiveBuild::lhaPath_data()
+void tst_BuildEngine::lhaPath_data()
 {
     QTest::addColumn<QString>("exe");
     QTest::addColumn<QString>("lha");
@@ -348,14 +348,14 @@ void tst_ArchiveBuild::lhaPath_data()
     QTest::newRow("folder untouched") << "/x.exe/setup.exe" << "/x.exe/setup.lzh";
 }
 
-void tst_ArchiveBuild::lhaPath()
+void tst_BuildEngine::lhaPath()
 {
     QFETCH(QString, exe);
     QFETCH(QString, lha);
     QCOMPARE(Build::LhaPathOf(exe), lha);
 }
 
-void tst_ArchiveBuild::controlFileFailureStopsBeforeTheArchiver()
+void tst_BuildEngine::controlFileFailureStopsBeforeTheArchiver()
 {
     // A full disk, as far as this process is concerned: every write fails.
     // Files named "$" and "!" beside the output are the user's and stay.
@@ -387,7 +387,7 @@ void tst_ArchiveBuild::controlFileFailureStopsBeforeTheArchiver()
              (QStringList{"!", "$", "setup.lzh"}));
 }
 
-void tst_ArchiveBuild::blanksAreQuoted()
+void tst_BuildEngine::blanksAreQuoted()
 {
     const QString folder = root->path() + QStringLiteral("/out dir");
     QDir().mkpath(folder);
@@ -415,7 +415,7 @@ void tst_ArchiveBuild::blanksAreQuoted()
     QCOMPARE(ReadAll(folder + "/my setup.exe"), QByteArray("FAKE SFX"));
 }
 
-void tst_ArchiveBuild::neverSavedDocument()
+void tst_BuildEngine::neverSavedDocument()
 {
     // An empty pack list path: nothing is written anywhere, the set-up reads
     // empty, so no control file is made or named.
@@ -436,7 +436,7 @@ void tst_ArchiveBuild::neverSavedDocument()
     QCOMPARE(after, expected);
 }
 
-void tst_ArchiveBuild::packListUntouchedWhenAsked()
+void tst_BuildEngine::packListUntouchedWhenAsked()
 {
     const QByteArray before = ReadAll(packList);
     const QDateTime stamp = QFileInfo(packList).lastModified();
@@ -450,7 +450,7 @@ void tst_ArchiveBuild::packListUntouchedWhenAsked()
     QVERIFY(fake->commands().value(0).contains(work() + "/$ "));
 }
 
-void tst_ArchiveBuild::libraryThatDoesNotLoad()
+void tst_BuildEngine::libraryThatDoesNotLoad()
 {
     const QString notALibrary = root->filePath(QStringLiteral("libunlha32.so"));
     Touch(notALibrary, "not an ELF file");
@@ -466,7 +466,7 @@ void tst_ArchiveBuild::libraryThatDoesNotLoad()
              QStringList{"setup.lzh"});
 }
 
-void tst_ArchiveBuild::callsGoThroughTheRunner()
+void tst_BuildEngine::callsGoThroughTheRunner()
 {
     fake->script({{0, "x"}, {0, "y"}, {0, "z"}});
     QStringList seen;
@@ -484,7 +484,7 @@ void tst_ArchiveBuild::callsGoThroughTheRunner()
 // Rows "source TAB name TAB extractPath" (source under src/, made unless
 // its name holds NUL) and set-up entries "SECTION|key|value" added to the pack
 // list; the message part is what the refusal must name ("" builds).
-void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
+void tst_BuildEngine::refusedBeforeAnythingIsWritten_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("setup");
@@ -560,7 +560,7 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
             << plain << QStringList{QStringLiteral("CLASS|1$Class|%1").arg(line)} << "関連付け";
 }
 
-void tst_ArchiveBuild::refusedBeforeAnythingIsWritten()
+void tst_BuildEngine::refusedBeforeAnythingIsWritten()
 {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, setup);
@@ -597,7 +597,7 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten()
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
-void tst_ArchiveBuild::outputRefused_data()
+void tst_BuildEngine::outputRefused_data()
 {
     QTest::addColumn<QString>("exe");
     QTest::addColumn<bool>("keep");
@@ -613,7 +613,7 @@ void tst_ArchiveBuild::outputRefused_data()
     QTest::newRow("quote in the name, kept file") << "{out}/q\"uote.exe" << true;
 }
 
-void tst_ArchiveBuild::outputRefused()
+void tst_BuildEngine::outputRefused()
 {
     QFETCH(QString, exe);
     QFETCH(bool, keep);
@@ -637,7 +637,7 @@ void tst_ArchiveBuild::outputRefused()
 }
 
 // The chosen name, and the files beside it before the build.
-void tst_ArchiveBuild::placedAtExactlyTheChosenPath_data()
+void tst_BuildEngine::placedAtExactlyTheChosenPath_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("before");
@@ -652,7 +652,7 @@ void tst_ArchiveBuild::placedAtExactlyTheChosenPath_data()
                                                       << "tools.lzh";
 }
 
-void tst_ArchiveBuild::placedAtExactlyTheChosenPath()
+void tst_BuildEngine::placedAtExactlyTheChosenPath()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, before);
@@ -680,7 +680,7 @@ void tst_ArchiveBuild::placedAtExactlyTheChosenPath()
     QCOMPARE(after, expected);
 }
 
-void tst_ArchiveBuild::noExecutableWritten()
+void tst_BuildEngine::noExecutableWritten()
 {
     // The archiver answers 0 but writes nothing: not built, and the stale
     // executable from before is not taken for the new one.
@@ -696,7 +696,7 @@ void tst_ArchiveBuild::noExecutableWritten()
     QCOMPARE(ReadAll(out("setup.exe")), QByteArray("stale"));
 }
 
-void tst_ArchiveBuild::namesThatLookLikeSwitches()
+void tst_BuildEngine::namesThatLookLikeSwitches()
 {
     Touch(src("-n.txt"));
     Touch(src("-a"));
@@ -711,7 +711,7 @@ void tst_ArchiveBuild::namesThatLookLikeSwitches()
     QVERIFY(fake->commands().value(0).endsWith(" " + src("-n.txt") + " " + src("-a") + " "));
 }
 
-void tst_ArchiveBuild::secondBuildOfTheSameOutput()
+void tst_BuildEngine::secondBuildOfTheSameOutput()
 {
     // Another build holds the output (here: this test holds its lock; a
     // build of "SETUP.exe" shares it, as they share the kept file).
@@ -733,7 +733,7 @@ void tst_ArchiveBuild::secondBuildOfTheSameOutput()
     QVERIFY(Build::BuildArchive(j, lib).succeeded());
 }
 
-void tst_ArchiveBuild::leftoversOfAKilledBuild()
+void tst_BuildEngine::leftoversOfAKilledBuild()
 {
     // What a killed build of this output left, and look-alikes that are not
     // ours to remove.
@@ -752,5 +752,5 @@ void tst_ArchiveBuild::leftoversOfAKilledBuild()
                                  "setup.lzh.tmpTooLong1"}));
 }
 
-QTEST_GUILESS_MAIN(tst_ArchiveBuild)
-#include "tst_archivebuild.moc"
+QTEST_GUILESS_MAIN(tst_BuildEngine)
+#include "tst_buildengine.moc"

@@ -73,7 +73,7 @@ private:
 
 }  // namespace
 
-class tst_BuildArchive : public QObject, private BuildFixture {
+class tst_BuildCommand : public QObject, private BuildFixture {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -97,19 +97,19 @@ private:
     std::unique_ptr<frmQuorin> window;
 };
 
-void tst_BuildArchive::init()
+void tst_BuildCommand::init()
 {
     dialogs = ScriptedDialogService();
     QVERIFY(SetUpBuildFiles(QStringLiteral("old.exe"), QStringLiteral("old")));
 }
 
-void tst_BuildArchive::cleanup()
+void tst_BuildCommand::cleanup()
 {
     window.reset();
     TearDownBuildFiles();
 }
 
-frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
+frmQuorin* tst_BuildCommand::makeWindow(UnlhaLibrary* archiver)
 {
     frmQuorin::Services s;
     s.dialogs = &dialogs;
@@ -127,7 +127,7 @@ frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
     return window.get();
 }
 
-void tst_BuildArchive::buildsAndShowsTheReport()
+void tst_BuildCommand::buildsAndShowsTheReport()
 {
     frmQuorin* w = makeWindow();
     w->mnuF[4]->setChecked(true);  // keep the LHA file
@@ -185,7 +185,7 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-void tst_BuildArchive::cancelledDialogChangesNothing()
+void tst_BuildCommand::cancelledDialogChangesNothing()
 {
     frmQuorin* w = makeWindow();
     dialogs.cancelFile();
@@ -205,7 +205,7 @@ void tst_BuildArchive::cancelledDialogChangesNothing()
     QVERIFY(QDir(path("out")).isEmpty());
 }
 
-void tst_BuildArchive::cancelButtonStopsTheBuild()
+void tst_BuildCommand::cancelButtonStopsTheBuild()
 {
     // The fake has no progress entry point: the cancel is taken between
     // calls, and the window says so instead of showing a result.
@@ -227,7 +227,7 @@ void tst_BuildArchive::cancelButtonStopsTheBuild()
     QVERIFY(QDir(path("out")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-void tst_BuildArchive::controlFileFailureIsOneMessage()
+void tst_BuildCommand::controlFileFailureIsOneMessage()
 {
     frmQuorin* w = makeWindow();
     QVERIFY(QDir(path("out")).mkdir("$"));  // the user's, beside the output
@@ -256,7 +256,7 @@ void tst_BuildArchive::controlFileFailureIsOneMessage()
     QCOMPARE(w->ArchiveName, QStringLiteral("setup.exe"));
 }
 
-void tst_BuildArchive::libraryFailureIsOneMessage()
+void tst_BuildCommand::libraryFailureIsOneMessage()
 {
     Touch(path("bad/libunlha32.so"));
     UnlhaLibrary bad(path("bad/libunlha32.so"));
@@ -276,7 +276,7 @@ void tst_BuildArchive::libraryFailureIsOneMessage()
     window.reset();  // before `bad` goes
 }
 
-void tst_BuildArchive::keepLhaFromTheMenu()
+void tst_BuildCommand::keepLhaFromTheMenu()
 {
     // Through the real menu item, as a click sends it.
     frmQuorin* w = makeWindow();
@@ -299,7 +299,7 @@ void tst_BuildArchive::keepLhaFromTheMenu()
 
 // Chosen output; rows added to the list ("path|name|extract"); what the one
 // message names.
-void tst_BuildArchive::refusalIsOneMessage_data()
+void tst_BuildCommand::refusalIsOneMessage_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("rows");
@@ -312,7 +312,7 @@ void tst_BuildArchive::refusalIsOneMessage_data()
         << "out/setup.exe" << QStringList{"src/x/B.TXT|B.TXT|DOC"} << "src/x/B.TXT";
 }
 
-void tst_BuildArchive::refusalIsOneMessage()
+void tst_BuildCommand::refusalIsOneMessage()
 {
     QFETCH(QString, output);
     QFETCH(QStringList, rows);
@@ -341,7 +341,7 @@ void tst_BuildArchive::refusalIsOneMessage()
     QVERIFY(QDir(path("out")).isEmpty());
 }
 
-void tst_BuildArchive::missingFilesAreNamed()
+void tst_BuildCommand::missingFilesAreNamed()
 {
     frmQuorin* w = makeWindow();
     QTreeWidgetItem* gone = FileRows::Add(w->lsvFile, path("src/gone.txt"), "gone.txt");
@@ -361,5 +361,5 @@ void tst_BuildArchive::missingFilesAreNamed()
              qPrintable(watch.results[0]));
 }
 
-QTEST_MAIN(tst_BuildArchive)
-#include "tst_buildarchive.moc"
+QTEST_MAIN(tst_BuildCommand)
+#include "tst_buildcommand.moc"
