@@ -1,10 +1,17 @@
+# CI builds with warnings as errors, so a new warning fails the run that
+# brought it; a developer's build only shows them.
+option(QUORIN_WERROR "Treat compiler warnings as errors (CI sets it)" OFF)
+
 # Warnings for every target of the project; third-party headers come in as
 # system headers and stay quiet.
 function(quorin_warnings target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${target} PRIVATE
-      -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-      -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough)
+      -Wall -Wextra -Wpedantic -Wshadow -Wcast-align -Wformat=2 -Wimplicit-fallthrough
+      $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor> $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual>)
+    if(QUORIN_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
   endif()
   # GCC 12 at -O2 warns of an overlap inside libstdc++ for every
   # "text" + std::string temporary (GCC bug 105329), where there is none.

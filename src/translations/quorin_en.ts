@@ -167,11 +167,15 @@ It has been taken off the list of recent files</translation>
     </message>
     <message>
         <source>パックリストのもとの文字コードでは書けない文字があるため、UTF-8 で保存しました(%1)</source>
-        <translation>Some characters cannot be written in the pack list's own encoding, so it was saved as UTF-8 (%1)</translation>
+        <translation>Some characters cannot be written in the pack list&apos;s own encoding, so it was saved as UTF-8 (%1)</translation>
     </message>
     <message>
         <source>パックリストに、そのままでは読めない行がありました。</source>
         <translation>Some lines of the pack list could not be read as they stand.</translation>
+    </message>
+    <message>
+        <source>出力先 %1 をパックリスト %2 に記録できませんでした(%3)</source>
+        <translation>Could not record the output %1 in the pack list %2 (%3)</translation>
     </message>
 </context>
 <context>
@@ -214,7 +218,7 @@ in the pack list (PACK NAME and PATH)</translation>
         <source>作成の前に入れるファイルとその置き場所を、作成の後に
 自己解凍書庫の SHA-256 を表示する</source>
         <translation>show the files to pack and where each goes before the build, and the
-installer's SHA-256 after it</translation>
+installer&apos;s SHA-256 after it</translation>
     </message>
     <message>
         <source>見つからないファイルを失敗にせず、プログラムと同じく
@@ -234,14 +238,14 @@ only; the pack list is not rewritten; may be given more than once</translation>
 終了コードは作成したときと同じ</source>
         <translation>write nothing: run every check the build can run without writing and
 show the files to pack, where each goes and the problems found;
-the exit code is the build's</translation>
+the exit code is the build&apos;s</translation>
     </message>
     <message>
         <source>結果を JSON で標準出力に書く(schemaVersion、入れたファイルと
 その大きさと圧縮法、結果、問題、警告、自己解凍書庫の SHA-256)</source>
         <translation>write the result to standard output as JSON (schemaVersion, the packed
 files with their sizes and methods, the result, problems, warnings,
-the installer's SHA-256)</translation>
+the installer&apos;s SHA-256)</translation>
     </message>
     <message>
         <source>警告(見つからず除くファイル、入れるファイルがない、起動できない
@@ -256,8 +260,8 @@ be read as they stand) write nothing and exit with code 9</translation>
 区別しない)を、このマシンのフォルダ「先」と読み替える。
 例: --map &apos;C:\Work=/home/me/work&apos;。「元」より下の \ は /
 と読む。何度でも指定できる</source>
-        <translation>read the start FROM of a listed file's path (case-insensitive) as the
-folder TO on this machine, e.g. --map 'C:\Work=/home/me/work'; below
+        <translation>read the start FROM of a listed file&apos;s path (case-insensitive) as the
+folder TO on this machine, e.g. --map &apos;C:\Work=/home/me/work&apos;; below
 FROM a \ reads as /; may be given more than once</translation>
     </message>
     <message>
@@ -271,7 +275,7 @@ FROM a \ reads as /; may be given more than once</translation>
         <translation>a command that signs the built installer: run once on the stub (the part
 that becomes the uninstaller), then once on the installer made from it;
 {} is replaced by the path of the file to sign (passed as one argument);
-the command is not given to a shell: blanks separate, '…' and "…"
+the command is not given to a shell: blanks separate, &apos;…&apos; and &quot;…&quot;
 group; it must sign the file in place and exit 0; when it fails,
 nothing is placed and the exit code is 1</translation>
     </message>
@@ -296,7 +300,7 @@ nothing is placed and the exit code is 1</translation>
         <translation>Usage: quorin-build [OPTION]... [--] PACKLIST
 
 Builds the installer of a saved pack list (.qrnl) with the same steps as the
-program's build command, without any dialog. The pack list is only read,
+program&apos;s build command, without any dialog. The pack list is only read,
 never rewritten. A PACKLIST of - is read from standard input; pipes such as
 /dev/stdin or &lt;(command) are read too (for both, a relative output and
 relative files count from the working folder).
@@ -350,7 +354,7 @@ $InstallTitle、$Version、$Publisher が入ります。
 Options that take a value may also be written as --output=FILE. Everything
 after -- is a pack list name (also names starting with -).
 
-Relative file paths count from the pack list's folder.
+Relative file paths count from the pack list&apos;s folder.
 
 While another build of the same output runs, this one waits for it to end.
 When standard error is a terminal, the progress (share, bytes, the file being
@@ -361,11 +365,11 @@ and the reason (also with -q).
 
 An installer starts with the installer program (over 64 KiB, at most
 128 KiB). lhasa and bsdtar look for an archive in the first 64 KiB only, so
-they do not list an installer's contents; quorin-lha l and 7z l do. No error
-or warning comes of it. The installer's properties (version information)
+they do not list an installer&apos;s contents; quorin-lha l and 7z l do. No error
+or warning comes of it. The installer&apos;s properties (version information)
 carry $InstallTitle, $Version and $Publisher.
 
-Reproducible output: the clock's time never goes into the archive. With
+Reproducible output: the clock&apos;s time never goes into the archive. With
 SOURCE_DATE_EPOCH set, the control files get that time and every file newer
 than it is stored with that time (a fresh checkout gives the same bytes);
 without it, the control files get the newest modification time of the packed
@@ -387,7 +391,7 @@ files cannot be written; 7 the archiver library cannot be loaded; 8 names or
 settings the installer does not accept (nothing written); 9 warnings under
 --warnings-as-errors (nothing written); 129 SIGHUP, 130 Ctrl+C (SIGINT), 143
 SIGTERM cancelled the build.
---dry-run checks in the build's order and exits with the code the build would
+--dry-run checks in the build&apos;s order and exits with the code the build would
 stop with (5, 4, 8, 9), or 0.
 </translation>
     </message>
@@ -398,6 +402,10 @@ stop with (5, 4, 8, 9), or 0.
     <message>
         <source>  %1  %2 → %3 バイト  %4</source>
         <translation>  %1  %2 → %3 bytes  %4</translation>
+    </message>
+    <message>
+        <source>出力先のフォルダ %1 はこのマシンのフォルダではありません: -o OUTPUT.exe を指定するか、--map で読み替えてください</source>
+        <translation>The output folder %1 is not a folder of this machine: give -o OUTPUT.exe, or map it with --map</translation>
     </message>
 </context>
 </TS>

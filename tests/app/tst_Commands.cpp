@@ -1,5 +1,6 @@
 // Commands of the main window: which are enabled where, the Edit commands
 // and the list events that reach them.
+#include "ModalWait.h"
 #include "ScriptedWindow.h"
 #include "app/frmQuorin.h"
 #include "app/StatusPanels.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -295,12 +295,10 @@ private slots:
         win.w->SelectPage("Group");
         QList<bool> enabled;
         QStringList captions;
-        QTimer::singleShot(0, [&] {
-            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                for (QAction* a : popup->actions())
-                    captions << a->text(), enabled << a->isEnabled();
-                popup->close();
-            }
+        WhenShown<QMenu>([&](QMenu* popup) {
+            for (QAction* a : popup->actions())
+                captions << a->text(), enabled << a->isEnabled();
+            popup->close();
         });
         const QRect first = win.w->lsvGroup->visualItemRect(win.w->lsvGroup->topLevelItem(0));
         QTest::mousePress(win.w->lsvGroup->viewport(), Qt::RightButton, {}, first.center());

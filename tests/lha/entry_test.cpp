@@ -183,7 +183,8 @@ TEST_P(Buffer, NeverOverrunsAlwaysTerminated)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Buffer, ::testing::Values(0, 1, 10, 100, 1000, 100000));
+INSTANTIATE_TEST_SUITE_P(Sizes, Buffer, ::testing::Values(0, 1, 10, 100, 1000, 100000),
+                         ::testing::PrintToStringParamName());
 
 // The report cut to sizes around its own length: whole when it fits exactly
 // (its last line included), cut after a line end otherwise.

@@ -128,8 +128,10 @@ TEST_P(RewriteOf, SyncsBeforeItReplaces)
             if (cmd.find(key) != std::string::npos)
                 cmd.replace(cmd.find(key), 2, value);
         std::string log;
-        const int rc = run(std::string("env ") + named + " strace -f -qq -e trace=openat,fsync,rename,linkat " +
-                           quote(lha_tool(*named != 0)) + " " + cmd, &log);
+        // LeakSanitizer cannot run under ptrace: off for the traced program only.
+        const int rc = run(std::string("env ") + named + " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"" +
+                               " strace -f -qq -e trace=openat,fsync,rename,linkat " + quote(lha_tool(*named != 0)) + " " + cmd,
+                           &log);
         if (log.find("PTRACE") != std::string::npos || log.find("Operation not permitted") != std::string::npos)
             GTEST_SKIP() << "strace cannot trace here: " << log.substr(0, 200);
         ASSERT_EQ(rc, 0) << log;

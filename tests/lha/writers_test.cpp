@@ -5,10 +5,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -166,30 +172,96 @@ TEST_F(Writers, BadWaitSwitchIsAUsageError)
     EXPECT_FALSE(fs::exists(arc));
 }
 
+// Which file a lock is on: /proc/locks names it by device and inode.
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+};
+
+FileId id_of(const fs::path& p)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return {st.st_dev, st.st_ino};
+}
+
+// Whether some process waits for an flock on the file: a request that is
+// blocked shows in /proc/locks as "N: -> FLOCK ADVISORY WRITE PID MAJ:MIN:INODE ...".
+bool flock_waiter_on(const FileId& f)
+{
+    std::ifstream locks("/proc/locks");
+    char want[64];
+    std::snprintf(want, sizeof want, "%02x:%02x:%llu", major(f.dev), minor(f.dev), static_cast<unsigned long long>(f.ino));
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream words(line);
+        std::string number, arrow, kind, mode, access, pid, file;
+        if (words >> number >> arrow >> kind >> mode >> access >> pid >> file && arrow == "->" && kind == "FLOCK" && file == want)
+            return true;
+    }
+    return false;
+}
+
+// Polls `done` until it holds or `seconds` have passed.
+template <typename Done>
+bool within(int seconds, Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 // A writer that waited while the archive was replaced must wait for the
 // lock on the new file, which a third writer may hold by then, and start
-// from that file.
+// from that file. Each step waits until the waiter is seen blocked on the
+// file it must wait for, so a slow machine tests the same path.
 TEST_F(Writers, WaiterTakesTheLockOfTheFileThatReplacedTheOldOne)
 {
+    if (!std::ifstream("/proc/locks"))
+        GTEST_SKIP() << "no /proc/locks: cannot see the waiter wait";
     std::string r;
     ASSERT_EQ(run_lha("u -jp1 " + dq(arc) + " " + dq(file("old.txt", 500)), &r), 0) << r;
     ASSERT_EQ(run_lha("u -jp1 " + dq(dir / "other.lzh") + " " + dq(file("z.txt", 500)), &r), 0) << r;
     file("new.txt", 500);
-    auto first = std::make_unique<HeldLock>(arc);
     std::atomic<bool> finished{false};
     int rc = -1;
     std::string report;
-    std::thread waiter([&] {
+    std::thread waiter;
+    std::optional<HeldLock> first, third;
+    // Whatever fails below, the locks go first, then the waiter is joined.
+    struct Join {
+        std::thread& t;
+        std::optional<HeldLock>& a;
+        std::optional<HeldLock>& b;
+        ~Join()
+        {
+            a.reset();
+            b.reset();
+            if (t.joinable())
+                t.join();
+        }
+    } join{waiter, first, third};
+
+    first.emplace(arc);
+    const FileId old_file = id_of(arc);
+    waiter = std::thread([&] {
         rc = run_lha("u -jp1 " + dq(arc) + " " + dq(dir / "new.txt"), &report);
         finished = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the waiter now waits on the old file
+    ASSERT_TRUE(within(60, [&] { return finished || flock_waiter_on(old_file); })) << "the waiter never waited for the lock";
+    ASSERT_FALSE(finished) << "the waiter did not wait for the first writer: " << report;
+
     fs::rename(dir / "other.lzh", arc);
-    HeldLock third(arc);   // a third writer locks the new file, then the first one finishes
+    const FileId new_file = id_of(arc);
+    third.emplace(arc);   // a third writer locks the new file, then the first one finishes
     first.reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(finished) << "the waiter wrote while the third writer held the lock";
-    third.release();
+    ASSERT_TRUE(within(60, [&] { return finished || flock_waiter_on(new_file); }))
+        << "the waiter, woken on the old file, never waited for the new one";
+    EXPECT_FALSE(finished) << "the waiter wrote while the third writer held the lock: " << report;
+    third.reset();
     waiter.join();
     ASSERT_EQ(rc, 0) << report;
     EXPECT_EQ(names_in(arc), sorted({"new.txt", "z.txt"}));

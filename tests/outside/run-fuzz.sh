@@ -1,9 +1,13 @@
 #!/bin/sh
-# Runs the profile-file fuzz target for a bounded time.
-#   tests/outside/run-fuzz.sh SECONDS BUILD_DIR
-# BUILD_DIR is a build configured with -DQUORIN_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++;
-# findings are written to BUILD_DIR/fuzz-findings.
+# Runs the profile-file fuzz target for a while (CI calls it briefly),
+# seeded with tests/outside/fuzz/corpus and the pack lists of tests/data.
+#   tests/outside/run-fuzz.sh SECONDS [BUILD_DIR]   (scripts/lib/fuzz.sh: the contract)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-exec "$here/../run-libfuzzer.sh" fuzz_profile_file "${1:?usage: run-fuzz.sh SECONDS BUILD_DIR}" \
-    "${2:?usage: run-fuzz.sh SECONDS BUILD_DIR}" 65536 "$here/fuzz/corpus" "$here"/../data/*.qrnl
+repo=$(cd "$here/../.." && pwd)
+. "$repo/scripts/lib/fuzz.sh"
+fuzz_setup fuzz_profile_file "$@"
+
+cp "$here"/fuzz/corpus/* "$here"/../data/*.qrnl "$corpus"/
+export QT_QPA_PLATFORM=offscreen
+fuzz_run -timeout=10 -rss_limit_mb=2048 -max_len=65536

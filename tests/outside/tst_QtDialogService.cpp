@@ -2,8 +2,9 @@
 // typing names into the dialog's name box, answering its questions.
 #include "outside/QtDialogService.h"
 
+#include "ModalWait.h"
+
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -11,7 +12,6 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -26,18 +26,6 @@ constexpr int SaveFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFl
 const QString kInstallers = QStringLiteral("自己解凍書庫(*.exe) | *.exe");
 const QString kAllFiles = QStringLiteral("全てのファイル(*.*) | *.*");
 const QString kPackLists = QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl");
-
-// Waits for a modal window of type T and hands it over.
-template <typename T>
-void WhenShown(const std::function<void(T*)>& act, int triesLeft = 500)
-{
-    QTimer::singleShot(10, [act, triesLeft] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()))
-            act(w);
-        else if (triesLeft > 0)
-            WhenShown<T>(act, triesLeft - 1);
-    });
-}
 
 struct Seen {
     QStringList nameFilters;
@@ -175,18 +163,9 @@ private slots:
             QTest::keyClick(name, Qt::Key_Return);
         });
         // Nothing may stay open when a step above went wrong.
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] {
-            while (QWidget* modal = QApplication::activeModalWidget()) {
-                qWarning() << "left open:" << modal;
-                modal->close();
-            }
-        });
-        watchdog.start(5000);
+        const ModalDeadline deadline;
         QtDialogService service;
         const bool ok = service.FileDialog(nullptr, dialog, mode);
-        QVERIFY(watchdog.isActive());
 
         QCOMPARE(ok, confirmed);
         if (ok) {

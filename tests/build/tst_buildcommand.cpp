@@ -75,7 +75,7 @@ private:
 
 }  // namespace
 
-class tst_BuildArchive : public QObject, private BuildFixture {
+class tst_BuildCommand : public QObject, private BuildFixture {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -101,19 +101,19 @@ private:
     std::unique_ptr<frmQuorin> window;
 };
 
-void tst_BuildArchive::init()
+void tst_BuildCommand::init()
 {
     dialogs = ScriptedDialogService();
     QVERIFY(SetUpBuildFiles(QStringLiteral("old.exe"), QStringLiteral("old")));
 }
 
-void tst_BuildArchive::cleanup()
+void tst_BuildCommand::cleanup()
 {
     window.reset();
     TearDownBuildFiles();
 }
 
-frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
+frmQuorin* tst_BuildCommand::makeWindow(UnlhaLibrary* archiver)
 {
     frmQuorin::Services s;
     s.dialogs = &dialogs;
@@ -130,7 +130,7 @@ frmQuorin* tst_BuildArchive::makeWindow(UnlhaLibrary* archiver)
     return window.get();
 }
 
-void tst_BuildArchive::buildsAndShowsTheReport()
+void tst_BuildCommand::buildsAndShowsTheReport()
 {
     frmQuorin* w = makeWindow();
     w->mnuF[4]->setChecked(true);  // keep the LHA file
@@ -188,7 +188,7 @@ void tst_BuildArchive::buildsAndShowsTheReport()
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-void tst_BuildArchive::cancelledDialogChangesNothing()
+void tst_BuildCommand::cancelledDialogChangesNothing()
 {
     frmQuorin* w = makeWindow();
     dialogs.cancelFile();
@@ -208,7 +208,7 @@ void tst_BuildArchive::cancelledDialogChangesNothing()
     QVERIFY(QDir(path("out")).isEmpty());
 }
 
-void tst_BuildArchive::cancelButtonStopsTheBuild()
+void tst_BuildCommand::cancelButtonStopsTheBuild()
 {
     // The fake has no progress entry point: the cancel is taken between
     // calls, and the window says so instead of showing a result.
@@ -230,7 +230,7 @@ void tst_BuildArchive::cancelButtonStopsTheBuild()
     QVERIFY(QDir(path("out")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-void tst_BuildArchive::controlFileFailureIsOneMessage()
+void tst_BuildCommand::controlFileFailureIsOneMessage()
 {
     frmQuorin* w = makeWindow();
     QVERIFY(QDir(path("out")).mkdir("$"));  // the user's, beside the output
@@ -259,7 +259,7 @@ void tst_BuildArchive::controlFileFailureIsOneMessage()
     QCOMPARE(w->ArchiveName, QStringLiteral("setup.exe"));
 }
 
-void tst_BuildArchive::libraryFailureIsOneMessage()
+void tst_BuildCommand::libraryFailureIsOneMessage()
 {
     Touch(path("bad/libunlha32.so"));
     UnlhaLibrary bad(path("bad/libunlha32.so"));
@@ -279,7 +279,7 @@ void tst_BuildArchive::libraryFailureIsOneMessage()
     window.reset();  // before `bad` goes
 }
 
-void tst_BuildArchive::keepLhaFromTheMenu()
+void tst_BuildCommand::keepLhaFromTheMenu()
 {
     // Through the real menu item, as a click sends it.
     frmQuorin* w = makeWindow();
@@ -302,7 +302,7 @@ void tst_BuildArchive::keepLhaFromTheMenu()
 
 // Chosen output; rows added to the list ("path|name|extract"); what the one
 // message names.
-void tst_BuildArchive::refusalIsOneMessage_data()
+void tst_BuildCommand::refusalIsOneMessage_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("rows");
@@ -315,7 +315,7 @@ void tst_BuildArchive::refusalIsOneMessage_data()
         << "out/setup.exe" << QStringList{"src/x/B.TXT|B.TXT|DOC"} << "src/x/B.TXT";
 }
 
-void tst_BuildArchive::refusalIsOneMessage()
+void tst_BuildCommand::refusalIsOneMessage()
 {
     QFETCH(QString, output);
     QFETCH(QStringList, rows);
@@ -343,7 +343,7 @@ void tst_BuildArchive::refusalIsOneMessage()
     QVERIFY(QDir(path("out")).isEmpty());
 }
 
-void tst_BuildArchive::missingFilesAreNamed()
+void tst_BuildCommand::missingFilesAreNamed()
 {
     frmQuorin* w = makeWindow();
     w->lsvFile->Rows().SetExtractPath(w->lsvFile->Rows().Add(path("src/gone.txt"), "gone.txt"), "doc");
@@ -363,7 +363,7 @@ void tst_BuildArchive::missingFilesAreNamed()
 
 // The archiver's problem, in the window's language: the verdict line names
 // the file and the system's reason.
-void tst_BuildArchive::verdictNamesTheFileAndReason()
+void tst_BuildCommand::verdictNamesTheFileAndReason()
 {
     frmQuorin* w = makeWindow();
     fake->scriptAnswers({{1, "error: cannot read it\n", UNLHA_PROBLEM_READ, EACCES, path("src/b.txt")}});
@@ -382,7 +382,7 @@ void tst_BuildArchive::verdictNamesTheFileAndReason()
 
 // The build reads the rows' files when it runs: a file put back since the
 // list last looked goes in, one removed since is left out and named.
-void tst_BuildArchive::filesAreLookedAtWhenTheBuildRuns()
+void tst_BuildCommand::filesAreLookedAtWhenTheBuildRuns()
 {
     frmQuorin* w = makeWindow();
     FileRows& rows = w->lsvFile->Rows();
@@ -405,5 +405,5 @@ void tst_BuildArchive::filesAreLookedAtWhenTheBuildRuns()
              qPrintable(watch.results[0]));
 }
 
-QTEST_MAIN(tst_BuildArchive)
-#include "tst_buildarchive.moc"
+QTEST_MAIN(tst_BuildCommand)
+#include "tst_buildcommand.moc"

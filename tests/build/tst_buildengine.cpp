@@ -38,7 +38,7 @@ QString LhaOf(const QString& addCommand)
 
 }  // namespace
 
-class tst_ArchiveBuild : public QObject {
+class tst_BuildEngine : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -90,7 +90,7 @@ private:
     QString packList;
 };
 
-void tst_ArchiveBuild::init()
+void tst_BuildEngine::init()
 {
     root = std::make_unique<QTemporaryDir>();
     QVERIFY(root->isValid());
@@ -103,13 +103,13 @@ void tst_ArchiveBuild::init()
     writePackList();
 }
 
-void tst_ArchiveBuild::cleanup()
+void tst_BuildEngine::cleanup()
 {
     fake.reset();
     root.reset();
 }
 
-void tst_ArchiveBuild::writePackList()
+void tst_BuildEngine::writePackList()
 {
     ProfileFile p;
     p.setFileName(packList, ProfileFile::Start::Empty);
@@ -118,7 +118,7 @@ void tst_ArchiveBuild::writePackList()
     QVERIFY(p.Flush());
 }
 
-Build::Job tst_ArchiveBuild::job(const QList<Build::SourceRow>& rows) const
+Build::Job tst_BuildEngine::job(const QList<Build::SourceRow>& rows) const
 {
     Build::Job j;
     j.ExePath = out(QStringLiteral("setup.exe"));
@@ -131,7 +131,7 @@ Build::Job tst_ArchiveBuild::job(const QList<Build::SourceRow>& rows) const
     return j;
 }
 
-QString tst_ArchiveBuild::work() const
+QString tst_BuildEngine::work() const
 {
     const QString lha = LhaOf(fake->commands().value(0));
     const QFileInfo folder(QFileInfo(lha).path());
@@ -141,7 +141,7 @@ QString tst_ArchiveBuild::work() const
     return folder.filePath();
 }
 
-void tst_ArchiveBuild::example()
+void tst_BuildEngine::example()
 {
     fake->script({{0, "added\n"}, {0, "path set\n"}, {0, "sfx\n"}});
     UnlhaLibrary lib;
@@ -182,7 +182,7 @@ void tst_ArchiveBuild::example()
 
 // Rows "name:extractPath:missing"; commands with {L}, {out} and {src}
 // standing for the LHA file and the two folders.
-void tst_ArchiveBuild::sequence_data()
+void tst_BuildEngine::sequence_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QList<int>>("results");
@@ -233,7 +233,7 @@ void tst_ArchiveBuild::sequence_data()
         << QList<int>{320, 80, 320} << 5 << "0;1;2;";
 }
 
-void tst_ArchiveBuild::sequence()
+void tst_BuildEngine::sequence()
 {
     QFETCH(QStringList, rows);
     QFETCH(QList<int>, results);
@@ -284,7 +284,7 @@ void tst_ArchiveBuild::sequence()
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
 }
 
-void tst_ArchiveBuild::keepLha()
+void tst_BuildEngine::keepLha()
 {
     fake->script({{0, "a\n"}, {0, "done"}});
     Build::Job j = job({{src("a.exe"), "a.exe", "", false}});
@@ -343,7 +343,7 @@ void tst_ArchiveBuild::keepLha()
     QVERIFY(!o.report.contains(Build::KeptLhaNotice()));
 }
 
-void tst_ArchiveBuild::reportLineBreaks()
+void tst_BuildEngine::reportLineBreaks()
 {
     // LF becomes CR LF; a CR already there is left alone, so CR LF becomes
     // CR CR LF. Japanese text arrives in the locale's character set.
@@ -353,7 +353,7 @@ void tst_ArchiveBuild::reportLineBreaks()
     QCOMPARE(o.report, QStringLiteral("one\r\r\ntwo\r\n\r\n\r\n完了\r"));
 }
 
-void tst_ArchiveBuild::lhaPath_data()
+void tst_BuildEngine::lhaPath_data()
 {
     QTest::addColumn<QString>("exe");
     QTest::addColumn<QString>("lha");
@@ -365,14 +365,14 @@ void tst_ArchiveBuild::lhaPath_data()
     QTest::newRow("folder untouched") << "/x.exe/setup.exe" << "/x.exe/setup.lzh";
 }
 
-void tst_ArchiveBuild::lhaPath()
+void tst_BuildEngine::lhaPath()
 {
     QFETCH(QString, exe);
     QFETCH(QString, lha);
     QCOMPARE(Build::LhaPathOf(exe), lha);
 }
 
-void tst_ArchiveBuild::controlFileFailureStopsBeforeTheArchiver()
+void tst_BuildEngine::controlFileFailureStopsBeforeTheArchiver()
 {
     // A full disk, as far as this process is concerned: every write fails.
     // Files named "$" and "!" beside the output are the user's and stay.
@@ -404,7 +404,7 @@ void tst_ArchiveBuild::controlFileFailureStopsBeforeTheArchiver()
              (QStringList{"!", "$", "setup.lzh"}));
 }
 
-void tst_ArchiveBuild::blanksAreQuoted()
+void tst_BuildEngine::blanksAreQuoted()
 {
     const QString folder = root->path() + QStringLiteral("/out dir");
     QDir().mkpath(folder);
@@ -432,7 +432,7 @@ void tst_ArchiveBuild::blanksAreQuoted()
     QCOMPARE(ReadAll(folder + "/my setup.exe"), QByteArray("FAKE SFX"));
 }
 
-void tst_ArchiveBuild::neverSavedDocument()
+void tst_BuildEngine::neverSavedDocument()
 {
     // An empty pack list path and no set-up: nothing is written anywhere,
     // so no control file is made or named.
@@ -456,7 +456,7 @@ void tst_ArchiveBuild::neverSavedDocument()
     QCOMPARE(after, expected);
 }
 
-void tst_ArchiveBuild::packListUntouchedWhenAsked()
+void tst_BuildEngine::packListUntouchedWhenAsked()
 {
     const QByteArray before = ReadAll(packList);
     const QDateTime stamp = QFileInfo(packList).lastModified();
@@ -473,7 +473,7 @@ void tst_ArchiveBuild::packListUntouchedWhenAsked()
 // The build records its installer in PACK NAME and PATH and leaves every
 // other byte of the list as it was: a CP932, CR LF list made on Windows stays
 // one, and its PATH keeps the Windows form through the user's mapping.
-void tst_ArchiveBuild::recordKeepsTheListAsItWas()
+void tst_BuildEngine::recordKeepsTheListAsItWas()
 {
     const auto cp932 = [](const QString& text) {
         QByteArray out;
@@ -494,7 +494,7 @@ void tst_ArchiveBuild::recordKeepsTheListAsItWas()
 
 // A file that no longer reads as a pack list (here a program put in its
 // place) is not written, and the build still makes its installer.
-void tst_ArchiveBuild::neverWritesIntoWhatIsNoPackList()
+void tst_BuildEngine::neverWritesIntoWhatIsNoPackList()
 {
     QByteArray program("MZ\x90\x00\x03\x00\x00\x00", 8);
     program += QByteArray(300, '\0') + "[PACK]\r\nNAME=x\r\n";
@@ -505,7 +505,7 @@ void tst_ArchiveBuild::neverWritesIntoWhatIsNoPackList()
     QCOMPARE(ReadAll(packList), program);
 }
 
-void tst_ArchiveBuild::libraryThatDoesNotLoad()
+void tst_BuildEngine::libraryThatDoesNotLoad()
 {
     const QString notALibrary = root->filePath(QStringLiteral("libunlha32.so"));
     Touch(notALibrary, "not an ELF file");
@@ -521,7 +521,7 @@ void tst_ArchiveBuild::libraryThatDoesNotLoad()
              QStringList{"setup.lzh"});
 }
 
-void tst_ArchiveBuild::callsGoThroughTheRunner()
+void tst_BuildEngine::callsGoThroughTheRunner()
 {
     fake->script({{0, "x"}, {0, "y"}, {0, "z"}});
     QStringList seen;
@@ -539,7 +539,7 @@ void tst_ArchiveBuild::callsGoThroughTheRunner()
 // Rows "source TAB name TAB extractPath" (source under src/, made unless
 // its name holds NUL) and set-up entries "SECTION|key|value" added to the pack
 // list; the message part is what the refusal must name ("" builds).
-void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
+void tst_BuildEngine::refusedBeforeAnythingIsWritten_data()
 {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("setup");
@@ -615,7 +615,7 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten_data()
             << plain << QStringList{QStringLiteral("CLASS|1$Class|%1").arg(line)} << "関連付け";
 }
 
-void tst_ArchiveBuild::refusedBeforeAnythingIsWritten()
+void tst_BuildEngine::refusedBeforeAnythingIsWritten()
 {
     QFETCH(QStringList, rows);
     QFETCH(QStringList, setup);
@@ -652,7 +652,7 @@ void tst_ArchiveBuild::refusedBeforeAnythingIsWritten()
     QCOMPARE(QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
-void tst_ArchiveBuild::outputRefused_data()
+void tst_BuildEngine::outputRefused_data()
 {
     QTest::addColumn<QString>("exe");
     QTest::addColumn<bool>("keep");
@@ -668,7 +668,7 @@ void tst_ArchiveBuild::outputRefused_data()
     QTest::newRow("quote in the name, kept file") << "{out}/q\"uote.exe" << true;
 }
 
-void tst_ArchiveBuild::outputRefused()
+void tst_BuildEngine::outputRefused()
 {
     QFETCH(QString, exe);
     QFETCH(bool, keep);
@@ -692,7 +692,7 @@ void tst_ArchiveBuild::outputRefused()
 }
 
 // The chosen name, and the files beside it before the build.
-void tst_ArchiveBuild::placedAtExactlyTheChosenPath_data()
+void tst_BuildEngine::placedAtExactlyTheChosenPath_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("before");
@@ -707,7 +707,7 @@ void tst_ArchiveBuild::placedAtExactlyTheChosenPath_data()
                                                       << "tools.lzh";
 }
 
-void tst_ArchiveBuild::placedAtExactlyTheChosenPath()
+void tst_BuildEngine::placedAtExactlyTheChosenPath()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, before);
@@ -735,7 +735,7 @@ void tst_ArchiveBuild::placedAtExactlyTheChosenPath()
     QCOMPARE(after, expected);
 }
 
-void tst_ArchiveBuild::noExecutableWritten()
+void tst_BuildEngine::noExecutableWritten()
 {
     // The archiver answers 0 but writes nothing: not built, and the stale
     // executable from before is not taken for the new one.
@@ -751,7 +751,7 @@ void tst_ArchiveBuild::noExecutableWritten()
     QCOMPARE(ReadAll(out("setup.exe")), QByteArray("stale"));
 }
 
-void tst_ArchiveBuild::namesThatLookLikeSwitches()
+void tst_BuildEngine::namesThatLookLikeSwitches()
 {
     Touch(src("-n.txt"));
     Touch(src("-a"));
@@ -766,7 +766,7 @@ void tst_ArchiveBuild::namesThatLookLikeSwitches()
     QVERIFY(fake->commands().value(0).endsWith(" " + src("-n.txt") + " " + src("-a") + " "));
 }
 
-void tst_ArchiveBuild::secondBuildOfTheSameOutput()
+void tst_BuildEngine::secondBuildOfTheSameOutput()
 {
     // Another build holds the output (here: this test holds its lock; a
     // build of "SETUP.exe" shares it, as they share the kept file).
@@ -807,7 +807,7 @@ void tst_ArchiveBuild::secondBuildOfTheSameOutput()
     QCOMPARE(fake->calls().size(), calls);
 }
 
-void tst_ArchiveBuild::leftoversOfAKilledBuild()
+void tst_BuildEngine::leftoversOfAKilledBuild()
 {
     // What a killed build of this output left, and look-alikes that are not
     // ours to remove.
@@ -826,7 +826,7 @@ void tst_ArchiveBuild::leftoversOfAKilledBuild()
                                  "setup.lzh.tmpTooLong1"}));
 }
 
-void tst_ArchiveBuild::sourcesCheckedBeforeWriting_data()
+void tst_BuildEngine::sourcesCheckedBeforeWriting_data()
 {
     QTest::addColumn<QString>("source");  // {src}: the sources' folder; empty: no row at all
     QTest::addColumn<bool>("noSetup");    // and no control file either
@@ -848,7 +848,7 @@ void tst_ArchiveBuild::sourcesCheckedBeforeWriting_data()
 
 // What the archiver would fail on is found before anything is written, in
 // the words the library's problem would give.
-void tst_ArchiveBuild::sourcesCheckedBeforeWriting()
+void tst_BuildEngine::sourcesCheckedBeforeWriting()
 {
     QFETCH(QString, source);
     QFETCH(bool, noSetup);
@@ -879,7 +879,7 @@ void tst_ArchiveBuild::sourcesCheckedBeforeWriting()
 }
 
 // A post-install command the installer would not start is built, and said.
-void tst_ArchiveBuild::commandWarningIsShown()
+void tst_BuildEngine::commandWarningIsShown()
 {
     ProfileFile p;
     p.setFileName(packList);
@@ -893,5 +893,5 @@ void tst_ArchiveBuild::commandWarningIsShown()
              qPrintable(o.WindowText()));
 }
 
-QTEST_GUILESS_MAIN(tst_ArchiveBuild)
-#include "tst_archivebuild.moc"
+QTEST_GUILESS_MAIN(tst_BuildEngine)
+#include "tst_buildengine.moc"
