@@ -26,44 +26,20 @@ const Input kInputs[] = {
     {"beyond_window", [] { const std::string t = text_bytes(400000, 13); return t + random_bytes(9000, 14) + t; }},
 };
 
-enum class Peer { Lhasa, SevenZip, Bsdtar };
-
 struct PeerCase {
     const char* method;
     Input input;
     Peer peer;
 };
 
-const char* peer_tool(Peer p) { return p == Peer::Lhasa ? "lhasa" : p == Peer::SevenZip ? "7z" : "bsdtar"; }
-
 std::vector<PeerCase> peer_cases()
 {
     std::vector<PeerCase> v;
     for (const char* m : {"-jm0", "-jm5", "-jm6", "-jm7"})
         for (const Input& in : kInputs)
-            for (Peer p : {Peer::Lhasa, Peer::SevenZip, Peer::Bsdtar})
+            for (Peer p : kPeers)
                 v.push_back(PeerCase{m, in, p});
     return v;
-}
-
-// Extracts `archive` into `out` with the peer; returns its exit code.
-int peer_extract(Peer p, const fs::path& archive, const fs::path& out, std::string* log)
-{
-    fs::create_directories(out);
-    switch (p) {
-    case Peer::Lhasa:
-        // lhasa t checks every CRC; x writes the files.
-        if (int rc = run("lhasa t " + quote(archive), log); rc != 0)
-            return rc;
-        return run("cd " + quote(out) + " && lhasa xq " + quote(archive), log);
-    case Peer::SevenZip:
-        if (int rc = run("7z t " + quote(archive), log); rc != 0)
-            return rc;
-        return run("7z x -y -o" + quote(out) + " " + quote(archive), log);
-    case Peer::Bsdtar:
-        return run("bsdtar -xf " + quote(archive) + " -C " + quote(out), log);
-    }
-    return -1;
 }
 
 class PeersReadOurs : public ::testing::TestWithParam<PeerCase> {};

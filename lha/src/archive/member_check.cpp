@@ -68,7 +68,7 @@ public:
             for (;;) {
                 if (c_.closing_ || m_.dropped)
                     return -1;
-                limit = m_.ended ? m_.data_at + m_.packed : c_.written_;
+                limit = m_.ended ? m_.data_at + m_.packed : m_.written;
                 if (offset < limit || m_.ended)
                     break;
                 c_.wait(lk);
@@ -123,7 +123,7 @@ void MemberCheck::begin(const std::string& member, uint64_t header_at, uint64_t 
     bool w;
     {
         std::lock_guard<std::mutex> lk(mu_);
-        queue_.push_back(Member{member, header_at, data_at, original_size, method});
+        queue_.push_back(Member{member, header_at, data_at, original_size, method, data_at});
         w = waiting_ > 0;
     }
     wake(w);
@@ -134,7 +134,7 @@ void MemberCheck::grow(uint64_t written)
     bool w;
     {
         std::lock_guard<std::mutex> lk(mu_);
-        written_ = written;
+        queue_.back().written = written;
         w = waiting_ > 0;
     }
     wake(w);

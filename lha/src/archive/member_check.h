@@ -58,6 +58,7 @@ private:
         std::string name;
         uint64_t header_at, data_at, original;
         Method method;
+        uint64_t written;        // the file holds the member's data up to here
         uint64_t packed = 0;
         bool ended = false;
         bool dropped = false;
@@ -81,7 +82,6 @@ private:
     std::deque<Member> queue_;          // members not yet done, in archive order
     uint64_t front_index_ = 0;          // archive index of queue_.front()
     uint64_t next_index_ = 0;           // the next member a checker takes
-    uint64_t written_ = 0;
     bool closing_ = false;
     unsigned waiting_ = 0;              // threads in cv_.wait: only then notify
     uint64_t error_index_ = UINT64_MAX; // the first failing member so far
