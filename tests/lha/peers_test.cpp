@@ -11,6 +11,15 @@ namespace {
 
 using namespace lha_test;
 
+std::string repeat(const std::string& unit, size_t n)
+{
+    std::string s;
+    while (s.size() < n)
+        s += unit;
+    s.resize(n);
+    return s;
+}
+
 struct Input {
     const char* name;
     std::string (*make)();
@@ -24,6 +33,12 @@ const Input kInputs[] = {
     {"random", [] { return random_bytes(50000, 11); }},
     {"text", [] { return text_bytes(120000, 12); }},
     {"beyond_window", [] { const std::string t = text_bytes(400000, 13); return t + random_bytes(9000, 14) + t; }},
+    // A parse part of 256 KiB and a tail of one to three bytes: the last
+    // block holds one or two literals coded with one bit each, after
+    // blocks whose tables bsdtar keeps from (it once misread these).
+    {"tail_literal_after_blocks", [] { return repeat(std::string("\0ABC", 4), 262145); }},
+    {"tail_two_literals_after_blocks", [] { return repeat(std::string("\0\1", 2), 262146); }},
+    {"tail_zero_after_runs", [] { return std::string(786433, '\0'); }},
 };
 
 struct PeerCase {
@@ -59,6 +74,7 @@ TEST_P(PeersReadOurs, ByteIdenticalFiles)
     const int rc = run_lha(std::string("a ") + c.method + " t.lzh in/data.bin in/sub/note.txt", &report);
     fs::current_path(cwd);
     ASSERT_EQ(rc, 0) << report;
+    ASSERT_EQ(run_lha("t " + (dir / "t.lzh").string(), &report), 0) << report;
     std::string log;
     ASSERT_EQ(peer_extract(c.peer, dir / "t.lzh", dir / "out", &log), 0) << log;
     const auto got = tree(dir / "out");

@@ -227,7 +227,7 @@ void SegmentEncoder::prices_of_blocks(unsigned np, size_t n, std::vector<Prices>
 }
 
 void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist,
-                            size_t end, EncodedSegment& out, size_t part_bytes)
+                            size_t end, bool ends_member, EncodedSegment& out, size_t part_bytes)
 {
     // One match finder for the whole segment (history inserted once); the
     // parse works on parts of part_bytes to bound its memory.
@@ -240,13 +240,13 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
     BitWriter bw(out.bytes);
     part_bytes = std::max<size_t>(part_bytes, 1);
     for (size_t part = hist; part < end; part += part_bytes)
-        encode_part(mp, level, buf, part, std::min(end, part + part_bytes), end, bw);
+        encode_part(mp, level, buf, part, std::min(end, part + part_bytes), end, ends_member, bw);
     out.bits = bw.bits();
     bw.flush();
 }
 
 void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start,
-                                 size_t stop, size_t end, BitWriter& bw)
+                                 size_t stop, size_t end, bool ends_member, BitWriter& bw)
 {
     const size_t n = stop - start;
     const size_t hist = start;
@@ -317,10 +317,18 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         has_carry_ = true;
     }
 
-    // 4. Emit.
+    // 4. Emit; the member's last block in its own form.
     size_t t0 = 0;
     for (size_t b = 0; b < blocks_.size(); ++b) {
-        write_block(*block_plans_[b], np, mp.pbit, tokens_.data() + t0, blocks_[b] - t0, bw);
+        const BlockPlan* plan = block_plans_[b];
+        if (ends_member && stop == end && b + 1 == blocks_.size()) {
+            BlockFreq f;
+            for (size_t i = t0; i < blocks_[b]; ++i)
+                f.add(tokens_[i]);
+            plan_last_block(f, np, last_plan_);
+            plan = &last_plan_;
+        }
+        write_block(*plan, np, mp.pbit, tokens_.data() + t0, blocks_[b] - t0, bw);
         t0 = blocks_[b];
     }
 }

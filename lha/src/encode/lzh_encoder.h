@@ -54,14 +54,16 @@ public:
     // Encodes buf[hist, end) with buf[0, hist) as history, parsing it in
     // parts of `part_bytes` (the writer always uses kPartBytes; tests and
     // the fuzzer use small parts to cross many part boundaries cheaply).
+    // `ends_member`: the segment is the member's last (its last block is
+    // written in the form every reader takes, see plan_last_block).
     void encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist, size_t end,
-                EncodedSegment& out, size_t part_bytes = kPartBytes);
+                bool ends_member, EncodedSegment& out, size_t part_bytes = kPartBytes);
 
 private:
     using Prices = BlockPrices;
     // Encodes buf[start, stop) of a segment whose data ends at `end`.
     void encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start, size_t stop,
-                     size_t end, BitWriter& bw);
+                     size_t end, bool ends_member, BitWriter& bw);
     void parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                unsigned dense_lengths);
     void split_blocks(unsigned np, unsigned piece);
@@ -94,6 +96,7 @@ private:
         size_t prev, next;    // neighbours in the list (pieces_.size(): none)
     };
     std::vector<Piece> pieces_;         // the last block choice (block_plans_ point here)
+    BlockPlan last_plan_;               // the member's last block, as written
     const uint8_t* data_ = nullptr;     // start of the region to encode
 };
 
