@@ -261,20 +261,20 @@ Status parse_header(const uint8_t* buf, size_t n, uint64_t offset, MemberHeader&
         h.mtime = dos_time_to_unix(dos);
         h.mtime_is_local = true;
         if (h.level == 0) {
-            if (22 + nl > base)
+            // A header whose name leaves no room for the CRC is refused, as
+            // 7-Zip and lhasa refuse it: its data could not be verified.
+            if (24 + nl > base)
                 return Status::BadHeader;
             h.attributes = buf[19];
             path.add_legacy(buf + 22, nl);
-            if (24 + nl <= base) {
-                h.has_crc = true;
-                h.crc = u16(buf + 22 + nl);
-                const uint8_t* x = buf + 24 + nl;
-                const size_t xl = base - 24 - nl;
-                if (xl >= 12 && x[0] == 'U') {   // LHa for UNIX area
-                    h.mtime = u32(x + 2);
-                    h.mtime_is_local = false;
-                    h.unix_mode = u16(x + 6);
-                }
+            h.has_crc = true;
+            h.crc = u16(buf + 22 + nl);
+            const uint8_t* x = buf + 24 + nl;
+            const size_t xl = base - 24 - nl;
+            if (xl >= 12 && x[0] == 'U') {   // LHa for UNIX area
+                h.mtime = u32(x + 2);
+                h.mtime_is_local = false;
+                h.unix_mode = u16(x + 6);
             }
             total = base;
         } else {
