@@ -7,6 +7,9 @@
 #include <cctype>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 using namespace lha_test;
@@ -114,6 +117,57 @@ TEST(PeersReadOurs, HeaderSizeMultipleOf256)
         EXPECT_EQ(run("bsdtar -tf " + quote(dir / "t.lzh"), &log), 0) << log;
         EXPECT_NE(log.find(name), std::string::npos) << log;
     }
+}
+
+// A file time the level-2 base field cannot hold (after 2106-02-07) is
+// written clamped there and in record 0x41 alike, so that bsdtar (which
+// reads 0x41) and the others (the base field) give the file the same time.
+TEST(PeersReadOurs, TimesBeyond2106AreTheSameForEveryReader)
+{
+    struct Case {
+        const char* name;
+        int64_t mtime, expect;
+    };
+    const Case cases[] = {
+        {"in2020.txt", 1600000000, 1600000000},
+        {"last.txt", 0xFFFFFFFFLL, 0xFFFFFFFFLL},        // 2106-02-07 06:28:15 UTC
+        {"in2200.txt", 7258118400LL, 0xFFFFFFFFLL},      // 2200-01-01
+    };
+    TempDir dir;
+    std::string names;
+    for (const Case& c : cases) {
+        write_file(dir / "in" / c.name, "time\n");
+        const struct timespec ts[2] = {{static_cast<time_t>(c.mtime), 0}, {static_cast<time_t>(c.mtime), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "in" / c.name).c_str(), ts, 0), 0);
+        names += std::string(" in/") + c.name;
+    }
+    std::string report;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.path());   // the members keep their folder "in"
+    const int rc = run_lha("a t.lzh" + names, &report);
+    fs::current_path(cwd);
+    ASSERT_EQ(rc, 0) << report;
+    ASSERT_EQ(run_lha("x " + (dir / "t.lzh").string() + " " + (dir / "ours").string() + "/", &report), 0) << report;
+    std::vector<std::string> missing;
+    std::vector<std::string> readers = {"ours"};
+    for (Peer p : kPeers) {
+        if (!have_tool(peer_tool(p))) {
+            missing.push_back(peer_tool(p));
+            continue;
+        }
+        std::string log;
+        ASSERT_EQ(peer_extract(p, dir / "t.lzh", dir / peer_tool(p), &log), 0) << log;
+        readers.push_back(peer_tool(p));
+    }
+    for (const std::string& r : readers) {
+        for (const Case& c : cases) {
+            struct stat st{};
+            ASSERT_EQ(::stat((dir / r / "in" / c.name).c_str(), &st), 0) << r << " " << c.name;
+            EXPECT_EQ(static_cast<int64_t>(st.st_mtime), c.expect) << r << " " << c.name;
+        }
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << "peer tool " << missing.front() << " is not installed";
 }
 
 // Japanese names: CP932 bytes for the Japanese tools, UTF-16 for readers

@@ -1,5 +1,6 @@
 #include "archive/header_write.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace lha {
@@ -51,12 +52,15 @@ constexpr size_t kCrcField = 27;
 // without the multiple-of-256 rule.
 std::string build_raw(const HeaderFields& f, const EncodedName& name, size_t crc_extra)
 {
+    // The base field holds 1970 to 2106 (unsigned 32 bits); record 0x41,
+    // which bsdtar reads instead, gets the same clamped time.
+    const int64_t mtime = std::clamp<int64_t>(f.mtime, 0, 0xFFFFFFFFLL);
     std::string s;
     put16(s, 0);                       // total size, set below
     s.append(f.method_id, 5);
     put32(s, static_cast<uint32_t>(f.packed_size));
     put32(s, static_cast<uint32_t>(f.original_size));
-    put32(s, static_cast<uint32_t>(f.mtime < 0 ? 0 : f.mtime > 0xFFFFFFFFLL ? 0xFFFFFFFFLL : f.mtime));
+    put32(s, static_cast<uint32_t>(mtime));
     s += '\x20';
     s += '\x02';
     put16(s, f.crc);
@@ -72,8 +76,7 @@ std::string build_raw(const HeaderFields& f, const EncodedName& name, size_t crc
         add_ext(s, 0x40, a);
     }
     {
-        const int64_t t = f.mtime < 0 ? 0 : f.mtime;
-        const uint64_t ft = static_cast<uint64_t>(t) * 10000000u + 116444736000000000ull;
+        const uint64_t ft = static_cast<uint64_t>(mtime) * 10000000u + 116444736000000000ull;
         std::string w;
         put64(w, ft);
         put64(w, ft);
