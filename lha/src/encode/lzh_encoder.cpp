@@ -102,7 +102,7 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
 {
     // Pieces of `piece` tokens, merged best-gain-first while that saves
     // bits; a merge unlinks the right piece from the list.
-    std::vector<Piece>& pieces = pieces_;
+    PartArray<Piece>& pieces = pieces_;
     pieces.clear();
     for (size_t s = 0; s < tokens_.size(); s += piece) {
         Piece& p = pieces.emplace_back();
@@ -236,7 +236,9 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
     for (size_t i = 0; i < hist; ++i)
         mf_.skip(buf, i, end);
     out.bytes.clear();
-    out.bytes.reserve((end - hist) / 2 + 64);
+    // Room for the worst case at once: a buffer grown by doubling would
+    // touch its old and new blocks, and keep the larger for the next segment.
+    out.bytes.reserve(end - hist + (end - hist) / 8 + 4096);
     BitWriter bw(out.bytes);
     part_bytes = std::max<size_t>(part_bytes, 1);
     for (size_t part = hist; part < end; part += part_bytes)
@@ -257,13 +259,16 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     // 1. Matches (never reaching past the part: its parse ends there). The
     // finder sees the segment's real end, so its tree stays ordered across
     // parts; `stop` only clamps the reported lengths.
-    // The finder writes straight into matches_, whose size is only ever
-    // grown: it is the capacity, `count` the matches of this part.
+    // The finder writes straight into matches_, the arena's last array
+    // while it grows: `count` is what this part holds.
+    arena_.start();
+    match_at_.lay_out(n + 1);
     match_at_.assign(n + 1, 0);
+    matches_.lay_out(kMaxMatch);
     uint32_t count = 0;
     for (size_t i = 0; i < n;) {
-        if (matches_.size() < count + kMaxMatch)
-            matches_.resize(std::max(matches_.size() * 2, size_t{count} + kMaxMatch));
+        if (matches_.capacity() < count + kMaxMatch)
+            matches_.grow_to(std::max(matches_.capacity() * 2, size_t{count} + kMaxMatch));
         match_at_[i] = count;
         Match* const found = matches_.data() + count;
         const unsigned k = mf_.find(buf, hist + i, end, stop, found);
@@ -281,6 +286,15 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         ++i;
     }
     match_at_[n] = count;
+    // The rest of the part's arrays: a token covers at least one position,
+    // a piece at least the fewest tokens a split puts in one.
+    node_.lay_out(n + 1 + kNodeSlack);
+    tokens_.lay_out(n);
+    token_pos_.lay_out(n);
+    unsigned fewest = std::min(level.piece, level.piece_early);
+    if (level.guess != 0)
+        fewest = std::min(fewest, level.guess);
+    pieces_.lay_out(n / fewest + 1);
 
     // 2-3. Passes.
     std::vector<Prices> prices(1);

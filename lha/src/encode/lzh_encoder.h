@@ -14,6 +14,7 @@
 #include "encode/lzh_block.h"
 #include "encode/lzh_parse.h"
 #include "encode/match_finder.h"
+#include "encode/part_arena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,11 +79,12 @@ private:
     bool has_carry_ = false;
 
     MatchFinder mf_;
-    std::vector<Match> matches_;        // the part's matches (its size is only a capacity)
-    std::vector<uint32_t> match_at_;    // index into matches_ per position (n + 1 entries)
-    std::vector<uint32_t> node_;        // the forward pass's nodes (see lzh_parse.h)
-    std::vector<Token> tokens_;
-    std::vector<uint32_t> token_pos_;   // segment position of each token
+    PartArena arena_;                   // the part's arrays, in the order laid out
+    PartArray<uint32_t> match_at_{arena_};   // index into matches_ per position (n + 1 entries)
+    PartArray<Match> matches_{arena_};  // the part's matches (grown while found: `count` in use)
+    PartArray<uint32_t> node_{arena_};  // the forward pass's nodes (see lzh_parse.h)
+    PartArray<Token> tokens_{arena_};
+    PartArray<uint32_t> token_pos_{arena_};   // segment position of each token
     std::vector<uint32_t> blocks_;      // end token index of each block
     std::vector<const BlockPlan*> block_plans_;   // and its tables (in pieces_)
     // A run of tokens while blocks are chosen: its tables alone, and merged
@@ -95,7 +97,7 @@ private:
         int64_t gain = -1;    // bits saved by merging with the next (negative: none)
         size_t prev, next;    // neighbours in the list (pieces_.size(): none)
     };
-    std::vector<Piece> pieces_;         // the last block choice (block_plans_ point here)
+    PartArray<Piece> pieces_{arena_};   // the last block choice (block_plans_ point here)
     BlockPlan last_plan_;               // the member's last block, as written
     const uint8_t* data_ = nullptr;     // start of the region to encode
 };
