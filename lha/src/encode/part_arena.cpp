@@ -1,6 +1,7 @@
 #include "encode/part_arena.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <sys/mman.h>
 
@@ -23,26 +24,32 @@ PartArena::~PartArena()
 size_t PartArena::add(size_t bytes)
 {
     const size_t off = round_up(end_, kAlign);
+    map_at_least(off + bytes);
     end_ = off + bytes;
-    map_at_least(end_);
     return off;
 }
 
 void PartArena::resize_last(size_t offset, size_t bytes)
 {
+    map_at_least(offset + bytes);
     end_ = offset + bytes;
-    map_at_least(end_);
 }
 
 void PartArena::map_at_least(size_t bytes)
 {
     if (bytes <= mapped_)
         return;
+    // A new mapping and a copy of what is in use (mremap would do it without
+    // the copy, but thread checkers do not follow it; this happens only
+    // while the arena grows to its largest part).
     const size_t size = std::max(round_up(bytes, kMapStep), 2 * mapped_);
-    void* p = base_ ? ::mremap(base_, mapped_, size, MREMAP_MAYMOVE)
-                    : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         throw std::bad_alloc();
+    if (base_) {
+        std::memcpy(p, base_, std::min(end_, mapped_));
+        ::munmap(base_, mapped_);
+    }
     base_ = static_cast<uint8_t*>(p);
     mapped_ = size;
 }
