@@ -280,11 +280,9 @@ Status parse_level1(Parse& p, size_t base, size_t nl)
     size_t end = 0;
     if (const Status s = walk_extensions(buf, p.n, base, u16(buf + base - 2), 2, p.e, end); s != Status::Ok)
         return s;
-    // The packed size counts the records too.
+    // The packed size counts the records too (record 0x42 does not).
     const uint64_t records = end - base;
-    if (p.e.has_sizes64) {
-        p.packed = p.e.packed64;
-    } else {
+    if (!p.e.has_sizes64) {
         if (p.packed < records)
             return Status::BadHeader;
         p.packed -= records;
@@ -296,16 +294,23 @@ Status parse_level1(Parse& p, size_t base, size_t nl)
     return Status::Ok;
 }
 
+// Levels 2 and 3 share the fields after the level byte: the Unix time, the
+// data's CRC and the OS ID.
+void take_wide_base(Parse& p)
+{
+    p.h.mtime = u32(p.buf + layout::kTime);
+    p.h.has_crc = true;
+    p.h.crc = u16(p.buf + layout::kDataCrc);
+    p.h.os_id = p.buf[layout::kOsId];
+}
+
 Status parse_level2(Parse& p)
 {
     const uint8_t* buf = p.buf;
     p.total = u16(buf + layout::kTotalSize);
     if (p.n < layout::kLevel2Base)
         return Status::Truncated;
-    p.h.mtime = u32(buf + layout::kTime);
-    p.h.has_crc = true;
-    p.h.crc = u16(buf + layout::kDataCrc);
-    p.h.os_id = buf[layout::kOsId];
+    take_wide_base(p);
     size_t end = 0;
     const Status s =
         walk_extensions(buf, p.n, layout::kLevel2Base, u16(buf + layout::kFirstRecordSize), 2, p.e, end);
@@ -317,8 +322,6 @@ Status parse_level2(Parse& p)
         return Status::Truncated;
     if (p.total > end + 1)      // more than one padding byte: not a header we understand
         return Status::BadHeader;
-    if (p.e.has_sizes64)
-        p.packed = p.e.packed64;
     take_record_path(p);
     return Status::Ok;
 }
@@ -330,10 +333,7 @@ Status parse_level3(Parse& p)
         return Status::BadHeader;
     if (p.n < layout::kLevel3Base)
         return Status::Truncated;
-    p.h.mtime = u32(buf + layout::kTime);
-    p.h.has_crc = true;
-    p.h.crc = u16(buf + layout::kDataCrc);
-    p.h.os_id = buf[layout::kOsId];
+    take_wide_base(p);
     const uint32_t declared = u32(buf + layout::kLevel3TotalSize);
     if (declared > kMaxHeaderBytes || declared < layout::kLevel3Base)
         return Status::BadHeader;
@@ -345,8 +345,6 @@ Status parse_level3(Parse& p)
     p.total = declared < end ? end : declared;
     if (p.total > p.n)
         return Status::Truncated;
-    if (p.e.has_sizes64)
-        p.packed = p.e.packed64;
     take_record_path(p);
     return Status::Ok;
 }
@@ -362,7 +360,10 @@ Status take_records(Parse& p)
     if (e.has_attr) h.attributes = e.attr;
     if (e.has_mode) h.unix_mode = e.mode;
     h.codepage = e.codepage;
-    if (e.has_sizes64) h.original_size = e.original64;
+    if (e.has_sizes64) {
+        h.original_size = e.original64;
+        p.packed = e.packed64;
+    }
     if (h.level == 1) {
         if (e.has_unix_time) { h.mtime = e.unix_time; h.mtime_is_local = false; }
         else if (e.has_filetime) { h.mtime = e.filetime_unix; h.mtime_is_local = false; }
