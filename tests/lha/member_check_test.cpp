@@ -123,15 +123,17 @@ struct StoredThenFollowed {
     size_t first;    // incompressible bytes
     size_t second;   // text
     const char* method;
+    const char* command;   // "a", or "u -jp1" as the build sends it (headers with room for a rename)
 };
 
 std::vector<StoredThenFollowed> stored_then_followed_cases()
 {
     std::vector<StoredThenFollowed> v;
-    for (size_t first : {size_t{40000}, size_t{60000}, size_t{300000}, size_t{2} << 20})
-        for (size_t second : {size_t{1} << 20, (size_t{1} << 20) + 1, size_t{3} << 20})
-            for (const char* m : {"-jm5", "-jm6", "-jm7"})
-                v.push_back({first, second, m});
+    for (const char* command : {"a", "u -jp1"})
+        for (size_t first : {size_t{40000}, size_t{60000}, size_t{300000}, size_t{2} << 20})
+            for (size_t second : {size_t{1} << 20, (size_t{1} << 20) + 1, size_t{3} << 20})
+                for (const char* m : {"-jm5", "-jm6", "-jm7"})
+                    v.push_back({first, second, m, command});
     return v;
 }
 
@@ -150,8 +152,8 @@ TEST_P(StoredThenFollowedMember, WritesChecksAndEveryPeerReadsIt)
     write_file(dir / "in" / "text.txt", second);
     const std::string arc = (dir / "t.lzh").string();
     std::string report;
-    ASSERT_EQ(run_lha(std::string("a ") + c.method + " " + arc + " " + (dir / "in" / "noise.bin").string() + " " +
-                      (dir / "in" / "text.txt").string(), &report), 0) << report;
+    ASSERT_EQ(run_lha(std::string(c.command) + " " + c.method + " " + arc + " " + (dir / "in" / "noise.bin").string() +
+                      " " + (dir / "in" / "text.txt").string(), &report), 0) << report;
     EXPECT_NE(report.find("-lh0-"), std::string::npos) << "the first member is stored:\n" << report;
     ASSERT_EQ(run_lha("t " + arc, &report), 0) << report;
     std::vector<std::string> missing;
@@ -175,7 +177,8 @@ TEST_P(StoredThenFollowedMember, WritesChecksAndEveryPeerReadsIt)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StoredThenFollowedMember, ::testing::ValuesIn(stored_then_followed_cases()),
     [](const auto& param_info) {
-        return std::to_string(param_info.param.first) + "_then_" + std::to_string(param_info.param.second) + "_" +
+        return std::string(param_info.param.command[0] == 'a' ? "a_" : "u_jp1_") +
+               std::to_string(param_info.param.first) + "_then_" + std::to_string(param_info.param.second) + "_" +
                std::string(param_info.param.method + 1);
     });
 
