@@ -2,6 +2,7 @@
 // or unbounded memory. (The fuzz target explores this further.)
 #include "commands/command.h"
 #include "lha/decode.h"
+#include "crafted.h"
 #include "support.h"
 
 #include <memory>
@@ -123,6 +124,33 @@ TEST_F(BadInput, GarbageIsNotAnArchive)
     const std::string r = report_for(random_bytes(100000, 33), &rc);
     EXPECT_NE(rc, 0);
     EXPECT_NE(r.find("not an LHA archive"), std::string::npos) << r;
+}
+
+// A level-0 header whose name runs into its CRC field (header size 20 or
+// 21 + N, checksum right): it cannot be verified, so it is refused, as
+// 7-Zip and lhasa refuse it, and nothing is extracted.
+TEST_F(BadInput, Level0HeaderWithoutRoomForItsCrcIsRefused)
+{
+    for (size_t crc_bytes_kept : {0u, 1u}) {
+        SCOPED_TRACE(std::to_string(crc_bytes_kept) + " CRC bytes");
+        std::string m = level0_raw("nocrc.txt", "unverified\n", 0x50CF6000);
+        const size_t name_end = 22 + std::string("nocrc.txt").size();
+        m.erase(name_end + crc_bytes_kept, 2 - crc_bytes_kept);
+        m[0] = static_cast<char>(name_end + crc_bytes_kept - 2);
+        uint8_t sum = 0;
+        for (size_t i = 2; i < name_end + crc_bytes_kept; ++i)
+            sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(m[i]));
+        m[1] = static_cast<char>(sum);
+        const std::string bytes = archive_of({m});
+        EXPECT_EQ(walk_all(bytes), lha::Status::BadHeader);
+        int rc = 0;
+        const std::string r = report_for(bytes, &rc);
+        EXPECT_NE(rc, 0) << r;
+        EXPECT_EQ(r.find("verified"), std::string::npos) << r;
+        std::string xr;
+        EXPECT_NE(run_lha("x " + dq(dir / "bad.lzh") + " " + dq(dir / "out") + "/", &xr), 0) << xr;
+        EXPECT_FALSE(fs::exists(dir / "out" / "nocrc.txt")) << xr;
+    }
 }
 
 TEST(BadStreams, RandomBitsNeverCrashTheDecoder)

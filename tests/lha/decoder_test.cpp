@@ -105,6 +105,113 @@ INSTANTIATE_TEST_SUITE_P(Lh5, HandBuiltStream,
                       StreamCase{"more_output_than_the_stream_holds", five_a, 6, lha::Status::BadData, ""}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A block of `symbols` symbols, all C value `c_value`, each a match whose
+// single P slot `slot` is followed by `extra` in slot - 1 bits.
+std::vector<uint8_t> match_block(unsigned pbit, unsigned symbols, unsigned len, unsigned slot, unsigned extra)
+{
+    std::vector<uint8_t> v;
+    lha::enc::BitWriter bw(v);
+    bw.put(symbols, 16);
+    bw.put(0, 5);
+    bw.put(0, 5);
+    bw.put(0, 9);
+    bw.put(256 + len - 3, 9);
+    bw.put(0, pbit);
+    bw.put(slot, pbit);
+    for (unsigned i = 0; i < symbols; ++i)
+        if (slot >= 2)
+            bw.put(extra, slot - 1);
+    bw.flush();
+    return v;
+}
+
+// `n` bytes 'A' in blocks of single-value tables (P field of `pbit` bits).
+std::vector<uint8_t> many_a(unsigned pbit, size_t n)
+{
+    std::vector<uint8_t> v;
+    lha::enc::BitWriter bw(v);
+    for (size_t left = n; left > 0;) {
+        const unsigned k = left > 65535 ? 65535u : static_cast<unsigned>(left);
+        bw.put(k, 16);
+        bw.put(0, 5);
+        bw.put(0, 5);
+        bw.put(0, 9);
+        bw.put('A', 9);
+        bw.put(0, pbit);
+        bw.put(0, pbit);
+        left -= k;
+    }
+    bw.flush();
+    return v;
+}
+
+// "x", then a match of 4 at distance 3 that starts two bytes before the
+// first one: two C codes of one bit ('x' and the length 4), a T table of
+// two codes, one P slot.
+std::vector<uint8_t> literal_then_match_across_the_start()
+{
+    std::vector<uint8_t> v;
+    lha::enc::BitWriter bw(v);
+    bw.put(2, 16);
+    bw.put(4, 5);                 // T lengths 0, 0, 1 (then no zeros skipped), 1
+    bw.put(0, 3);
+    bw.put(0, 3);
+    bw.put(1, 3);
+    bw.put(0, 2);
+    bw.put(1, 3);
+    bw.put(258, 9);               // C lengths: 120 zeros, 1 ('x'), 136 zeros, 1 (length 4)
+    bw.put(0, 1);                 // T 2: a run of 20 + 100
+    bw.put(100, 9);
+    bw.put(1, 1);                 // T 3: length 1
+    bw.put(0, 1);
+    bw.put(116, 9);
+    bw.put(1, 1);
+    bw.put(0, 4);                 // P: slot 2 alone
+    bw.put(2, 4);
+    bw.put(0, 1);                 // 'x'
+    bw.put(1, 1);                 // length 4
+    bw.put(0, 1);                 // distance 2 + 0, plus one
+    bw.flush();
+    return v;
+}
+
+// A decoder used again keeps the last member's bytes in its window, yet a
+// member that reaches before its first byte reads spaces there, at every
+// distance the method allows.
+TEST(History, SpacesBeforeTheFirstByteAfterAnotherMember)
+{
+    struct Case {
+        const char* what;
+        lha::Method method;
+        unsigned pbit;
+        std::vector<uint8_t> stream;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"distance 1", lha::Method::Lh5, 4, match_block(4, 1, 4, 0, 0), "    "},
+        {"the -lh5- window (8192)", lha::Method::Lh5, 4, match_block(4, 2, 10, 13, 4095), std::string(20, ' ')},
+        {"4097 on -lh7-", lha::Method::Lh7, 5, match_block(5, 1, 5, 13, 0), "     "},
+        {"the -lh7- window (65536)", lha::Method::Lh7, 5, match_block(5, 3, 256, 16, 32767), std::string(768, ' ')},
+        {"a match across the first byte", lha::Method::Lh5, 4, literal_then_match_across_the_start(), "x  x "},
+    };
+    auto dec = std::make_unique<lha::LzhDecoder>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint16_t crc = 0;
+        // 200,000 bytes: more than the output piece, so the window holds 'A's.
+        const std::vector<uint8_t> before = many_a(c.pbit, 200000);
+        lha::MemorySource first(before.data(), before.size());
+        lha_test::StringSink a;
+        ASSERT_EQ(dec->decode(c.method, first, 0, before.size(), 200000, a, &crc), lha::Status::Ok);
+        ASSERT_EQ(a.data, std::string(200000, 'A'));
+        lha::MemorySource src(c.stream.data(), c.stream.size());
+        lha_test::StringSink sink;
+        ASSERT_EQ(dec->decode(c.method, src, 0, c.stream.size(), c.expect.size(), sink, &crc), lha::Status::Ok);
+        EXPECT_EQ(sink.data, c.expect);
+        EXPECT_EQ(crc, lha::crc16_update(0, c.expect.data(), c.expect.size()));
+    }
+}
+
 TEST(MethodTable, WindowsAndPositionAlphabets)
 {
     struct Row { lha::Method m; unsigned dict_bits, np, pbit; };

@@ -162,7 +162,7 @@ TEST_P(SmallParts, SegmentsJoinedDecodeBack)
             const size_t starts[] = {0, kCut - hist}, hists[] = {0, hist}, ends[] = {kCut, kSize - (kCut - hist)};
             for (int s = 0; s < 2; ++s) {
                 lha::enc::EncodedSegment seg;
-                encoder->encode(mp, level, buf + starts[s], hists[s], ends[s], seg, kSmallPart);
+                encoder->encode(mp, level, buf + starts[s], hists[s], ends[s], s == 1, seg, kSmallPart);
                 for (uint64_t b = 0; b + 8 <= seg.bits; b += 8)
                     bw.put(seg.bytes[b / 8], 8);
                 if (const unsigned rest = seg.bits % 8)

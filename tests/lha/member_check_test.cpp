@@ -115,6 +115,73 @@ TEST(MemberCheck, StoredInsteadOfADamagedAttemptPasses)
     EXPECT_EQ(run_lha("t " + (dir / "t.lzh").string(), &report), 0) << report;
 }
 
+// A member compressed and then stored because it did not shrink, followed
+// by one big enough that the check reads it while it is being written: the
+// check must wait for the second member's own bytes, not run ahead to where
+// the first member's discarded attempt had reached.
+struct StoredThenFollowed {
+    size_t first;    // incompressible bytes
+    size_t second;   // text
+    const char* method;
+    const char* command;   // "a", or "u -jp1" as the build sends it (headers with room for a rename)
+};
+
+std::vector<StoredThenFollowed> stored_then_followed_cases()
+{
+    std::vector<StoredThenFollowed> v;
+    for (const char* command : {"a", "u -jp1"})
+        for (size_t first : {size_t{40000}, size_t{60000}, size_t{300000}, size_t{2} << 20})
+            for (size_t second : {size_t{1} << 20, (size_t{1} << 20) + 1, size_t{3} << 20})
+                for (const char* m : {"-jm5", "-jm6", "-jm7"})
+                    v.push_back({first, second, m, command});
+    return v;
+}
+
+class StoredThenFollowedMember : public ::testing::TestWithParam<StoredThenFollowed> {};
+
+TEST_P(StoredThenFollowedMember, WritesChecksAndEveryPeerReadsIt)
+{
+    const StoredThenFollowed& c = GetParam();
+    TempDir dir;
+    const std::string first = random_bytes(c.first, 31);
+    std::string second;
+    while (second.size() < c.second)
+        second += "hello world line\n";
+    second.resize(c.second);
+    write_file(dir / "in" / "noise.bin", first);
+    write_file(dir / "in" / "text.txt", second);
+    const std::string arc = (dir / "t.lzh").string();
+    std::string report;
+    ASSERT_EQ(run_lha(std::string(c.command) + " " + c.method + " " + arc + " " + (dir / "in" / "noise.bin").string() +
+                      " " + (dir / "in" / "text.txt").string(), &report), 0) << report;
+    EXPECT_NE(report.find("-lh0-"), std::string::npos) << "the first member is stored:\n" << report;
+    ASSERT_EQ(run_lha("t " + arc, &report), 0) << report;
+    std::vector<std::string> missing;
+    for (Peer p : kPeers) {
+        if (!have_tool(peer_tool(p))) {
+            missing.push_back(peer_tool(p));
+            continue;
+        }
+        SCOPED_TRACE(peer_tool(p));
+        const fs::path out = dir / peer_tool(p);
+        std::string log;
+        ASSERT_EQ(peer_extract(p, dir / "t.lzh", out, &log), 0) << log;
+        const auto got = tree(out);
+        ASSERT_EQ(got.size(), 2u) << log;
+        EXPECT_TRUE(got[0].second == first) << got[0].first;
+        EXPECT_TRUE(got[1].second == second) << got[1].first;
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << "peer tool " << missing.front() << " is not installed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StoredThenFollowedMember, ::testing::ValuesIn(stored_then_followed_cases()),
+    [](const auto& param_info) {
+        return std::string(param_info.param.command[0] == 'a' ? "a_" : "u_jp1_") +
+               std::to_string(param_info.param.first) + "_then_" + std::to_string(param_info.param.second) + "_" +
+               std::string(param_info.param.method + 1);
+    });
+
 // The checker on finished archives with one fault each.
 struct Damage {
     const char* name;

@@ -60,21 +60,28 @@ TEST(MemoryBudget, SameArchiveWhateverTheBudgetAndThreadCount)
 {
     TempDir dir;
     write_inputs(dir / "in");
-    // Through the command: one thread, the smallest budget, the default.
+    // Through the command: one thread, the smallest budget, the default;
+    // for every method (the default, -lh7-, last: its archive is the
+    // reference of the shaped runs below).
     std::string first;
-    for (const char* sw : {"-jt1", "-jb24 -jt16", ""}) {
-        const fs::path archive = dir / "out.lzh";
-        fs::remove(archive);
-        std::string report;
-        ASSERT_EQ(run_lha(std::string("a -jp1 ") + sw + " " + dq(archive) + " " + dq(dir / "in"), &report), 0)
-            << sw << ": " << report;
-        if (first.empty()) {
-            first = read_file(archive);
-            ASSERT_EQ(run_lha("x " + dq(archive) + " " + dq(dir / "back") + "/", &report), 0) << report;
-            EXPECT_EQ(tree(dir / "back").size(), 28u);
-            EXPECT_TRUE(read_file(dir / "back" / "big.txt") == read_file(dir / "in" / "big.txt"));
-        } else {
-            EXPECT_TRUE(read_file(archive) == first) << "the archive written with '" << sw << "' differs from -jt1's";
+    for (const char* method : {"-jm5", "-jm6", "-jm7"}) {
+        first.clear();
+        for (const char* sw : {"-jt1", "-jb24 -jt16", ""}) {
+            SCOPED_TRACE(std::string(method) + " " + sw);
+            const fs::path archive = dir / "out.lzh";
+            fs::remove(archive);
+            std::string report;
+            ASSERT_EQ(run_lha(std::string("a -jp1 ") + method + " " + sw + " " + dq(archive) + " " + dq(dir / "in"),
+                              &report), 0) << report;
+            if (first.empty()) {
+                first = read_file(archive);
+                fs::remove_all(dir / "back");
+                ASSERT_EQ(run_lha("x " + dq(archive) + " " + dq(dir / "back") + "/", &report), 0) << report;
+                EXPECT_EQ(tree(dir / "back").size(), 28u);
+                EXPECT_TRUE(read_file(dir / "back" / "big.txt") == read_file(dir / "in" / "big.txt"));
+            } else {
+                EXPECT_TRUE(read_file(archive) == first) << "the archive differs from -jt1's";
+            }
         }
     }
     // The same items written with queues that make the threads wait for

@@ -7,9 +7,21 @@
 #include <cctype>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 using namespace lha_test;
+
+std::string repeat(const std::string& unit, size_t n)
+{
+    std::string s;
+    while (s.size() < n)
+        s += unit;
+    s.resize(n);
+    return s;
+}
 
 struct Input {
     const char* name;
@@ -24,9 +36,13 @@ const Input kInputs[] = {
     {"random", [] { return random_bytes(50000, 11); }},
     {"text", [] { return text_bytes(120000, 12); }},
     {"beyond_window", [] { const std::string t = text_bytes(400000, 13); return t + random_bytes(9000, 14) + t; }},
+    // A parse part of 256 KiB and a tail of one to three bytes: the last
+    // block holds one or two literals coded with one bit each, after
+    // blocks whose tables bsdtar keeps from (it once misread these).
+    {"tail_literal_after_blocks", [] { return repeat(std::string("\0ABC", 4), 262145); }},
+    {"tail_two_literals_after_blocks", [] { return repeat(std::string("\0\1", 2), 262146); }},
+    {"tail_zero_after_runs", [] { return std::string(786433, '\0'); }},
 };
-
-enum class Peer { Lhasa, SevenZip, Bsdtar };
 
 struct PeerCase {
     const char* method;
@@ -34,36 +50,14 @@ struct PeerCase {
     Peer peer;
 };
 
-const char* peer_tool(Peer p) { return p == Peer::Lhasa ? "lhasa" : p == Peer::SevenZip ? "7z" : "bsdtar"; }
-
 std::vector<PeerCase> peer_cases()
 {
     std::vector<PeerCase> v;
     for (const char* m : {"-jm0", "-jm5", "-jm6", "-jm7"})
         for (const Input& in : kInputs)
-            for (Peer p : {Peer::Lhasa, Peer::SevenZip, Peer::Bsdtar})
+            for (Peer p : kPeers)
                 v.push_back(PeerCase{m, in, p});
     return v;
-}
-
-// Extracts `archive` into `out` with the peer; returns its exit code.
-int peer_extract(Peer p, const fs::path& archive, const fs::path& out, std::string* log)
-{
-    fs::create_directories(out);
-    switch (p) {
-    case Peer::Lhasa:
-        // lhasa t checks every CRC; x writes the files.
-        if (int rc = run("lhasa t " + quote(archive), log); rc != 0)
-            return rc;
-        return run("cd " + quote(out) + " && lhasa xq " + quote(archive), log);
-    case Peer::SevenZip:
-        if (int rc = run("7z t " + quote(archive), log); rc != 0)
-            return rc;
-        return run("7z x -y -o" + quote(out) + " " + quote(archive), log);
-    case Peer::Bsdtar:
-        return run("bsdtar -xf " + quote(archive) + " -C " + quote(out), log);
-    }
-    return -1;
 }
 
 class PeersReadOurs : public ::testing::TestWithParam<PeerCase> {};
@@ -83,6 +77,7 @@ TEST_P(PeersReadOurs, ByteIdenticalFiles)
     const int rc = run_lha(std::string("a ") + c.method + " t.lzh in/data.bin in/sub/note.txt", &report);
     fs::current_path(cwd);
     ASSERT_EQ(rc, 0) << report;
+    ASSERT_EQ(run_lha("t " + (dir / "t.lzh").string(), &report), 0) << report;
     std::string log;
     ASSERT_EQ(peer_extract(c.peer, dir / "t.lzh", dir / "out", &log), 0) << log;
     const auto got = tree(dir / "out");
@@ -122,6 +117,57 @@ TEST(PeersReadOurs, HeaderSizeMultipleOf256)
         EXPECT_EQ(run("bsdtar -tf " + quote(dir / "t.lzh"), &log), 0) << log;
         EXPECT_NE(log.find(name), std::string::npos) << log;
     }
+}
+
+// A file time the level-2 base field cannot hold (after 2106-02-07) is
+// written clamped there and in record 0x41 alike, so that bsdtar (which
+// reads 0x41) and the others (the base field) give the file the same time.
+TEST(PeersReadOurs, TimesBeyond2106AreTheSameForEveryReader)
+{
+    struct Case {
+        const char* name;
+        int64_t mtime, expect;
+    };
+    const Case cases[] = {
+        {"in2020.txt", 1600000000, 1600000000},
+        {"last.txt", 0xFFFFFFFFLL, 0xFFFFFFFFLL},        // 2106-02-07 06:28:15 UTC
+        {"in2200.txt", 7258118400LL, 0xFFFFFFFFLL},      // 2200-01-01
+    };
+    TempDir dir;
+    std::string names;
+    for (const Case& c : cases) {
+        write_file(dir / "in" / c.name, "time\n");
+        const struct timespec ts[2] = {{static_cast<time_t>(c.mtime), 0}, {static_cast<time_t>(c.mtime), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "in" / c.name).c_str(), ts, 0), 0);
+        names += std::string(" in/") + c.name;
+    }
+    std::string report;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.path());   // the members keep their folder "in"
+    const int rc = run_lha("a t.lzh" + names, &report);
+    fs::current_path(cwd);
+    ASSERT_EQ(rc, 0) << report;
+    ASSERT_EQ(run_lha("x " + (dir / "t.lzh").string() + " " + (dir / "ours").string() + "/", &report), 0) << report;
+    std::vector<std::string> missing;
+    std::vector<std::string> readers = {"ours"};
+    for (Peer p : kPeers) {
+        if (!have_tool(peer_tool(p))) {
+            missing.push_back(peer_tool(p));
+            continue;
+        }
+        std::string log;
+        ASSERT_EQ(peer_extract(p, dir / "t.lzh", dir / peer_tool(p), &log), 0) << log;
+        readers.push_back(peer_tool(p));
+    }
+    for (const std::string& r : readers) {
+        for (const Case& c : cases) {
+            struct stat st{};
+            ASSERT_EQ(::stat((dir / r / "in" / c.name).c_str(), &st), 0) << r << " " << c.name;
+            EXPECT_EQ(static_cast<int64_t>(st.st_mtime), c.expect) << r << " " << c.name;
+        }
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << "peer tool " << missing.front() << " is not installed";
 }
 
 // Japanese names: CP932 bytes for the Japanese tools, UTF-16 for readers

@@ -78,6 +78,27 @@ std::string quote(const fs::path& p)
 
 std::string dq(const fs::path& p) { return '"' + p.string() + '"'; }
 
+const char* peer_tool(Peer p) { return p == Peer::Lhasa ? "lhasa" : p == Peer::SevenZip ? "7z" : "bsdtar"; }
+
+int peer_extract(Peer p, const fs::path& archive, const fs::path& out, std::string* log)
+{
+    fs::create_directories(out);
+    switch (p) {
+    case Peer::Lhasa:
+        // lhasa t checks every CRC; x writes the files.
+        if (int rc = run("lhasa t " + quote(archive), log); rc != 0)
+            return rc;
+        return run("cd " + quote(out) + " && lhasa xq " + quote(archive), log);
+    case Peer::SevenZip:
+        if (int rc = run("7z t " + quote(archive), log); rc != 0)
+            return rc;
+        return run("7z x -y -o" + quote(out) + " " + quote(archive), log);
+    case Peer::Bsdtar:
+        return run("bsdtar -xf " + quote(archive) + " -C " + quote(out), log);
+    }
+    return -1;
+}
+
 fs::path peers_dir() { return fs::path(LHA_PEERS_DIR); }
 
 int run_lha(const std::string& line, std::string* report)

@@ -35,6 +35,13 @@ bool have_tool(const std::string& tool);
 std::string quote(const fs::path& p);   // for the shell
 std::string dq(const fs::path& p);      // for our command language
 
+// The independent readers that must read what we write.
+enum class Peer { Lhasa, SevenZip, Bsdtar };
+constexpr Peer kPeers[] = {Peer::Lhasa, Peer::SevenZip, Peer::Bsdtar};
+const char* peer_tool(Peer p);
+// Tests `archive` with the peer and extracts it into `out`; returns its exit code.
+int peer_extract(Peer p, const fs::path& archive, const fs::path& out, std::string* log);
+
 // The folder of peer archives (shared/corpus/lha-peers beside the repo).
 fs::path peers_dir();
 

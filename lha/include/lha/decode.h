@@ -151,7 +151,7 @@ struct MemberHeader {
     uint8_t level;            // 0..3
     uint8_t os_id;            // 0 for level 0
     uint16_t crc;             // CRC-16 of the original data
-    bool has_crc;             // false only for very old level-0 headers
+    bool has_crc;             // true for every header parse_header() accepts
 
     // Modification time as Unix seconds. For levels 2/3 and for extension
     // 0x54 (or 0x41) it is UTC. A level-0/1 header carries only an MS-DOS

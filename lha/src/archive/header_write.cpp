@@ -1,5 +1,8 @@
 #include "archive/header_write.h"
 
+#include "decode/header_layout.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace lha {
@@ -25,6 +28,11 @@ void set16(std::string& s, size_t at, uint32_t v)
     s[at] = static_cast<char>(v & 0xFF);
     s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
 }
+void set32(std::string& s, size_t at, uint32_t v)
+{
+    set16(s, at, v & 0xFFFF);
+    set16(s, at + 2, v >> 16);
+}
 
 // Appends an extension record; its size goes into the previous next-size
 // field (the last two bytes of `s`).
@@ -44,55 +52,60 @@ std::string utf16_bytes(const std::u16string& w)
     return out;
 }
 
+using namespace layout;
+
 // Offset of the CRC inside record 0x00, which is written first.
-constexpr size_t kCrcField = 27;
+constexpr size_t kCrcField = kLevel2Base + 1;
+constexpr char kOurOsId = 'W';
 
 // The header with `crc_extra` zero bytes after the CRC in record 0x00,
 // without the multiple-of-256 rule.
 std::string build_raw(const HeaderFields& f, const EncodedName& name, size_t crc_extra)
 {
-    std::string s;
-    put16(s, 0);                       // total size, set below
-    s.append(f.method_id, 5);
-    put32(s, static_cast<uint32_t>(f.packed_size));
-    put32(s, static_cast<uint32_t>(f.original_size));
-    put32(s, static_cast<uint32_t>(f.mtime < 0 ? 0 : f.mtime > 0xFFFFFFFFLL ? 0xFFFFFFFFLL : f.mtime));
-    s += '\x20';
-    s += '\x02';
-    put16(s, f.crc);
-    s += 'W';
-    put16(s, 0);                       // first extension size
-    add_ext(s, 0x00, std::string(2 + crc_extra, '\0'));
-    add_ext(s, 0x01, name.name);
+    // The base field holds 1970 to 2106 (unsigned 32 bits); record 0x41,
+    // which bsdtar reads instead, gets the same clamped time.
+    const int64_t mtime = std::clamp<int64_t>(f.mtime, 0, 0xFFFFFFFFLL);
+    // The base header; its total size is set by seal(), and its last two
+    // bytes (the first record's size) by the first add_ext().
+    std::string s(kLevel2Base, '\0');
+    s.replace(kMethod, kMethodBytes, f.method_id, kMethodBytes);
+    set32(s, kPackedSize, static_cast<uint32_t>(f.packed_size));
+    set32(s, kOriginalSize, static_cast<uint32_t>(f.original_size));
+    set32(s, kTime, static_cast<uint32_t>(mtime));
+    s[kAttribute] = static_cast<char>(kReserved);
+    s[kLevel] = 2;
+    set16(s, kDataCrc, f.crc);
+    s[kOsId] = kOurOsId;
+    add_ext(s, kRecordCrc, std::string(2 + crc_extra, '\0'));
+    add_ext(s, kRecordName, name.name);
     if (!name.dir.empty())
-        add_ext(s, 0x02, name.dir);
+        add_ext(s, kRecordFolders, name.dir);
     if (f.attributes != kAttrArchive) {
         std::string a;
         put16(a, f.attributes);
-        add_ext(s, 0x40, a);
+        add_ext(s, kRecordAttribute, a);
     }
     {
-        const int64_t t = f.mtime < 0 ? 0 : f.mtime;
-        const uint64_t ft = static_cast<uint64_t>(t) * 10000000u + 116444736000000000ull;
+        const uint64_t ft = static_cast<uint64_t>(mtime) * 10000000u + 116444736000000000ull;
         std::string w;
         put64(w, ft);
         put64(w, ft);
         put64(w, ft);
-        add_ext(s, 0x41, w);
+        add_ext(s, kRecordTimes, w);
     }
     if (f.large) {
         std::string z;
         put64(z, f.packed_size);
         put64(z, f.original_size);
-        add_ext(s, 0x42, z);
+        add_ext(s, kRecordSizes, z);
     }
     if (name.codepage) {
         std::string c;
         put32(c, name.codepage);
-        add_ext(s, 0x46, c);
+        add_ext(s, kRecordCodePage, c);
         if (!name.wdir.empty())
-            add_ext(s, 0x45, utf16_bytes(name.wdir));
-        add_ext(s, 0x44, utf16_bytes(name.wname));
+            add_ext(s, kRecordUnicodeFolders, utf16_bytes(name.wdir));
+        add_ext(s, kRecordUnicodeName, utf16_bytes(name.wname));
     }
     return s;
 }
@@ -100,7 +113,7 @@ std::string build_raw(const HeaderFields& f, const EncodedName& name, size_t crc
 // Sets the total size and the header CRC.
 std::string seal(std::string s)
 {
-    set16(s, 0, static_cast<uint32_t>(s.size()));
+    set16(s, kTotalSize, static_cast<uint32_t>(s.size()));
     set16(s, kCrcField, crc16_update(0, s.data(), s.size()));
     return s;
 }
@@ -136,17 +149,17 @@ std::string build_level2_header_sized(const HeaderFields& f, const EncodedName& 
 
 size_t strip_header_reserve(uint8_t* h, size_t n)
 {
-    if (n < 29 || h[20] != 2 || static_cast<size_t>(h[0] | (h[1] << 8)) != n)
+    if (n < kCrcField + 2 || h[kLevel] != 2 || static_cast<size_t>(h[kTotalSize] | (h[kTotalSize + 1] << 8)) != n)
         return n;
     // Find record 0x00 and the size field that announces it.
-    size_t size_at = 24, pos = 26;
+    size_t size_at = kFirstRecordSize, pos = kLevel2Base;
     for (;;) {
         const size_t rs = h[size_at] | (h[size_at + 1] << 8);
         if (rs == 0)
             return n;
         if (rs < 3 || pos + rs > n)
             return n;
-        if (h[pos] == 0x00)
+        if (h[pos] == kRecordCrc)
             break;
         size_at = pos + rs - 2;
         pos += rs;
@@ -168,8 +181,8 @@ size_t strip_header_reserve(uint8_t* h, size_t n)
     const size_t nrs = rs - drop;
     h[size_at] = static_cast<uint8_t>(nrs & 0xFF);
     h[size_at + 1] = static_cast<uint8_t>(nrs >> 8);
-    h[0] = static_cast<uint8_t>(n & 0xFF);
-    h[1] = static_cast<uint8_t>(n >> 8);
+    h[kTotalSize] = static_cast<uint8_t>(n & 0xFF);
+    h[kTotalSize + 1] = static_cast<uint8_t>(n >> 8);
     h[pos + 1] = h[pos + 2] = 0;
     const uint16_t crc = crc16_update(0, h, n);
     h[pos + 1] = static_cast<uint8_t>(crc & 0xFF);

@@ -34,6 +34,12 @@ struct NullSink final : ByteSink {
 };
 
 constexpr uint64_t kFollowAbove = uint64_t{1} << 20;   // bytes; a member this big is followed
+// Complete small members wait for a checker until this many (or this many
+// bytes) are waiting: a wake-up costs about as much as checking a small
+// member, and a checker that is already awake takes every member that is
+// ready before it sleeps again.
+constexpr uint64_t kWakeMembers = 64;
+constexpr uint64_t kWakeBytes = uint64_t{1} << 20;
 
 bool compressed(Method m) { return m == Method::Lh4 || m == Method::Lh5 || m == Method::Lh6 || m == Method::Lh7; }
 
@@ -61,7 +67,7 @@ private:
 // dropped member (or a stopped check) fails every read.
 class MemberCheck::WaitingSource final : public ByteSource {
 public:
-    WaitingSource(MemberCheck& c, const Member& m) : c_(c), m_(m) {}
+    WaitingSource(MemberCheck& c, Member& m) : c_(c), m_(m) {}
     int64_t read_at(uint64_t offset, void* dst, size_t n) override
     {
         uint64_t limit;
@@ -70,10 +76,10 @@ public:
             for (;;) {
                 if (c_.closing_ || m_.dropped)
                     return -1;
-                limit = m_.ended ? m_.data_at + m_.packed : c_.written_;
+                limit = m_.ended ? m_.data_at + m_.packed : m_.written;
                 if (offset < limit || m_.ended)
                     break;
-                c_.wait(lk);
+                wait_for(m_, lk);
             }
         }
         if (offset >= limit)
@@ -84,7 +90,7 @@ public:
 
 private:
     MemberCheck& c_;
-    const Member& m_;
+    Member& m_;
 };
 
 MemberCheck::MemberCheck(int fd, unsigned threads) : fd_(fd)
@@ -98,76 +104,92 @@ MemberCheck::~MemberCheck()
     {
         std::lock_guard<std::mutex> lk(mu_);
         closing_ = true;
+        for (Member& m : queue_)
+            m.progress.notify_all();
     }
-    cv_.notify_all();
+    work_.notify_all();
+    all_done_.notify_all();
     for (std::thread& t : threads_)
         t.join();
 }
 
-void MemberCheck::wait(std::unique_lock<std::mutex>& lk)
+void MemberCheck::wait_for(Member& m, std::unique_lock<std::mutex>& lk)
 {
-    ++waiting_;
-    cv_.wait(lk);
-    --waiting_;
+    ++m.waiting;
+    m.progress.wait(lk);
+    --m.waiting;
 }
 
-// Hundreds of small members make a notification per call cost more than
-// the checks: notify only when a thread sleeps, and for small members only
-// once kWakeEvery of them wait to be taken (a million empty files: 4 of 5
-// seconds went into waking a checker for each). finish() takes the rest.
-constexpr size_t kWakeEvery = 64;
-
-void MemberCheck::wake(bool any_waiting)
+// Under the lock: the member may be done and gone as soon as it is let go.
+void MemberCheck::tell(Member& m)
 {
-    if (any_waiting)
-        cv_.notify_all();
+    if (m.waiting > 0)
+        m.progress.notify_all();
+}
+
+// Small members are taken once complete: following the writer through
+// them would cost a wake-up per read.
+MemberCheck::Member* MemberCheck::ready()
+{
+    if (next_index_ - front_index_ >= queue_.size())
+        return nullptr;
+    Member& n = queue_[static_cast<size_t>(next_index_ - front_index_)];
+    return n.ended || n.original > kFollowAbove ? &n : nullptr;
+}
+
+// Whether an idle checker should be woken for the ready members: a big one
+// is followed at once, small ones in batches, and at the end every one.
+bool MemberCheck::worth_waking()
+{
+    const Member* n = idle_ > 0 ? ready() : nullptr;
+    return n && (n->original > kFollowAbove || finishing_ || untaken_ >= kWakeMembers ||
+                 untaken_bytes_ >= kWakeBytes);
 }
 
 void MemberCheck::begin(const std::string& member, uint64_t header_at, uint64_t data_at, Method method,
                         uint64_t original_size)
 {
-    bool w;
+    bool wake;
     {
         std::lock_guard<std::mutex> lk(mu_);
-        queue_.push_back(Member{member, header_at, data_at, original_size, method});
-        w = waiting_ > 0 && original_size > kFollowAbove;   // a small one is taken once ended
+        queue_.emplace_back(member, header_at, data_at, original_size, method);
+        wake = worth_waking();
     }
-    wake(w);
+    if (wake)
+        work_.notify_one();
 }
 
 void MemberCheck::grow(uint64_t written)
 {
-    bool w;
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        written_ = written;
-        w = waiting_ > 0;
-    }
-    wake(w);
+    std::lock_guard<std::mutex> lk(mu_);
+    queue_.back().written = written;
+    tell(queue_.back());
 }
 
 void MemberCheck::drop()
 {
-    bool w;
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        queue_.back().dropped = true;
-        w = waiting_ > 0;
-    }
-    wake(w);
+    std::lock_guard<std::mutex> lk(mu_);
+    queue_.back().dropped = true;
+    tell(queue_.back());
 }
 
 void MemberCheck::end(uint64_t packed_size)
 {
-    bool w;
+    bool wake;
     {
         std::lock_guard<std::mutex> lk(mu_);
-        queue_.back().packed = packed_size;
-        queue_.back().ended = true;
-        w = waiting_ > 0 && (queue_.back().original > kFollowAbove ||
-                             queue_.size() - static_cast<size_t>(next_index_ - front_index_) >= kWakeEvery);
+        Member& m = queue_.back();
+        m.packed = packed_size;
+        m.ended = true;
+        tell(m);
+        if (m.original <= kFollowAbove) {
+            ++untaken_;
+            untaken_bytes_ += m.original;
+        }
+        wake = worth_waking();
     }
-    wake(w);
+    if (wake)
+        work_.notify_one();
 }
 
 bool MemberCheck::failed(std::string& err)
@@ -182,9 +204,10 @@ bool MemberCheck::failed(std::string& err)
 bool MemberCheck::finish(std::string& err)
 {
     std::unique_lock<std::mutex> lk(mu_);
-    cv_.notify_all();   // the last few small members were not announced
-    while (!queue_.empty())
-        wait(lk);
+    finishing_ = true;
+    work_.notify_all();   // the members that were waiting for a batch
+    all_done_.wait(lk, [&] { return queue_.empty() || closing_; });
+    finishing_ = false;
     if (error_.empty())
         return true;
     err = error_;
@@ -197,27 +220,30 @@ void MemberCheck::run()
     for (;;) {
         Member* m;
         uint64_t index;
+        bool more;
         {
             std::unique_lock<std::mutex> lk(mu_);
-            // Small members are taken once complete: following the writer
-            // through them would cost a wake-up per read.
-            auto ready = [&] {
-                if (next_index_ - front_index_ >= queue_.size())
-                    return false;
-                const Member& n = queue_[static_cast<size_t>(next_index_ - front_index_)];
-                return n.ended || n.original > kFollowAbove;
-            };
-            while (!closing_ && !ready())
-                wait(lk);
+            while (!closing_ && !ready()) {
+                ++idle_;
+                work_.wait(lk);
+                --idle_;
+            }
             if (closing_)
                 return;
             index = next_index_++;
             m = &queue_[static_cast<size_t>(index - front_index_)];   // stays put: the deque only grows at
                                                                       // the back and loses done members
+            if (m->ended && m->original <= kFollowAbove) {
+                --untaken_;
+                untaken_bytes_ -= m->original;
+            }
+            more = worth_waking();   // the writer may be ahead: pass the work on
         }
+        if (more)
+            work_.notify_one();
         std::string why;
         const bool ok = check(*m, *tools, why);
-        bool w;
+        bool all_done;
         {
             std::lock_guard<std::mutex> lk(mu_);
             if (closing_)
@@ -231,9 +257,10 @@ void MemberCheck::run()
                 queue_.pop_front();
                 ++front_index_;
             }
-            w = waiting_ > 0;
+            all_done = finishing_ && queue_.empty();
         }
-        wake(w);
+        if (all_done)
+            all_done_.notify_one();
     }
 }
 
@@ -270,7 +297,7 @@ bool MemberCheck::check(Member& m, Tools& t, std::string& why)
     {
         std::unique_lock<std::mutex> lk(mu_);
         while (!closing_ && !m.ended)
-            wait(lk);
+            wait_for(m, lk);
         if (closing_)
             return true;   // the writer has given up already
     }

@@ -55,13 +55,20 @@ public:
 
 private:
     struct Member {
+        Member(const std::string& n, uint64_t h, uint64_t d, uint64_t o, Method m)
+            : name(n), header_at(h), data_at(d), original(o), method(m), written(d)
+        {
+        }
         std::string name;
         uint64_t header_at, data_at, original;
         Method method;
+        uint64_t written;        // the file holds the member's data up to here
         uint64_t packed = 0;
         bool ended = false;
         bool dropped = false;
         bool done = false;
+        unsigned waiting = 0;    // threads waiting on `progress`
+        std::condition_variable progress;   // its writes, its drop and its end
     };
     class WaitingSource;
     class FileRange;
@@ -72,18 +79,29 @@ private:
     void run();
     bool check(Member& m, Tools& t, std::string& why);
     bool header_matches(const Member& m, MemberHeader& h, std::string& why);
-    void wait(std::unique_lock<std::mutex>& lk);   // on cv_, counted in waiting_
-    void wake(bool any_waiting);
+    // The member a checker may take next (in archive order), or null.
+    Member* ready();
+    bool worth_waking();
+    // Waits on a member's progress (counted, so that the writer notifies
+    // only when someone waits).
+    static void wait_for(Member& m, std::unique_lock<std::mutex>& lk);
+    static void tell(Member& m);   // under mu_
 
     const int fd_;
     std::mutex mu_;
-    std::condition_variable cv_;        // the writer's news, and the checker's progress
+    // Each member wakes only its own waiters: the checker following it
+    // while it is written, or waiting for its end. Idle checkers wait for
+    // the next member to become ready, one wake-up each; finish() waits
+    // for the last member to be done.
+    std::condition_variable work_;
+    std::condition_variable all_done_;
     std::deque<Member> queue_;          // members not yet done, in archive order
     uint64_t front_index_ = 0;          // archive index of queue_.front()
     uint64_t next_index_ = 0;           // the next member a checker takes
-    uint64_t written_ = 0;
     bool closing_ = false;
-    unsigned waiting_ = 0;              // threads in cv_.wait: only then notify
+    unsigned idle_ = 0;                 // checkers waiting on work_
+    uint64_t untaken_ = 0, untaken_bytes_ = 0;   // complete small members no checker has taken yet
+    bool finishing_ = false;            // finish() waits on all_done_
     uint64_t error_index_ = UINT64_MAX; // the first failing member so far
     std::string error_;
     std::vector<std::thread> threads_;

@@ -174,7 +174,7 @@ void SegmentPool::work()
         uint16_t crc = 0;
         if (failure.empty()) {
             crc = crc16_update(0, buf.data() + hist, n - static_cast<size_t>(hist));
-            encoder.encode(*mp_, level_, buf.data(), static_cast<size_t>(hist), n, out);
+            encoder.encode(*mp_, level_, buf.data(), static_cast<size_t>(hist), n, s->end == it.info.size, out);
             bytes.assign(out.bytes.begin(), out.bytes.end());
         }
         bool wake;

@@ -63,11 +63,14 @@ constexpr uint64_t kDefaultMemoryBudget = 256 * kMiB;
 // The program, the writer's buffers and the member list of a few thousand
 // members (the list grows with the member count, not with their size).
 constexpr uint64_t kBaseBytes = 8 * kMiB;
-// One worker: about 7 MiB of encoder tables, the segment with its window of
-// history, the encoder's output buffer (twice the segment at worst), its
-// stack and its share of the heap. 21 workers measured 250 MiB at a budget
-// of 256 when this was 10 MiB: 11 leaves room for the encoder to grow.
-constexpr uint64_t kWorkerBytes = 11 * kMiB;
+// One worker: the encoder's part arrays (8 to 10.5 MiB at their largest,
+// on repetitive text; noise fills other arrays of the same pages), its
+// match tables, its output buffer (up to the segment and an eighth), the
+// segment with its window of history, its stack and its share of the heap.
+// Measured at most 12.3 MiB on one encoder over segments of two-, three-
+// and four-symbol text, hex digits, noise and their mixtures, one after
+// another (-lh5/6/7-).
+constexpr uint64_t kWorkerBytes = 13 * kMiB;
 // One checking thread: a decoder, a header and a read buffer.
 constexpr uint64_t kCheckerBytes = 1 * kMiB;
 

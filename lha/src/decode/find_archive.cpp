@@ -9,12 +9,21 @@
 // never a prefix to skip (the member behind it may be an LHA file itself).
 #include "lha/decode.h"
 
+#include "header_layout.h"
+
 namespace lha {
 namespace {
 
-bool method_shape(const uint8_t* p) { return p[0] != 0 && p[2] == '-' && (p[3] == 'l' || p[3] == 'p') && p[6] == '-'; }
+using namespace layout;
 
-bool plausible(const uint8_t* p) { return method_shape(p) && p[20] <= 3; }
+// The method's five bytes: "-l??-" or "-p??-" (LHarc, LArc, PMarc).
+bool method_shape(const uint8_t* p)
+{
+    const uint8_t* m = p + kMethod;
+    return p[0] != 0 && m[0] == '-' && (m[1] == 'l' || m[1] == 'p') && m[4] == '-';
+}
+
+bool plausible(const uint8_t* p) { return method_shape(p) && p[kLevel] <= 3; }
 
 // One damaged byte of the method id or level (a flipped bit) must not turn
 // the first member into a "prefix" whose archive is searched for behind it:
@@ -24,29 +33,31 @@ bool near_shape(const uint8_t* p)
 {
     if (p[0] == 0)
         return false;
-    const int marks = (p[2] == '-') + (p[3] == 'l' || p[3] == 'p') + (p[4] == 'h' || p[4] == 'z' || p[4] == 'm') +
-                      (p[6] == '-') + (p[20] <= 3);
+    const uint8_t* m = p + kMethod;
+    const int marks = (m[0] == '-') + (m[1] == 'l' || m[1] == 'p') + (m[2] == 'h' || m[2] == 'z' || m[2] == 'm') +
+                      (m[4] == '-') + (p[kLevel] <= 3);
     return marks >= 4;
 }
 
 bool verifies(ByteSource& src, uint64_t at, uint8_t* buf, MemberHeader* h)
 {
     const int64_t got = src.read_at(at, buf, kMaxHeaderBytes);
-    if (got < 22)
+    if (got < static_cast<int64_t>(kCommonBytes))
         return false;
     if (parse_header(buf, static_cast<size_t>(got), at, *h) != Status::Ok)
         return false;
-    if (h->level >= 1 && buf[19] != 0x20)
+    if (h->level >= 1 && buf[kAttribute] != kReserved)
         return false;
     if (h->level >= 2) {
         // Demand the CRC record: parse_header accepts its absence.
         bool has_crc = false;
         const unsigned sz = h->level == 2 ? 2 : 4;
-        size_t pos = h->level == 2 ? 26 : 32;
-        uint32_t size = sz == 2 ? (buf[24] | (buf[25] << 8))
-                                : (buf[28] | (buf[29] << 8) | (buf[30] << 16) | (static_cast<uint32_t>(buf[31]) << 24));
+        size_t pos = h->level == 2 ? kLevel2Base : kLevel3Base;
+        const uint8_t* f = buf + (sz == 2 ? kFirstRecordSize : kLevel3FirstRecordSize);
+        uint32_t size = sz == 2 ? (f[0] | (f[1] << 8))
+                                : (f[0] | (f[1] << 8) | (f[2] << 16) | (static_cast<uint32_t>(f[3]) << 24));
         while (size != 0 && pos + size <= h->header_size) {
-            if (buf[pos] == 0x00)
+            if (buf[pos] == kRecordCrc)
                 has_crc = true;
             pos += size;
             size = sz == 2 ? (buf[pos - 2] | (buf[pos - 1] << 8))
@@ -72,7 +83,10 @@ Status find_archive(ByteSource& src, uint64_t limit, uint64_t& offset)
     {
         const int64_t got = src.read_at(0, scratch, kMaxHeaderBytes);
         // A file cut inside its first header still has the shape.
-        if ((got >= 22 && (plausible(scratch) || near_shape(scratch))) || (got >= 7 && got < 22 && method_shape(scratch))) {
+        const int64_t common = static_cast<int64_t>(kCommonBytes);
+        const int64_t shape = static_cast<int64_t>(kMethod + kMethodBytes);
+        if ((got >= common && (plausible(scratch) || near_shape(scratch))) ||
+            (got >= shape && got < common && method_shape(scratch))) {
             offset = 0;
             const Status s = parse_header(scratch, static_cast<size_t>(got), 0, h);
             if (s == Status::Ok && !plausible(scratch))
@@ -83,10 +97,10 @@ Status find_archive(ByteSource& src, uint64_t limit, uint64_t& offset)
     uint64_t base = 0;
     while (base < limit) {
         const int64_t got = src.read_at(base, chunk, sizeof chunk);
-        if (got < 22)
+        if (got < static_cast<int64_t>(kCommonBytes))
             break;
         const size_t n = static_cast<size_t>(got);
-        const size_t last = n - 21;   // candidates whose 22 bytes are in the chunk
+        const size_t last = n - (kCommonBytes - 1);   // candidates whose common bytes are in the chunk
         for (size_t i = 0; i < last && base + i < limit; ++i) {
             if (plausible(chunk + i) && verifies(src, base + i, scratch, &h)) {
                 offset = base + i;

@@ -11,6 +11,8 @@
 // a comment after a NUL in a level-0 name, LHMelt's 3-byte CRC record.
 #include "lha/decode.h"
 
+#include "header_layout.h"
+
 #include <stddef.h>
 #include <string.h>
 
@@ -209,6 +211,184 @@ void put_unicode(MemberHeader& h, const Extensions& e, bool& overflow)
     }
 }
 
+// One header being parsed: the bytes, what is known so far, and what the
+// level's function leaves for the common end.
+struct Parse {
+    const uint8_t* buf;
+    size_t n;
+    MemberHeader& h;
+    Extensions e;
+    PathBuilder path;
+    size_t total = 0;       // header bytes
+    uint64_t packed = 0;    // data bytes
+};
+
+// What levels 0 and 1 share: the base header of `base` bytes under its
+// 8-bit checksum, the name's length `nl` and the MS-DOS time.
+Status parse_small_base(Parse& p, size_t& base, size_t& nl)
+{
+    base = p.buf[layout::kSmallSize] + size_t{2};
+    if (p.n < base)
+        return Status::Truncated;
+    uint8_t sum = 0;
+    for (size_t i = layout::kSumFrom; i < base; ++i)
+        sum = static_cast<uint8_t>(sum + p.buf[i]);
+    if (sum != p.buf[layout::kChecksum])
+        return Status::BadHeaderChecksum;
+    nl = p.buf[layout::kNameLength];
+    p.h.mtime = dos_time_to_unix(u32(p.buf + layout::kTime));
+    p.h.mtime_is_local = true;
+    return Status::Ok;
+}
+
+// Records 0x02 and 0x01 (level 1 falls back on its base name).
+void take_record_path(Parse& p)
+{
+    if (p.e.has_dir)
+        p.path.add_dir(p.e.dir, p.e.dir_len);
+    if (p.e.has_name)
+        p.path.add_raw(p.e.name, p.e.name_len);
+}
+
+Status parse_level0(Parse& p, size_t base, size_t nl)
+{
+    const uint8_t* buf = p.buf;
+    if (layout::level0_area(nl) > base)
+        return Status::BadHeader;
+    p.h.attributes = buf[layout::kAttribute];
+    p.path.add_legacy(buf + layout::kName, nl);
+    p.h.has_crc = true;
+    p.h.crc = u16(buf + layout::data_crc_after(nl));
+    const uint8_t* x = buf + layout::level0_area(nl);
+    if (base - layout::level0_area(nl) >= layout::kUnixAreaBytes && x[0] == 'U') {   // LHa for UNIX
+        p.h.mtime = u32(x + layout::kUnixAreaTime);
+        p.h.mtime_is_local = false;
+        p.h.unix_mode = u16(x + layout::kUnixAreaMode);
+    }
+    p.total = base;
+    return Status::Ok;
+}
+
+Status parse_level1(Parse& p, size_t base, size_t nl)
+{
+    const uint8_t* buf = p.buf;
+    if (layout::level1_base(nl) > base)
+        return Status::BadHeader;
+    p.h.has_crc = true;
+    p.h.crc = u16(buf + layout::data_crc_after(nl));
+    p.h.os_id = buf[layout::level1_os_id(nl)];
+    size_t end = 0;
+    if (const Status s = walk_extensions(buf, p.n, base, u16(buf + base - 2), 2, p.e, end); s != Status::Ok)
+        return s;
+    // The packed size counts the records too (record 0x42 does not).
+    const uint64_t records = end - base;
+    if (!p.e.has_sizes64) {
+        if (p.packed < records)
+            return Status::BadHeader;
+        p.packed -= records;
+    }
+    p.total = end;
+    take_record_path(p);
+    if (!p.e.has_name)
+        p.path.add_legacy(buf + layout::kName, nl);
+    return Status::Ok;
+}
+
+// Levels 2 and 3 share the fields after the level byte: the Unix time, the
+// data's CRC and the OS ID.
+void take_wide_base(Parse& p)
+{
+    p.h.mtime = u32(p.buf + layout::kTime);
+    p.h.has_crc = true;
+    p.h.crc = u16(p.buf + layout::kDataCrc);
+    p.h.os_id = p.buf[layout::kOsId];
+}
+
+Status parse_level2(Parse& p)
+{
+    const uint8_t* buf = p.buf;
+    p.total = u16(buf + layout::kTotalSize);
+    if (p.n < layout::kLevel2Base)
+        return Status::Truncated;
+    take_wide_base(p);
+    size_t end = 0;
+    const Status s =
+        walk_extensions(buf, p.n, layout::kLevel2Base, u16(buf + layout::kFirstRecordSize), 2, p.e, end);
+    if (s != Status::Ok)
+        return s;
+    if (p.total < end)          // OS-9/68K writes the size two bytes short
+        p.total = end;
+    if (p.total > p.n)
+        return Status::Truncated;
+    if (p.total > end + 1)      // more than one padding byte: not a header we understand
+        return Status::BadHeader;
+    take_record_path(p);
+    return Status::Ok;
+}
+
+Status parse_level3(Parse& p)
+{
+    const uint8_t* buf = p.buf;
+    if (u16(buf + layout::kSizeWidth) != 4)
+        return Status::BadHeader;
+    if (p.n < layout::kLevel3Base)
+        return Status::Truncated;
+    take_wide_base(p);
+    const uint32_t declared = u32(buf + layout::kLevel3TotalSize);
+    if (declared > kMaxHeaderBytes || declared < layout::kLevel3Base)
+        return Status::BadHeader;
+    size_t end = 0;
+    const Status s =
+        walk_extensions(buf, p.n, layout::kLevel3Base, u32(buf + layout::kLevel3FirstRecordSize), 4, p.e, end);
+    if (s != Status::Ok)
+        return s;
+    p.total = declared < end ? end : declared;
+    if (p.total > p.n)
+        return Status::Truncated;
+    take_record_path(p);
+    return Status::Ok;
+}
+
+// What the records of levels 1-3 say beyond the path, once the header CRC
+// holds.
+Status take_records(Parse& p)
+{
+    if (const Status s = check_header_crc(p.buf, p.total, p.e); s != Status::Ok)
+        return s;
+    MemberHeader& h = p.h;
+    const Extensions& e = p.e;
+    if (e.has_attr) h.attributes = e.attr;
+    if (e.has_mode) h.unix_mode = e.mode;
+    h.codepage = e.codepage;
+    if (e.has_sizes64) {
+        h.original_size = e.original64;
+        p.packed = e.packed64;
+    }
+    if (h.level == 1) {
+        if (e.has_unix_time) { h.mtime = e.unix_time; h.mtime_is_local = false; }
+        else if (e.has_filetime) { h.mtime = e.filetime_unix; h.mtime_is_local = false; }
+    }
+    put_unicode(h, e, p.path.overflow);
+    return Status::Ok;
+}
+
+// The fields every level shares: the method and the level.
+Status take_common(const uint8_t* buf, MemberHeader& h)
+{
+    memcpy(h.method_id, buf + layout::kMethod, layout::kMethodBytes);
+    h.method_id[layout::kMethodBytes] = 0;
+    for (size_t i = 0; i < layout::kMethodBytes; ++i)
+        if (static_cast<uint8_t>(h.method_id[i]) < 0x20 || static_cast<uint8_t>(h.method_id[i]) >= 0x7F)
+            return Status::BadHeader;
+    if (h.method_id[0] != '-' || h.method_id[4] != '-')
+        return Status::BadHeader;
+    h.method = method_from_id(h.method_id);
+    h.level = buf[layout::kLevel];
+    h.attributes = kAttrArchive;
+    h.original_size = u32(buf + layout::kOriginalSize);
+    return Status::Ok;
+}
+
 }  // namespace
 
 Status parse_header(const uint8_t* buf, size_t n, uint64_t offset, MemberHeader& h)
@@ -224,161 +404,38 @@ Status parse_header(const uint8_t* buf, size_t n, uint64_t offset, MemberHeader&
         return Status::Truncated;
     if (buf[0] == 0)
         return Status::EndOfArchive;
-    if (n < 22)
+    if (n < layout::kCommonBytes)
         return Status::Truncated;
     h.header_offset = offset;
-    memcpy(h.method_id, buf + 2, 5);
-    h.method_id[5] = 0;
-    for (int i = 0; i < 5; ++i)
-        if (static_cast<uint8_t>(h.method_id[i]) < 0x20 || static_cast<uint8_t>(h.method_id[i]) >= 0x7F)
-            return Status::BadHeader;
-    if (h.method_id[0] != '-' || h.method_id[4] != '-')
-        return Status::BadHeader;
-    h.method = method_from_id(h.method_id);
-    h.level = buf[20];
-    h.attributes = kAttrArchive;
+    if (const Status s = take_common(buf, h); s != Status::Ok)
+        return s;
 
-    Extensions e;
-    PathBuilder path{h};
-    size_t total = 0;
-    uint64_t packed = u32(buf + 7);
-    h.original_size = u32(buf + 11);
-
+    Parse p{buf, n, h, {}, PathBuilder{h}};
+    p.packed = u32(buf + layout::kPackedSize);
+    Status s;
+    size_t base = 0, nl = 0;
     switch (h.level) {
     case 0:
-    case 1: {
-        const size_t hs = buf[0];
-        const size_t base = hs + 2;
-        if (n < base)
-            return Status::Truncated;
-        uint8_t sum = 0;
-        for (size_t i = 2; i < base; ++i)
-            sum = static_cast<uint8_t>(sum + buf[i]);
-        if (sum != buf[1])
-            return Status::BadHeaderChecksum;
-        const size_t nl = buf[21];
-        const uint32_t dos = u32(buf + 15);
-        h.mtime = dos_time_to_unix(dos);
-        h.mtime_is_local = true;
-        if (h.level == 0) {
-            if (22 + nl > base)
-                return Status::BadHeader;
-            h.attributes = buf[19];
-            path.add_legacy(buf + 22, nl);
-            if (24 + nl <= base) {
-                h.has_crc = true;
-                h.crc = u16(buf + 22 + nl);
-                const uint8_t* x = buf + 24 + nl;
-                const size_t xl = base - 24 - nl;
-                if (xl >= 12 && x[0] == 'U') {   // LHa for UNIX area
-                    h.mtime = u32(x + 2);
-                    h.mtime_is_local = false;
-                    h.unix_mode = u16(x + 6);
-                }
-            }
-            total = base;
-        } else {
-            if (25 + nl + 2 > base)
-                return Status::BadHeader;
-            h.has_crc = true;
-            h.crc = u16(buf + 22 + nl);
-            h.os_id = buf[24 + nl];
-            size_t end = 0;
-            const Status s = walk_extensions(buf, n, base, u16(buf + base - 2), 2, e, end);
-            if (s != Status::Ok)
-                return s;
-            const uint64_t ext_total = end - base;
-            if (e.has_sizes64) {
-                packed = e.packed64;
-            } else {
-                if (packed < ext_total)
-                    return Status::BadHeader;
-                packed -= ext_total;
-            }
-            total = end;
-            if (e.has_dir)
-                path.add_dir(e.dir, e.dir_len);
-            if (e.has_name)
-                path.add_raw(e.name, e.name_len);
-            else
-                path.add_legacy(buf + 22, nl);
-        }
+    case 1:
+        s = parse_small_base(p, base, nl);
+        if (s == Status::Ok)
+            s = h.level == 0 ? parse_level0(p, base, nl) : parse_level1(p, base, nl);
         break;
+    case 2: s = parse_level2(p); break;
+    case 3: s = parse_level3(p); break;
+    default: s = Status::BadHeader; break;
     }
-    case 2: {
-        total = u16(buf);
-        if (n < 26)
-            return Status::Truncated;
-        h.mtime = u32(buf + 15);
-        h.has_crc = true;
-        h.crc = u16(buf + 21);
-        h.os_id = buf[23];
-        size_t end = 0;
-        const Status s = walk_extensions(buf, n, 26, u16(buf + 24), 2, e, end);
-        if (s != Status::Ok)
-            return s;
-        if (total < end)          // OS-9/68K writes the size two bytes short
-            total = end;
-        if (total > n)
-            return Status::Truncated;
-        if (total > end + 1)      // more than one padding byte: not a header we understand
-            return Status::BadHeader;
-        if (e.has_sizes64) {
-            packed = e.packed64;
-        }
-        if (e.has_dir) path.add_dir(e.dir, e.dir_len);
-        if (e.has_name) path.add_raw(e.name, e.name_len);
-        break;
-    }
-    case 3: {
-        if (u16(buf) != 4)
-            return Status::BadHeader;
-        if (n < 32)
-            return Status::Truncated;
-        h.mtime = u32(buf + 15);
-        h.has_crc = true;
-        h.crc = u16(buf + 21);
-        h.os_id = buf[23];
-        const uint32_t declared = u32(buf + 24);
-        if (declared > kMaxHeaderBytes || declared < 32)
-            return Status::BadHeader;
-        size_t end = 0;
-        const Status s = walk_extensions(buf, n, 32, u32(buf + 28), 4, e, end);
-        if (s != Status::Ok)
-            return s;
-        total = declared < end ? end : declared;
-        if (total > n)
-            return Status::Truncated;
-        if (e.has_sizes64) packed = e.packed64;
-        if (e.has_dir) path.add_dir(e.dir, e.dir_len);
-        if (e.has_name) path.add_raw(e.name, e.name_len);
-        break;
-    }
-    default:
-        return Status::BadHeader;
-    }
-
-    if (h.level >= 1) {
-        const Status s = check_header_crc(buf, total, e);
-        if (s != Status::Ok)
-            return s;
-        if (e.has_attr) h.attributes = e.attr;
-        if (e.has_mode) h.unix_mode = e.mode;
-        h.codepage = e.codepage;
-        if (e.has_sizes64) h.original_size = e.original64;
-        if (h.level == 1) {
-            if (e.has_unix_time) { h.mtime = e.unix_time; h.mtime_is_local = false; }
-            else if (e.has_filetime) { h.mtime = e.filetime_unix; h.mtime_is_local = false; }
-        }
-        put_unicode(h, e, path.overflow);
-    }
-    if (path.overflow)
+    if (s == Status::Ok && h.level >= 1)
+        s = take_records(p);
+    if (s != Status::Ok)
+        return s;
+    if (p.path.overflow)
         return Status::NameTooLong;
     h.path[h.path_len] = 0;
     h.wpath[h.wpath_len] = 0;
-    h.packed_size = packed;
-    h.header_size = static_cast<uint32_t>(total);
-    h.data_offset = offset + total;
+    h.packed_size = p.packed;
+    h.header_size = static_cast<uint32_t>(p.total);
+    h.data_offset = offset + p.total;
     return Status::Ok;
 }
 

@@ -28,6 +28,8 @@ namespace {
 constexpr size_t kWindow = size_t{1} << 16;      // the largest window (-lh7-)
 constexpr size_t kOutBuf = kWindow + (size_t{1} << 17);
 constexpr size_t kInBuf = size_t{1} << 15;
+constexpr size_t kFlushAt = kOutBuf - 256;   // output flushed from here; a match ends within the slack
+static_assert(kFlushAt - kWindow >= kWindow, "a flush passes on more than a window");
 constexpr unsigned kCBits = 12, kPTBits = 8;
 constexpr uint16_t kHole = 0xFFFF;
 constexpr unsigned kLong = 31;   // length field meaning "longer than the table"
@@ -274,6 +276,138 @@ bool read_c(Bits& b, State& s)
     return build(s.c_len, kNC, kCBits, s.c_fast, s.c_sorted, s.c_h);
 }
 
+// One member being decoded: the steps of LzhDecoder::decode().
+//
+// The output buffer keeps the last 64 KiB as history. Before the member's
+// first byte the history reads as spaces, as in the LHA family; since
+// streams rarely reach there (ours never do), those spaces are written only
+// when a match first reaches below what is valid (`blank_`): a member that
+// stays within its own output costs no clearing of the window.
+class Member {
+public:
+    Member(State& s, ByteSource& src, uint64_t offset, uint64_t packed_size, uint64_t original_size, ByteSink& sink)
+        : s_(s), b_(src, offset, packed_size, s.in), sink_(sink), remaining_(original_size)
+    {
+    }
+    Status run(const MethodParams& mp);
+    uint16_t crc() const { return crc_; }
+
+private:
+    Status read_tables(const MethodParams& mp);
+    Status decode_symbols();
+    bool flush(bool keep_history);
+
+    State& s_;
+    Bits b_;
+    ByteSink& sink_;
+    uint64_t remaining_;
+    size_t pos_ = kWindow, flushed_ = kWindow;
+    size_t blank_ = kWindow;   // out[blank_, pos_) is output or spaces
+    unsigned block_left_ = 0;
+    uint16_t crc_ = 0;
+};
+
+// A block's header: its symbol count, then the T, C and P tables.
+Status Member::read_tables(const MethodParams& mp)
+{
+    if (b_.overrun() || b_.failed())
+        return b_.overrun_status();
+    block_left_ = b_.get(16);
+    if (block_left_ == 0)
+        return Status::BadData;
+    if (!read_pt(b_, kNT, 5, 3, s_.t_len, s_.t_fast, s_.t_sorted, s_.t_h) || !read_c(b_, s_) ||
+        !read_pt(b_, mp.np, mp.pbit, -1, s_.p_len, s_.p_fast, s_.p_sorted, s_.p_h))
+        return Status::BadData;
+    return b_.overrun() ? b_.overrun_status() : Status::Ok;
+}
+
+// Symbols until the block, the member or the output piece ends.
+Status Member::decode_symbols()
+{
+    uint8_t* const out = s_.out;
+    while (block_left_ > 0 && remaining_ > 0 && pos_ < kFlushAt) {
+        --block_left_;
+        if (b_.have() < 40)
+            b_.refill();
+        int c;
+        const uint16_t e = s_.c_fast[b_.peek(kCBits)];
+        if ((e & 31) != kLong && e != kHole) {
+            b_.skip(e & 31);
+            c = e >> 5;
+        } else {
+            c = decode_sym(b_, s_.c_fast, kCBits, s_.c_sorted, s_.c_h);
+            if (c < 0)
+                return Status::BadData;
+        }
+        if (c < static_cast<int>(kFirstLengthCode)) {
+            out[pos_++] = static_cast<uint8_t>(c);
+            --remaining_;
+            continue;
+        }
+        unsigned len = match_length(static_cast<unsigned>(c));
+        const int slot = decode_sym(b_, s_.p_fast, kPTBits, s_.p_sorted, s_.p_h);
+        if (slot < 0)
+            return Status::BadData;
+        const size_t dist = (slot <= 1 ? static_cast<size_t>(slot)
+                                       : ((size_t{1} << (slot - 1)) | b_.get(static_cast<unsigned>(slot - 1)))) + 1;
+        if (len > remaining_)   // lenient like other readers: clip the last match
+            len = static_cast<unsigned>(remaining_);
+        uint8_t* d = out + pos_;
+        const uint8_t* from = d - dist;
+        if (from < out + blank_) {   // before the first byte: spaces
+            const size_t at = static_cast<size_t>(from - out);
+            memset(out + at, ' ', blank_ - at);
+            blank_ = at;
+        }
+        if (dist >= 8) {
+            for (unsigned i = 0; i < len; i += 8)
+                memcpy(d + i, from + i, 8);
+        } else {
+            for (unsigned i = 0; i < len; ++i)
+                d[i] = from[i];
+        }
+        pos_ += len;
+        remaining_ -= len;
+    }
+    if (b_.overrun())
+        return b_.overrun_status();
+    if (pos_ >= kFlushAt && !flush(true))
+        return Status::WriteError;
+    return Status::Ok;
+}
+
+// Hands the output since the last time to the sink; with `keep_history`,
+// moves its last 64 KiB to the front as the next piece's history.
+bool Member::flush(bool keep_history)
+{
+    uint8_t* const out = s_.out;
+    const size_t n = pos_ - flushed_;
+    crc_ = crc16_update(crc_, out + flushed_, n);
+    if (n && !sink_.write(out + flushed_, n))
+        return false;
+    if (keep_history) {
+        memmove(out, out + pos_ - kWindow, kWindow);
+        blank_ = 0;   // a piece is longer than the window: the history is all output now
+        pos_ = flushed_ = kWindow;
+    }
+    return true;
+}
+
+Status Member::run(const MethodParams& mp)
+{
+    while (remaining_ > 0) {
+        if (block_left_ == 0) {
+            if (const Status st = read_tables(mp); st != Status::Ok)
+                return st;
+        }
+        if (const Status st = decode_symbols(); st != Status::Ok)
+            return st;
+    }
+    if (b_.overrun())
+        return b_.overrun_status();
+    return flush(false) ? Status::Ok : Status::WriteError;
+}
+
 }  // namespace
 
 Status LzhDecoder::decode(Method method, ByteSource& src, uint64_t offset, uint64_t packed_size,
@@ -282,93 +416,13 @@ Status LzhDecoder::decode(Method method, ByteSource& src, uint64_t offset, uint6
     const MethodParams* mp = method_params(method);
     if (!mp)
         return Status::UnsupportedMethod;
-    State& s = *reinterpret_cast<State*>(storage_);
-    Bits b(src, offset, packed_size, s.in);
-    const unsigned np = mp->np;
     static_assert(kMaxNP <= 32);
-
-    memset(s.out, ' ', kWindow);   // history before the start reads as spaces
-    uint8_t* const out = s.out;
-    size_t pos = kWindow, flushed = kWindow;
-    const size_t flush_at = kOutBuf - 256;
-    uint16_t crc = 0;
-    uint64_t remaining = original_size;
-    unsigned block_left = 0;
-
-    auto flush = [&]() -> bool {
-        const size_t n = pos - flushed;
-        crc = crc16_update(crc, out + flushed, n);
-        if (n && !sink.write(out + flushed, n))
-            return false;
-        memmove(out, out + pos - kWindow, kWindow);
-        pos = flushed = kWindow;
-        return true;
-    };
-
-    while (remaining > 0) {
-        if (block_left == 0) {
-            if (b.overrun() || b.failed())
-                return b.overrun_status();
-            block_left = b.get(16);
-            if (block_left == 0)
-                return Status::BadData;
-            if (!read_pt(b, kNT, 5, 3, s.t_len, s.t_fast, s.t_sorted, s.t_h) || !read_c(b, s) ||
-                !read_pt(b, np, mp->pbit, -1, s.p_len, s.p_fast, s.p_sorted, s.p_h))
-                return Status::BadData;
-            if (b.overrun())
-                return b.overrun_status();
-        }
-        // Symbols until the block or the output piece ends.
-        while (block_left > 0 && remaining > 0 && pos < flush_at) {
-            --block_left;
-            if (b.have() < 40)
-                b.refill();
-            int c;
-            const uint16_t e = s.c_fast[b.peek(kCBits)];
-            if ((e & 31) != kLong && e != kHole) {
-                b.skip(e & 31);
-                c = e >> 5;
-            } else {
-                c = decode_sym(b, s.c_fast, kCBits, s.c_sorted, s.c_h);
-                if (c < 0)
-                    return Status::BadData;
-            }
-            if (c < static_cast<int>(kFirstLengthCode)) {
-                out[pos++] = static_cast<uint8_t>(c);
-                --remaining;
-                continue;
-            }
-            unsigned len = match_length(static_cast<unsigned>(c));
-            const int slot = decode_sym(b, s.p_fast, kPTBits, s.p_sorted, s.p_h);
-            if (slot < 0)
-                return Status::BadData;
-            const size_t dist = (slot <= 1 ? static_cast<size_t>(slot)
-                                           : ((size_t{1} << (slot - 1)) | b.get(static_cast<unsigned>(slot - 1)))) + 1;
-            if (len > remaining)   // lenient like other readers: clip the last match
-                len = static_cast<unsigned>(remaining);
-            uint8_t* d = out + pos;
-            const uint8_t* from = d - dist;
-            if (dist >= 8) {
-                for (unsigned i = 0; i < len; i += 8)
-                    memcpy(d + i, from + i, 8);
-            } else {
-                for (unsigned i = 0; i < len; ++i)
-                    d[i] = from[i];
-            }
-            pos += len;
-            remaining -= len;
-        }
-        if (b.overrun())
-            return b.overrun_status();
-        if (pos >= flush_at && !flush())
-            return Status::WriteError;
-    }
-    if (b.overrun())
-        return b.overrun_status();
-    if (!flush())
-        return Status::WriteError;
-    *crc_out = crc;
-    return Status::Ok;
+    State& s = *reinterpret_cast<State*>(storage_);
+    Member m(s, src, offset, packed_size, original_size, sink);
+    const Status st = m.run(*mp);
+    if (st == Status::Ok)
+        *crc_out = m.crc();
+    return st;
 }
 
 }  // namespace lha

@@ -96,6 +96,21 @@ void write_pt_table(BitWriter& bw, const uint8_t* len, unsigned n, bool special)
     }
 }
 
+unsigned pbit_of(unsigned np) { return np > 14 ? 5 : 4; }
+
+uint64_t p_table_bits(const BlockPlan& plan, unsigned np)
+{
+    if (plan.single_p >= 0)
+        return 2 * pbit_of(np);
+    return pbit_of(np) + pt_table_bits(plan.p_len, plan.n_p, false);
+}
+
+// bsdtar (libarchive 3.6) fails on a member whose stream ends less than
+// about 22 bits after its last T table (seen with -lh5- blocks of one or
+// two symbols); the margin above that is free, as it only ever touches
+// the last block of a member.
+constexpr uint64_t kLastBlockTailBits = 32;
+
 }  // namespace
 
 void plan_block(const BlockFreq& f, unsigned np, BlockPlan& plan)
@@ -131,25 +146,24 @@ void plan_block(const BlockFreq& f, unsigned np, BlockPlan& plan)
     unsigned t_used = 0, t_only = 0;
     for (unsigned i = 0; i < kNT; ++i)
         if (tf[i]) { ++t_used; t_only = i; }
-    plan.single_t = t_used <= 1 ? static_cast<int>(t_only) : -1;
+    if (t_used == 1) {
+        // The one-value form (n_T = 0) is misread by bsdtar after some
+        // blocks: pair the value with a dummy, as for the C table.
+        plan.t_len[t_only] = 1;
+        plan.t_len[t_only == 0 ? 1 : 0] = 1;
+    }
+
+    plan.n_p = plan.single_p >= 0 ? 0 : trimmed(plan.p_len, np);
 
     uint64_t bits = 16;
     // T table
-    if (plan.single_t >= 0) {
-        bits += 10;
-    } else {
-        bits += 5 + pt_table_bits(plan.t_len, trimmed(plan.t_len, kNT), true);
-    }
+    bits += 5 + pt_table_bits(plan.t_len, trimmed(plan.t_len, kNT), true);
+    plan.head_bits = bits;
     // C table
     bits += 9;
     for (unsigned i = 0; i < seq.n; ++i)
-        bits += (plan.single_t >= 0 ? 0 : plan.t_len[seq.tok[i]]) + extra_bits_of(seq.tok[i]);
-    // P table
-    const unsigned pbit = np > 14 ? 5 : 4;
-    if (plan.single_p >= 0)
-        bits += 2 * pbit;
-    else
-        bits += pbit + pt_table_bits(plan.p_len, trimmed(plan.p_len, np), false);
+        bits += plan.t_len[seq.tok[i]] + extra_bits_of(seq.tok[i]);
+    bits += p_table_bits(plan, np);
     // Symbols
     for (unsigned w = 0; w < BlockFreq::kUsedWords; ++w) {
         for (uint64_t u = f.c_used[w]; u != 0; u &= u - 1) {
@@ -162,6 +176,29 @@ void plan_block(const BlockFreq& f, unsigned np, BlockPlan& plan)
     plan.bits = bits;
 }
 
+void plan_last_block(const BlockFreq& f, unsigned np, BlockPlan& plan)
+{
+    plan_block(f, np, plan);
+    if (plan.bits - plan.head_bits >= kLastBlockTailBits)
+        return;
+    // Lengthen the P table, which only adds bits after the T table: the
+    // one-value form becomes that value and a dummy (each match then spends
+    // a bit on its slot), and zero lengths are sent at its end.
+    uint64_t rest = plan.bits - p_table_bits(plan, np);
+    if (plan.single_p >= 0) {
+        const unsigned only = static_cast<unsigned>(plan.single_p);
+        plan.p_len[only] = 1;
+        plan.p_len[only == 0 ? 1 : 0] = 1;
+        plan.single_p = -1;
+        plan.n_p = trimmed(plan.p_len, np);
+        for (unsigned s = 0; s < np; ++s)
+            rest += f.p[s];
+    }
+    while (plan.n_p < np && rest + p_table_bits(plan, np) - plan.head_bits < kLastBlockTailBits)
+        ++plan.n_p;
+    plan.bits = rest + p_table_bits(plan, np);
+}
+
 void write_block(const BlockPlan& plan, unsigned np, unsigned pbit, const Token* tokens, size_t n, BitWriter& bw)
 {
     bw.put(static_cast<uint32_t>(n), 16);
@@ -169,18 +206,12 @@ void write_block(const BlockPlan& plan, unsigned np, unsigned pbit, const Token*
     t_sequence(plan.c_len, plan.n_c, seq);
     uint16_t t_code[kNT];
     canonical_codes(plan.t_len, kNT, t_code);
-    if (plan.single_t >= 0) {
-        bw.put(0, 5);
-        bw.put(static_cast<uint32_t>(plan.single_t), 5);
-    } else {
-        const unsigned nt = trimmed(plan.t_len, kNT);
-        bw.put(nt, 5);
-        write_pt_table(bw, plan.t_len, nt, true);
-    }
+    const unsigned nt = trimmed(plan.t_len, kNT);
+    bw.put(nt, 5);
+    write_pt_table(bw, plan.t_len, nt, true);
     bw.put(plan.n_c, 9);
     for (unsigned i = 0; i < seq.n; ++i) {
-        if (plan.single_t < 0)
-            bw.put(t_code[seq.tok[i]], plan.t_len[seq.tok[i]]);
+        bw.put(t_code[seq.tok[i]], plan.t_len[seq.tok[i]]);
         if (const unsigned e = extra_bits_of(seq.tok[i]))
             bw.put(seq.extra[i], e);
     }
@@ -188,9 +219,8 @@ void write_block(const BlockPlan& plan, unsigned np, unsigned pbit, const Token*
         bw.put(0, pbit);
         bw.put(static_cast<uint32_t>(plan.single_p), pbit);
     } else {
-        const unsigned nn = trimmed(plan.p_len, np);
-        bw.put(nn, pbit);
-        write_pt_table(bw, plan.p_len, nn, false);
+        bw.put(plan.n_p, pbit);
+        write_pt_table(bw, plan.p_len, plan.n_p, false);
     }
     uint16_t c_code[kNC], p_code[kMaxNP];
     canonical_codes(plan.c_len, kNC, c_code);

@@ -49,14 +49,18 @@ struct BlockPlan {
     uint8_t p_len[kMaxNP];
     uint8_t t_len[kNT];
     unsigned n_c = 0;             // C lengths sent (trailing zeros dropped)
-    int single_t = -1;            // >= 0: the T table is that one value
     int single_p = -1;            // >= 0: the P table is that one value
+    unsigned n_p = 0;             // P lengths sent otherwise (trailing zeros may be sent)
+    uint64_t head_bits = 0;       // the block size field and the T table
     uint64_t bits = 0;            // exact size of the whole block
 };
 
 // Chooses the tables for `f` (with np position slots) and computes the exact
 // bit count of the block: header, tables, symbols and extra bits.
 void plan_block(const BlockFreq& f, unsigned np, BlockPlan& plan);
+// The same for the block that ends a member, in a form every reader takes
+// however short it is.
+void plan_last_block(const BlockFreq& f, unsigned np, BlockPlan& plan);
 
 // Writes one block: header, tables, then `tokens`.
 class BitWriter;

@@ -102,7 +102,7 @@ void SegmentEncoder::split_blocks(unsigned np, unsigned piece)
 {
     // Pieces of `piece` tokens, merged best-gain-first while that saves
     // bits; a merge unlinks the right piece from the list.
-    std::vector<Piece>& pieces = pieces_;
+    PartArray<Piece>& pieces = pieces_;
     pieces.clear();
     for (size_t s = 0; s < tokens_.size(); s += piece) {
         Piece& p = pieces.emplace_back();
@@ -227,7 +227,7 @@ void SegmentEncoder::prices_of_blocks(unsigned np, size_t n, std::vector<Prices>
 }
 
 void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist,
-                            size_t end, EncodedSegment& out, size_t part_bytes)
+                            size_t end, bool ends_member, EncodedSegment& out, size_t part_bytes)
 {
     // One match finder for the whole segment (history inserted once); the
     // parse works on parts of part_bytes to bound its memory.
@@ -236,17 +236,19 @@ void SegmentEncoder::encode(const MethodParams& mp, const EncoderLevel& level, c
     for (size_t i = 0; i < hist; ++i)
         mf_.skip(buf, i, end);
     out.bytes.clear();
-    out.bytes.reserve((end - hist) / 2 + 64);
+    // Room for the worst case at once: a buffer grown by doubling would
+    // touch its old and new blocks, and keep the larger for the next segment.
+    out.bytes.reserve(end - hist + (end - hist) / 8 + 4096);
     BitWriter bw(out.bytes);
     part_bytes = std::max<size_t>(part_bytes, 1);
     for (size_t part = hist; part < end; part += part_bytes)
-        encode_part(mp, level, buf, part, std::min(end, part + part_bytes), end, bw);
+        encode_part(mp, level, buf, part, std::min(end, part + part_bytes), end, ends_member, bw);
     out.bits = bw.bits();
     bw.flush();
 }
 
 void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start,
-                                 size_t stop, size_t end, BitWriter& bw)
+                                 size_t stop, size_t end, bool ends_member, BitWriter& bw)
 {
     const size_t n = stop - start;
     const size_t hist = start;
@@ -257,13 +259,16 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
     // 1. Matches (never reaching past the part: its parse ends there). The
     // finder sees the segment's real end, so its tree stays ordered across
     // parts; `stop` only clamps the reported lengths.
-    // The finder writes straight into matches_, whose size is only ever
-    // grown: it is the capacity, `count` the matches of this part.
+    // The finder writes straight into matches_, the arena's last array
+    // while it grows: `count` is what this part holds.
+    arena_.start();
+    match_at_.lay_out(n + 1);
     match_at_.assign(n + 1, 0);
+    matches_.lay_out(kMaxMatch);
     uint32_t count = 0;
     for (size_t i = 0; i < n;) {
-        if (matches_.size() < count + kMaxMatch)
-            matches_.resize(std::max(matches_.size() * 2, size_t{count} + kMaxMatch));
+        if (matches_.capacity() < count + kMaxMatch)
+            matches_.grow_to(std::max(matches_.capacity() * 2, size_t{count} + kMaxMatch));
         match_at_[i] = count;
         Match* const found = matches_.data() + count;
         const unsigned k = mf_.find(buf, hist + i, end, stop, found);
@@ -281,6 +286,15 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         ++i;
     }
     match_at_[n] = count;
+    // The rest of the part's arrays: a token covers at least one position,
+    // a piece at least the fewest tokens a split puts in one.
+    node_.lay_out(n + 1 + kNodeSlack);
+    tokens_.lay_out(n);
+    token_pos_.lay_out(n);
+    unsigned fewest = std::min(level.piece, level.piece_early);
+    if (level.guess != 0)
+        fewest = std::min(fewest, level.guess);
+    pieces_.lay_out(n / fewest + 1);
 
     // 2-3. Passes.
     std::vector<Prices> prices(1);
@@ -317,10 +331,18 @@ void SegmentEncoder::encode_part(const MethodParams& mp, const EncoderLevel& lev
         has_carry_ = true;
     }
 
-    // 4. Emit.
+    // 4. Emit; the member's last block in its own form.
     size_t t0 = 0;
     for (size_t b = 0; b < blocks_.size(); ++b) {
-        write_block(*block_plans_[b], np, mp.pbit, tokens_.data() + t0, blocks_[b] - t0, bw);
+        const BlockPlan* plan = block_plans_[b];
+        if (ends_member && stop == end && b + 1 == blocks_.size()) {
+            BlockFreq f;
+            for (size_t i = t0; i < blocks_[b]; ++i)
+                f.add(tokens_[i]);
+            plan_last_block(f, np, last_plan_);
+            plan = &last_plan_;
+        }
+        write_block(*plan, np, mp.pbit, tokens_.data() + t0, blocks_[b] - t0, bw);
         t0 = blocks_[b];
     }
 }

@@ -14,6 +14,7 @@
 #include "encode/lzh_block.h"
 #include "encode/lzh_parse.h"
 #include "encode/match_finder.h"
+#include "encode/part_arena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,14 +55,16 @@ public:
     // Encodes buf[hist, end) with buf[0, hist) as history, parsing it in
     // parts of `part_bytes` (the writer always uses kPartBytes; tests and
     // the fuzzer use small parts to cross many part boundaries cheaply).
+    // `ends_member`: the segment is the member's last (its last block is
+    // written in the form every reader takes, see plan_last_block).
     void encode(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t hist, size_t end,
-                EncodedSegment& out, size_t part_bytes = kPartBytes);
+                bool ends_member, EncodedSegment& out, size_t part_bytes = kPartBytes);
 
 private:
     using Prices = BlockPrices;
     // Encodes buf[start, stop) of a segment whose data ends at `end`.
     void encode_part(const MethodParams& mp, const EncoderLevel& level, const uint8_t* buf, size_t start, size_t stop,
-                     size_t end, BitWriter& bw);
+                     size_t end, bool ends_member, BitWriter& bw);
     void parse(const Prices* block_prices, const std::vector<uint32_t>& block_end, size_t n, unsigned nice,
                unsigned dense_lengths);
     void split_blocks(unsigned np, unsigned piece);
@@ -76,11 +79,12 @@ private:
     bool has_carry_ = false;
 
     MatchFinder mf_;
-    std::vector<Match> matches_;        // the part's matches (its size is only a capacity)
-    std::vector<uint32_t> match_at_;    // index into matches_ per position (n + 1 entries)
-    std::vector<uint32_t> node_;        // the forward pass's nodes (see lzh_parse.h)
-    std::vector<Token> tokens_;
-    std::vector<uint32_t> token_pos_;   // segment position of each token
+    PartArena arena_;                   // the part's arrays, in the order laid out
+    PartArray<uint32_t> match_at_{arena_};   // index into matches_ per position (n + 1 entries)
+    PartArray<Match> matches_{arena_};  // the part's matches (grown while found: `count` in use)
+    PartArray<uint32_t> node_{arena_};  // the forward pass's nodes (see lzh_parse.h)
+    PartArray<Token> tokens_{arena_};
+    PartArray<uint32_t> token_pos_{arena_};   // segment position of each token
     std::vector<uint32_t> blocks_;      // end token index of each block
     std::vector<const BlockPlan*> block_plans_;   // and its tables (in pieces_)
     // A run of tokens while blocks are chosen: its tables alone, and merged
@@ -93,7 +97,8 @@ private:
         int64_t gain = -1;    // bits saved by merging with the next (negative: none)
         size_t prev, next;    // neighbours in the list (pieces_.size(): none)
     };
-    std::vector<Piece> pieces_;         // the last block choice (block_plans_ point here)
+    PartArray<Piece> pieces_{arena_};   // the last block choice (block_plans_ point here)
+    BlockPlan last_plan_;               // the member's last block, as written
     const uint8_t* data_ = nullptr;     // start of the region to encode
 };
 

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t end = start == 0 ? cut : input.size();
         const size_t hist = std::min(start, window);
         lha::enc::EncodedSegment seg;
-        encoder->encode(mp, level, input.data() + start - hist, hist, end - start + hist, seg, part);
+        encoder->encode(mp, level, input.data() + start - hist, hist, end - start + hist, end == input.size(), seg,
+                        part);
         for (uint64_t b = 0; b + 8 <= seg.bits; b += 8)
             bw.put(seg.bytes[b / 8], 8);
         if (const unsigned rest = seg.bits % 8)
