@@ -34,6 +34,10 @@ int64_t progress_interval_ms();
 // instead of those of the budget (null: the budget's); lets a test make
 // the threads wait for room.
 const PoolShape*& forced_pool_shape();
+// QUORIN_LHA_CACHE=FOLDER (and QUORIN_LHA_CACHE_BYTES, the cap): the member
+// cache for a process that set none, so tests can run quorin-lha-testing
+// processes against one cache.
+void cache_from_environment();
 
 }  // namespace seams
 }  // namespace lha

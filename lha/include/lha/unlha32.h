@@ -77,6 +77,33 @@ typedef struct UnlhaProblem {
 // The pointers stay valid until the next command. Returns out->code.
 int32_t UnlhaGetProblem(UnlhaProblem* out);
 
+// Optional (look it up beside Unlha): the member cache. The commands that
+// follow keep the data of every member they compress in `folder`, keyed by
+// what decides it (the file's SHA-256, the method, the encoder), and take
+// it from there when a later command meets the same bytes: only the header
+// is written anew, and the archive is byte for byte the one made without
+// the cache. At most `max_bytes` of entries stay (0: 1 GiB), the ones used
+// longest ago go first. A null or empty `folder` switches it off, the
+// default: a caller that never sets it gets no cache. A folder that cannot
+// be written costs speed only (UnlhaGetCacheStatus tells). Each call starts
+// new counts. Returns 0.
+int32_t UnlhaSetCache(const char* folder, uint64_t max_bytes);
+
+typedef struct UnlhaCacheStatus {
+    uint64_t hits;      // members taken from the cache
+    uint64_t misses;    // members looked for in vain (compressed)
+    uint64_t stored;    // entries written
+    uint64_t rejected;  // entries found damaged or not ours (compressed anew)
+    uint64_t evicted;   // entries removed to keep to max_bytes
+    int32_t error;      // errno of the first write the folder refused, 0 when
+                        // none; after it the cache stores nothing more
+    const char* file;   // what it was writing then ("" when none)
+} UnlhaCacheStatus;
+
+// Optional: the counts since the last UnlhaSetCache. Returns 0, or -1 (and
+// zeros) when no cache is set. `file` stays valid until the next call.
+int32_t UnlhaGetCacheStatus(UnlhaCacheStatus* out);
+
 #ifdef __cplusplus
 }
 #endif

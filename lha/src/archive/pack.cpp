@@ -8,6 +8,7 @@
 #include "archive/member_check.h"
 #include "commands/progress.h"
 #include "archive/segment_pool.h"
+#include "cache/batch_cache.h"
 #include "test_seams.h"
 #include "caller/problem.h"
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace lha {
 namespace {
@@ -54,13 +57,14 @@ bool copy_range(ByteSource& src, uint64_t offset, uint64_t n, TempFile& out, uin
 
 class MemberWriter {
 public:
-    MemberWriter(ByteSource* old, const PackOptions& opt, TempFile& out, SegmentPool& pool, MemberCheck* check)
-        : old_(old), opt_(opt), mp_(method_params(opt.method)), out_(out), pool_(pool), check_(check)
+    MemberWriter(ByteSource* old, const PackOptions& opt, TempFile& out, SegmentPool& pool, MemberCheck* check,
+                 cache::BatchCache& cached)
+        : old_(old), opt_(opt), mp_(method_params(opt.method)), out_(out), pool_(pool), check_(check), cached_(cached)
     {
     }
 
-    // Writes one member; false with error() set.
-    bool write(const PackItem& it, PackedMember& pm)
+    // Writes item i; false with error() set.
+    bool write(size_t i, const PackItem& it, PackedMember& pm)
     {
         if (check_ && check_->failed(err_))
             return false;
@@ -68,7 +72,7 @@ public:
             return fail(kCancelledText);
         pm.member = it.member;
         if (it.kind == PackItem::NewFile)
-            return add(it, pm);
+            return add(i, it, pm);
         pm.action = it.kind == PackItem::Copy ? "kept" : "renamed";
         if (it.kind == PackItem::Rewrite && !out_.write(it.header.data(), it.header.size()))
             return write_failed();
@@ -94,7 +98,7 @@ public:
 private:
     bool write_failed() { return fail("cannot write the archive: " + errno_text()); }
 
-    bool add(const PackItem& it, PackedMember& pm)
+    bool add(size_t i, const PackItem& it, PackedMember& pm)
     {
         pm.action = it.replaced ? "updated" : "added";
         const EncodedName en = encode_member_name(it.member);
@@ -112,10 +116,18 @@ private:
             return write_failed();
         uint16_t crc = 0;
         uint64_t packed = 0;
-        bool stored = !mp_ || it.info.size == 0;
+        const cache::Found* hit = cached_.hit(i);
+        bool stored = !mp_ || it.info.size == 0 || (hit && hit->fields.stored());
         if (check_)
             check_->begin(it.member, header_at, data_at, stored ? Method::Lh0 : mp_->method, it.info.size);
-        if (!stored) {
+        digests_.clear();
+        if (hit && !stored) {
+            if (!put_cached(*hit))
+                return false;
+            crc = hit->fields.crc;
+            packed = hit->fields.packed;
+            progress_advance(it.info.size);
+        } else if (!stored) {
             if (!compress(it, crc, packed))
                 return false;
             if (packed >= it.info.size) {   // not smaller: store instead
@@ -134,7 +146,7 @@ private:
             }
             packed = it.info.size;
             std::memcpy(hf.method_id, "-lh0-", 6);
-            if (!mp_ || it.info.size == 0)   // a stored member counts once
+            if (!mp_ || it.info.size == 0 || hit)   // a stored member counts once
                 progress_advance(it.info.size);
         } else {
             method_id_of(*mp_, hf.method_id);
@@ -146,6 +158,8 @@ private:
             return write_failed();
         if (check_)
             check_->end(packed);
+        if (!hit && mp_ && it.info.size > 0)
+            cached_.made(i, digests_, data_at, cache::EntryFields{{}, it.info.size, packed, crc, stored ? '0' : mp_->digit});
         std::memcpy(pm.method_id, hf.method_id, 6);
         pm.original = it.info.size;
         pm.packed = packed;
@@ -163,6 +177,8 @@ private:
                 return fail("cannot read " + it.file + ": " + s.failure);
             const uint64_t n = s.end - s.start;
             crc = static_cast<uint16_t>(crc_shift(crc, n) ^ s.crc);
+            if (cached_.on())
+                digests_.push_back(s.digest);
             if (opt_.on_segment)
                 opt_.on_segment(s.bytes);
             bj.append(s.bytes, s.bits);
@@ -182,12 +198,56 @@ private:
         return true;
     }
 
+    // A cached member's data, from the entry the lookup checked.
+    bool put_cached(const cache::Found& f)
+    {
+        if (f.fd < 0) {
+            if (!out_.write(f.body(), static_cast<size_t>(f.fields.packed)))
+                return write_failed();
+        } else if (!copy_from_entry(f.fd, f.fields.packed)) {
+            return errno == 0 ? fail("cannot read the member cache's entry") : write_failed();
+        }
+        if (check_)
+            check_->grow(out_.size());
+        return true;
+    }
+
+    // The body of a large entry, in the kernel when it can.
+    bool copy_from_entry(int fd, uint64_t n)
+    {
+        uint64_t at = cache::kEntryHead;
+        while (n > 0) {
+            off_t in = static_cast<off_t>(at), to = static_cast<off_t>(out_.size());
+            const ssize_t k = ::copy_file_range(fd, &in, out_.fd(), &to, static_cast<size_t>(std::min<uint64_t>(n, 1u << 30)), 0);
+            if (k <= 0)
+                break;
+            out_.seek_end_at(out_.size() + static_cast<uint64_t>(k));
+            at += static_cast<uint64_t>(k);
+            n -= static_cast<uint64_t>(k);
+        }
+        std::vector<uint8_t> buf(n ? size_t{1} << 17 : 0);
+        while (n > 0) {
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(n, buf.size()));
+            errno = 0;
+            const ssize_t got = ::pread(fd, buf.data(), want, static_cast<off_t>(at));
+            if (got != static_cast<ssize_t>(want))
+                return false;
+            if (!out_.write(buf.data(), want))
+                return false;
+            at += want;
+            n -= want;
+        }
+        return true;
+    }
+
     ByteSource* old_;
     const PackOptions& opt_;
     const MethodParams* mp_;
     TempFile& out_;
     SegmentPool& pool_;
     MemberCheck* check_;
+    cache::BatchCache& cached_;
+    std::vector<Digest> digests_;   // of the member being compressed, for the cache
     std::string err_;
 };
 
@@ -213,9 +273,19 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
                    std::vector<PackedMember>& done, std::string& err)
 {
     const MethodParams* mp = method_params(opt.method);
-    const uint64_t segments = segment_count(items, mp);
+    // Members the cache has need no compressing (cache/batch_cache.h).
+    if constexpr (seams::kOn)
+        seams::cache_from_environment();
+    cache::BatchCache cached(items, mp, enc::level_for(opt.method), opt.threads);
+    const std::vector<PackItem>& to_compress = cached.pool_items();
+    const uint64_t segments = segment_count(to_compress, mp);
     PoolShape shape = pool_shape(opt.memory_budget ? opt.memory_budget : kDefaultMemoryBudget,
                                  wanted_threads(opt.threads), segments);
+    // The threads that have less to compress check instead.
+    if (cached.hits() > 0) {
+        const unsigned all = thread_count(opt.threads);
+        shape.checkers = std::max(shape.checkers, all > shape.workers ? all - shape.workers : 1u);
+    }
     if constexpr (seams::kOn)
         if (const PoolShape* forced = seams::forced_pool_shape()) {
             shape = *forced;
@@ -226,13 +296,13 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     std::unique_ptr<MemberCheck> check;
     if (!(seams::kOn && seams::skip_member_check()))
         check = std::make_unique<MemberCheck>(out.fd(), shape.checkers);
-    SegmentPool pool(items, mp, enc::level_for(opt.method), shape);
-    MemberWriter w(old, opt, out, pool, check.get());
+    SegmentPool pool(to_compress, mp, enc::level_for(opt.method), shape, cached.on());
+    MemberWriter w(old, opt, out, pool, check.get(), cached);
 
     bool ok = true;
     for (size_t i = 0; i < items.size() && ok; ++i) {
         PackedMember pm;
-        ok = w.write(items[i], pm);
+        ok = w.write(i, items[i], pm);
         if (ok)
             done.push_back(pm);
     }
@@ -240,6 +310,9 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     std::string check_err;
     if (ok && check && !check->finish(check_err))
         ok = w.fail(check_err);
+    // Only members that read back go into the cache.
+    if (ok && check)
+        cached.store(out.fd(), opt.threads);
     ok = ok && (!opt.end_marker || w.end_marker());
     if (!ok)
         err = w.error();

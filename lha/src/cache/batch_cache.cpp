@@ -1,0 +1,213 @@
+#include "cache/batch_cache.h"
+
+#include "cache/cache_setting.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
+namespace lha::cache {
+namespace {
+
+// Runs `work` on `n` threads, this one among them.
+template <class Work>
+void on_threads(unsigned n, Work&& work)
+{
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < n; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
+bool read_exactly(int fd, uint8_t* p, size_t n, uint64_t offset)
+{
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, p, n, static_cast<off_t>(offset));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+        offset += static_cast<uint64_t>(r);
+    }
+    return true;
+}
+
+bool compressible(const PackItem& it) { return it.kind == PackItem::NewFile && it.info.size > 0; }
+
+}  // namespace
+
+BatchCache::BatchCache(const std::vector<PackItem>& items, const MethodParams* mp, const enc::EncoderLevel& level,
+                       unsigned threads)
+    : items_(items), mp_(mp), level_(&level)
+{
+    if (!mp)
+        return;
+    folder_ = current_cache();
+    if (!folder_)
+        return;
+    found_.resize(items.size());
+    left_.resize(items.size());
+    if (folder_->may_hold_entries()) {
+        look_up(*mp, level, threads);
+    } else {
+        for (const PackItem& it : items)
+            if (compressible(it))
+                folder_->count_miss();
+    }
+    if (hits_ == 0)
+        return;
+    pool_items_ = items;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (found_[i].state == Found::Hit)
+            pool_items_[i].kind = PackItem::Copy;   // nothing for the pool
+}
+
+void BatchCache::look_up(const MethodParams& mp, const enc::EncoderLevel& level, unsigned threads)
+{
+    // Step 1: the digests of every segment, all files' segments on all threads.
+    struct Unit {
+        size_t item;
+        uint64_t offset;
+        size_t n;
+        Digest* digest;
+    };
+    std::vector<size_t> todo;
+    std::vector<std::vector<Digest>> digests(items_.size());
+    std::vector<Unit> units;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!compressible(items_[i]))
+            continue;
+        todo.push_back(i);
+        const uint64_t size = items_[i].info.size;
+        digests[i].resize(static_cast<size_t>(segments_of(size)));
+        for (uint64_t s = 0; s < digests[i].size(); ++s) {
+            const uint64_t at = s * enc::kSegmentBytes;
+            units.push_back({i, at, static_cast<size_t>(std::min<uint64_t>(enc::kSegmentBytes, size - at)),
+                             &digests[i][static_cast<size_t>(s)]});
+        }
+    }
+    if (todo.empty())
+        return;
+    std::vector<std::atomic<bool>> unreadable(items_.size());
+    std::atomic<size_t> next{0};
+    const unsigned n = static_cast<unsigned>(std::min<size_t>(thread_count(threads), units.size()));
+    on_threads(n, [&] {
+        std::vector<uint8_t> buf;
+        size_t open_item = SIZE_MAX;
+        int fd = -1;
+        for (size_t k; (k = next.fetch_add(1)) < units.size();) {
+            const Unit& u = units[k];
+            if (unreadable[u.item].load())
+                continue;
+            if (open_item != u.item) {
+                if (fd >= 0)
+                    ::close(fd);
+                open_item = u.item;
+                // O_NONBLOCK: a file that turned into a FIFO must not hang
+                // the lookup; the writer reports it.
+                fd = ::open(items_[u.item].file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+                struct stat st;
+                if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+                    ::close(fd);
+                    fd = -1;
+                }
+            }
+            buf.resize(u.n);
+            if (fd < 0 || !read_exactly(fd, buf.data(), u.n, u.offset)) {
+                unreadable[u.item].store(true);   // the writer meets it and says why
+                continue;
+            }
+            *u.digest = segment_digest(buf.data(), u.n);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+
+    // Step 2: each file's entry, checked whole, held within the limits.
+    std::atomic<uint64_t> held_bytes{0};
+    std::atomic<unsigned> held_files{0};
+    std::atomic<uint64_t> hits{0};
+    next = 0;
+    on_threads(static_cast<unsigned>(std::min<size_t>(n, todo.size())), [&] {
+        for (size_t k; (k = next.fetch_add(1)) < todo.size();) {
+            const size_t i = todo[k];
+            if (unreadable[i].load())
+                continue;
+            const uint64_t size = items_[i].info.size;
+            const Digest key = entry_key(content_digest(size, digests[i].data(), digests[i].size()), size, mp, level);
+            Found f = folder_->lookup(key, held_files.load() < kHeldFiles);
+            if (f.state == Found::Hit) {
+                const bool usable = f.fields.original == size && (f.fields.stored() || f.fields.method == mp.digit);
+                const bool fits = f.fd >= 0 ? held_files.fetch_add(1) < kHeldFiles
+                                            : held_bytes.fetch_add(f.entry.size()) + f.entry.size() <= kHeldBytes;
+                if (!usable || !fits) {
+                    // Left where it is and compressed again; a good one is
+                    // not stored twice.
+                    f = Found();
+                    f.state = usable ? Found::Miss : Found::Rejected;
+                    left_[i] = usable;
+                    found_[i] = std::move(f);
+                    continue;
+                }
+                hits.fetch_add(1);
+            }
+            found_[i] = std::move(f);
+        }
+    });
+    hits_ = hits.load();
+}
+
+const Found* BatchCache::hit(size_t i) const
+{
+    if (!hits_ || i >= found_.size())
+        return nullptr;
+    const Found& f = found_[i];
+    return f.state == Found::Hit ? &f : nullptr;
+}
+
+void BatchCache::made(size_t i, const std::vector<Digest>& segments, uint64_t data_at, EntryFields f)
+{
+    if (!on() || i >= found_.size())
+        return;
+    // An entry that is there but was left unused (over the limits) stays.
+    if (left_[i])
+        return;
+    const uint64_t size = items_[i].info.size;
+    if (segments.size() != segments_of(size))
+        return;
+    f.key = entry_key(content_digest(size, segments.data(), segments.size()), size, *mp_, *level_);
+    made_.push_back({i, data_at, f});
+}
+
+void BatchCache::store(int fd, unsigned threads)
+{
+    if (!on())
+        return;
+    std::atomic<size_t> next{0};
+    const unsigned n = static_cast<unsigned>(std::min<size_t>(made_.size() < 8 ? 1 : thread_count(threads), made_.size()));
+    if (n > 0)
+        on_threads(n, [&] {
+            std::vector<uint8_t> body;
+            for (size_t k; (k = next.fetch_add(1)) < made_.size();) {
+                const Made& m = made_[k];
+                const bool replace = found_[m.item].state == Found::Rejected;
+                body.resize(static_cast<size_t>(m.fields.body()));
+                if (!m.fields.stored() && !read_exactly(fd, body.data(), body.size(), m.data_at))
+                    continue;
+                folder_->store(m.fields, body.data(), replace);
+            }
+        });
+    made_.clear();
+    folder_->settle();
+}
+
+}  // namespace lha::cache

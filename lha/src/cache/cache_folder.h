@@ -1,0 +1,109 @@
+// The folder the member cache keeps its entries in (cache_entry.h).
+//
+// Layout: ROOT/members/XY/KEY, KEY the entry's key in hexadecimal and XY
+// its first two digits; ROOT/members/usage holds the bytes the entries take
+// (a running count that a scan of the folder puts right); ROOT/CACHEDIR.TAG
+// tells backup tools the folder can be skipped.
+//
+// Sharing. Any number of processes may use one folder at once. An entry
+// appears whole or not at all: it is written to an unnamed file (O_TMPFILE;
+// where the file system has none, a ".tmp-" name in the same folder) and
+// linked under its name only when complete, so a reader never sees half an
+// entry. Entries are never written in place; a damaged one is removed and
+// a new one linked. A reader keeps what it found (the body, or the open
+// file of a large one), so an entry removed or replaced after it was
+// checked takes nothing from it.
+//
+// Size. After a command added entries, the usage count grows by their
+// size; once it passes the cap, the folder is scanned and the entries used
+// longest ago (by modification time: every hit sets it) are removed until
+// nine tenths of the cap are left. Only names of our own pattern are ever
+// removed: another program's files in the folder stay.
+//
+// Failures cost speed, never a command: a folder that cannot be made or
+// written is noted (the first error and its file, for the caller to say
+// once) and no further entry is written; a damaged entry counts as a miss.
+#pragma once
+
+#include "cache/cache_entry.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lha::cache {
+
+constexpr uint64_t kDefaultCap = uint64_t{1} << 30;
+// Entries up to this size are read whole into memory; larger ones are read
+// through their open file when they are used.
+constexpr uint64_t kSmallEntry = uint64_t{1} << 20;
+
+struct Counts {
+    uint64_t hits = 0, misses = 0, stored = 0, rejected = 0, evicted = 0;
+    int error = 0;          // errno of the first write that failed; 0: none
+    std::string file;       // what it was writing then
+};
+
+// What a lookup found.
+struct Found {
+    enum State { Miss, Hit, Rejected } state = Miss;
+    EntryFields fields;
+    std::vector<uint8_t> entry;   // a small entry, whole; the body is at kEntryHead
+    int fd = -1;                  // a large entry, open; the body is at kEntryHead
+    Found() = default;
+    Found(Found&& o) noexcept;
+    Found& operator=(Found&& o) noexcept;
+    ~Found();
+    const uint8_t* body() const { return entry.data() + kEntryHead; }
+};
+
+class CacheFolder {
+public:
+    CacheFolder(std::string root, uint64_t cap);
+
+    const std::string& root() const { return root_; }
+    uint64_t cap() const { return cap_; }
+    // Whether any entry may be there: false while the members folder does
+    // not exist, so a first build need not look.
+    bool may_hold_entries() const;
+
+    // The entry of `key`, checked whole (head, size, seal) before it is
+    // handed out. `large_ok`: a large entry may be kept open (else it is
+    // not read and counts as a miss).
+    Found lookup(const Digest& key, bool large_ok);
+
+    // Writes the entry; `replace`: an entry of that name (found damaged)
+    // is removed first. False when it was not written (noted when the
+    // folder refused it).
+    bool store(const EntryFields& f, const uint8_t* body, bool replace);
+
+    // After a command's stores: the usage count and, past the cap, the
+    // eviction. Does nothing when nothing was stored since the last call.
+    void settle();
+
+    // A hit or a miss that no lookup counted (an entry looked for in vain).
+    void count_miss() { misses_.fetch_add(1); }
+    Counts counts() const;
+
+    // The path of the entry of `key` (for tests).
+    std::string entry_path(const Digest& key) const;
+
+private:
+    bool make_folders(const std::string& dir);
+    bool write_entry(const std::string& dir, const std::string& path, const std::vector<uint8_t>& bytes, bool replace);
+    void note_error(int error, const std::string& file);
+    uint64_t scan_and_evict(uint64_t target);
+
+    const std::string root_, members_;
+    const uint64_t cap_;
+    std::atomic<bool> writable_{true};
+    std::atomic<uint64_t> hits_{0}, misses_{0}, stored_{0}, rejected_{0}, evicted_{0};
+    std::atomic<uint64_t> added_{0};   // bytes stored since the last settle()
+    mutable std::mutex mu_;            // error_, file_
+    int error_ = 0;
+    std::string file_;
+};
+
+}  // namespace lha::cache
