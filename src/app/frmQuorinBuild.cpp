@@ -8,12 +8,14 @@
 #include "DocumentControls.h"
 #include "build/ArchiveBuild.h"
 #include "build/BuildJob.h"
+#include "build/MemberCache.h"
 #include "build/frmProgress.h"
 #include "document/PackListWriter.h"
 #include "files/FileRows.h"
 #include "document/PackListFormat.h"
 #include "outside/DialogService.h"
 #include "outside/ProfileFile.h"
+#include "outside/SettingsStore.h"
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -85,6 +87,14 @@ void frmQuorin::BuildArchive()
     PackListWriter::Write(DocumentOf(*this, QFileInfo(PackListPath()).absolutePath()), setup);
     Build::Job job = Build::MakeJob(source, setup);
     job.Owner = static_cast<uintptr_t>(winId());
+    // Read at every build: a setting changed in the settings file counts
+    // from the next build on.
+    const Build::CacheChoice cache =
+        Build::CacheChoiceFrom(settings().GetValue(QStringLiteral("MemberCache"), true).toBool(),
+                               settings().GetValue(QStringLiteral("CacheFolder"), QString()).toString(),
+                               settings().GetValue(QStringLiteral("CacheSize"), QString()).toString());
+    job.CacheFolder = cache.Folder();
+    job.CacheMaxBytes = cache.maxBytes;
 
     Build::Outcome outcome;
     {

@@ -7,7 +7,9 @@
 #include "CommandText.h"
 #include "ControlFiles.h"
 #include "KeptArchive.h"
+#include "KeptRecord.h"
 #include "LhaPath.h"
+#include "MemberCache.h"
 #include "OutputLock.h"
 #include "ReportPaths.h"
 #include "SignStep.h"
@@ -96,6 +98,16 @@ QString Identity(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// The kept file is this output's: the record a build of it left says so
+// (a window's build or quorin-build's), or the pack list's earlier output
+// is this one (as it always was for the window).
+bool KeptByThisOutput(const Job& job, const Places& places)
+{
+    if (!job.PreviousExePath.isEmpty() && Identity(PlacesOf(job.PreviousExePath).keptLha) == Identity(places.keptLha))
+        return true;
+    return KeptByRecord(places);
+}
+
 QString OutputProblem(const Job& job, const Places& places)
 {
     const QFileInfo exe(places.exe);
@@ -124,8 +136,7 @@ QString OutputProblem(const Job& job, const Places& places)
             .arg(places.keptLha);
     if (job.KeepLha && QFileInfo(places.keptLha).isDir())
         return QStringLiteral("残すLHAファイルと同じ名前のフォルダがあります。別の名前を選んでください: %1").arg(places.keptLha);
-    if (job.KeepLha && QFileInfo::exists(places.keptLha)
-        && (job.PreviousExePath.isEmpty() || Identity(PlacesOf(job.PreviousExePath).keptLha) != Identity(places.keptLha)))
+    if (job.KeepLha && QFileInfo::exists(places.keptLha) && !KeptByThisOutput(job, places))
         return QStringLiteral("LHAファイルが既にあります。このパックリストで残したものではないので上書きしません。"
                               "別の名前を選ぶか、そのファイルを移してください: %1")
             .arg(places.keptLha);
@@ -229,8 +240,9 @@ public:
 private:
     void Keep() const
     {
-        if (job_.KeepLha && QFileInfo::exists(lhaPath_))
-            std::rename(QFile::encodeName(lhaPath_).constData(), QFile::encodeName(places_.keptLha).constData());
+        if (job_.KeepLha && QFileInfo::exists(lhaPath_)
+            && std::rename(QFile::encodeName(lhaPath_).constData(), QFile::encodeName(places_.keptLha).constData()) == 0)
+            RecordKept(places_);
     }
     QList<PathShown> Shown() const
     {
@@ -343,8 +355,9 @@ bool Run::LoadArchiver()
         Stopping(Build::Stop::Library, QStringLiteral("UNLHA32.DLLを読み込めません"));
         return false;
     }
-    // Every build sets it, so an earlier build's limit never carries over.
+    // Every build sets them, so an earlier build's never carry over.
     archiver_.SetTimeLimit(job_.TimeLimit);
+    archiver_.SetCache(job_.CacheFolder, job_.CacheMaxBytes);
     return true;
 }
 
@@ -397,6 +410,13 @@ void Run::SendCommands()
     }
     commands_.Send(SelfExtractorCommand(lhaPath_), listBuffer, sourceBytes);
     outcome_.result = commands_.result;
+    UnlhaLibrary::CacheStatus cache;
+    if (!job_.CacheFolder.isEmpty() && archiver_.GetCacheStatus(&cache)) {
+        outcome_.cacheHits = cache.hits;
+        outcome_.cacheMisses = cache.misses;
+        if (cache.error != 0)
+            outcome_.cacheNote = CacheNote(cache.error, cache.file);
+    }
 }
 
 // Asked too late for the library to stop: the installer it wrote goes with
@@ -490,6 +510,8 @@ QString Outcome::WindowText() const
     QString text = verdict + QStringLiteral("\r\n");
     for (const QString& w : warnings)
         text += QCoreApplication::translate("Build", "警告: %1").arg(w) + QStringLiteral("\r\n");
+    if (!cacheNote.isEmpty())
+        text += QCoreApplication::translate("Build", "警告: %1").arg(cacheNote) + QStringLiteral("\r\n");
     if (!leftOut.isEmpty()) {
         text += QStringLiteral("見つからないため入れなかったファイル(%1 件):\r\n").arg(leftOut.size());
         for (const QString& path : leftOut)

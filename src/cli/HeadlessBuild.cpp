@@ -8,6 +8,7 @@
 #include "build/ArchiveBuild.h"
 #include "build/BuildFolder.h"
 #include "build/BuildJob.h"
+#include "build/MemberCache.h"
 #include "document/FileKeys.h"
 #include "document/PackList.h"
 #include "document/PackListReader.h"
@@ -237,6 +238,12 @@ int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& fou
     int signal = 0;
     const Build::Outcome outcome = RunEngine(o, job, &signal, err);
     result.report = QString(outcome.report).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.cacheHits = outcome.cacheHits;
+    result.cacheMisses = outcome.cacheMisses;
+    result.cacheNote = outcome.cacheNote;
+    // Once, whatever else is said: the build went on without storing.
+    if (!outcome.cacheNote.isEmpty())
+        Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(outcome.cacheNote));
     if (outcome.problem.noted())
         result.problem = outcome.problem;
     // The message may name many rows; one line on standard error.
@@ -321,6 +328,14 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     job.WritePack = false;
     job.WaitForLock = true;
     job.SignCommand = o.sign;
+    Build::CacheChoice cache;
+    cache.on = !o.noCache;
+    cache.folder = o.cacheDir.isEmpty() ? QString() : QFileInfo(o.cacheDir).absoluteFilePath();
+    if (o.cacheBytes)
+        cache.maxBytes = o.cacheBytes;
+    job.CacheFolder = cache.Folder();
+    job.CacheMaxBytes = cache.maxBytes;
+    result.cacheFolder = job.CacheFolder;
     // What the build will check first, found once: the dry run lists it,
     // the build says it beside its own stop.
     const Build::Findings found = Build::PreCheck(job);

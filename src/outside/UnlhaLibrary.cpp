@@ -57,6 +57,8 @@ bool UnlhaLibrary::Load(QString* error)
     setProgress_ = reinterpret_cast<decltype(&UnlhaSetProgress)>(dlsym(handle_, "UnlhaSetProgress"));
     getProblem_ = reinterpret_cast<decltype(&UnlhaGetProblem)>(dlsym(handle_, "UnlhaGetProblem"));
     setTimeLimit_ = reinterpret_cast<decltype(&UnlhaSetTimeLimit)>(dlsym(handle_, "UnlhaSetTimeLimit"));
+    setCache_ = reinterpret_cast<decltype(&UnlhaSetCache)>(dlsym(handle_, "UnlhaSetCache"));
+    getCacheStatus_ = reinterpret_cast<decltype(&UnlhaGetCacheStatus)>(dlsym(handle_, "UnlhaGetCacheStatus"));
     return true;
 }
 
@@ -76,6 +78,30 @@ bool UnlhaLibrary::SetTimeLimit(qint64 latest)
     if (!Load() || !setTimeLimit_)
         return false;
     setTimeLimit_(latest);
+    return true;
+}
+
+bool UnlhaLibrary::SetCache(const QString& folder, quint64 maxBytes)
+{
+    if (!Load() || !setCache_)
+        return false;
+    setCache_(folder.isEmpty() ? nullptr : QFile::encodeName(folder).constData(), maxBytes);
+    return true;
+}
+
+bool UnlhaLibrary::GetCacheStatus(CacheStatus* status)
+{
+    *status = CacheStatus{};
+    UnlhaCacheStatus s{0, 0, 0, 0, 0, 0, nullptr};
+    if (!Load() || !getCacheStatus_ || getCacheStatus_(&s) != 0)
+        return false;
+    status->hits = s.hits;
+    status->misses = s.misses;
+    status->stored = s.stored;
+    status->rejected = s.rejected;
+    status->evicted = s.evicted;
+    status->error = s.error;
+    status->file = s.file ? QFile::decodeName(s.file) : QString();
     return true;
 }
 

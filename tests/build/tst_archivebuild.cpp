@@ -690,6 +690,9 @@ void tst_ArchiveBuild::placedAtExactlyTheChosenPath()
     }
     QStringList expected = before;
     expected << name << kept;
+    // A kept file goes with the record that this output's build left it.
+    if (j.KeepLha)
+        expected << "." + kept.toLower() + ".quorin.kept";
     expected.removeDuplicates();
     expected.sort();
     QStringList after = QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
