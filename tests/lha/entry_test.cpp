@@ -4,6 +4,7 @@
 #include "lha/unlha32.h"
 #include "support.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,66 @@ TEST_F(ProgramSequence, BuildsTheInstaller)
     ASSERT_EQ(call("l " + p("out/setup.lzh"), &r), 0);
     for (const char* name : {" $\n", " !\n", " a.exe\n", " doc\\b.txt\n"})
         EXPECT_NE(r.find(name), std::string::npos) << name << " in\n" << r;
+}
+
+// The program's whole sequence, with the member cache asked for through
+// UnlhaSetCache: the second build takes every member from it and writes
+// the same installer; a caller that never asks gets no cache at all.
+TEST_F(ProgramSequence, TheCacheOnlyWhenAskedAndTheSameInstaller)
+{
+    auto sequence = [&](const std::string& out) {
+        fs::create_directories(dir / out);
+        for (const char* control : {"$", "!"})
+            fs::copy_file(dir / "out" / control, dir / out / control, fs::copy_options::overwrite_existing);
+        const std::string lzh = p(out + "/setup.lzh");
+        std::string r;
+        EXPECT_EQ(call("u -+ -a1 -c1 -jp1 " + lzh + " " + p(out + "/$") + " " + p(out + "/!") + " " + p("src/a.exe") +
+                       " " + p("src/b.txt") + " ", &r), 0) << r;
+        EXPECT_EQ(call("n " + lzh + " b.txt -grdoc\\b.txt", &r), 0) << r;
+        EXPECT_EQ(call("s -gwj4 " + lzh + " -d ", &r), 0) << r;
+        return read_file(dir / out / "setup.exe");
+    };
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home ? home : "";
+    ::setenv("XDG_CACHE_HOME", p("xdg").c_str(), 1);
+    ::setenv("HOME", p("home").c_str(), 1);
+    UnlhaCacheStatus st;
+    EXPECT_EQ(UnlhaGetCacheStatus(&st), -1) << "no cache until one is asked for";
+    const std::string plain = sequence("plain");
+    EXPECT_FALSE(fs::exists(dir / "xdg"));
+    EXPECT_FALSE(fs::exists(dir / "home"));
+
+    ASSERT_EQ(UnlhaSetCache(p("cache").c_str(), 0), 0);
+    EXPECT_EQ(sequence("first"), plain);
+    ASSERT_EQ(UnlhaGetCacheStatus(&st), 0);
+    EXPECT_EQ(st.hits, 0u);
+    EXPECT_EQ(st.stored, 4u);   // $, !, a.exe, b.txt
+    EXPECT_EQ(st.error, 0);
+    EXPECT_STREQ(st.file, "");
+    ASSERT_EQ(UnlhaSetCache(p("cache").c_str(), 0), 0);   // new counts
+    EXPECT_EQ(sequence("second"), plain);
+    ASSERT_EQ(UnlhaGetCacheStatus(&st), 0);
+    EXPECT_EQ(st.hits, 4u);
+    EXPECT_EQ(st.misses, 0u);
+    EXPECT_EQ(st.stored, 0u);
+
+    // A folder that cannot be made: said in the counts, the build goes on.
+    write_file(dir / "a-file", "x");
+    ASSERT_EQ(UnlhaSetCache(p("a-file/cache").c_str(), 0), 0);
+    EXPECT_EQ(sequence("third"), plain);
+    ASSERT_EQ(UnlhaGetCacheStatus(&st), 0);
+    EXPECT_EQ(st.error, ENOTDIR);
+    EXPECT_NE(std::string(st.file).find("a-file"), std::string::npos) << st.file;
+
+    ASSERT_EQ(UnlhaSetCache(nullptr, 0), 0);
+    EXPECT_EQ(UnlhaGetCacheStatus(&st), -1);
+    EXPECT_EQ(st.hits, 0u);
+    EXPECT_EQ(UnlhaGetCacheStatus(nullptr), -1);
+    ::unsetenv("XDG_CACHE_HOME");
+    if (home)
+        ::setenv("HOME", saved_home.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 struct Lister {
