@@ -12,7 +12,7 @@ QString CacheChoice::Folder() const
 {
     if (!on)
         return {};
-    return folder.isEmpty() ? DefaultCacheFolder() : folder;
+    return folder.isEmpty() ? DefaultCacheFolder() : QDir::cleanPath(folder);
 }
 
 QString DefaultCacheFolder()
