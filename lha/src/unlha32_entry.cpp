@@ -5,6 +5,7 @@
 #include "commands/command.h"
 #include "commands/progress.h"
 #include "caller/problem.h"
+#include "caller/durability.h"
 #include "caller/time_limit.h"
 #include "cache/cache_setting.h"
 
@@ -83,6 +84,13 @@ extern "C" __attribute__((visibility("default")))
 int32_t UnlhaSetTimeLimit(int64_t latest)
 {
     lha::set_time_limit(latest);
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetSync(int32_t on)
+{
+    lha::set_sync(on != 0);
     return 0;
 }
 

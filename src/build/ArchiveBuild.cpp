@@ -271,7 +271,7 @@ private:
 
 bool Run::Check()
 {
-    const Findings found = PreCheck(job_);
+    const Findings found = job_.Checked ? *job_.Checked : PreCheck(job_);
     outcome_.warnings = found.warnings;
     if (!found.output.isEmpty())
         Stopping(Build::Stop::Output, found.output);
@@ -358,6 +358,10 @@ bool Run::LoadArchiver()
     // Every build sets them, so an earlier build's never carry over.
     archiver_.SetTimeLimit(job_.TimeLimit);
     archiver_.SetCache(job_.CacheFolder, job_.CacheMaxBytes);
+    // The LHA file is the build's own scratch file, deleted or kept beside
+    // an installer that is not synced either: one wait for the disk per
+    // renamed member bought nothing.
+    archiver_.SetSync(false);
     return true;
 }
 

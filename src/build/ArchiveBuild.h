@@ -18,7 +18,8 @@
 //   3. write the control files "$" and "!", composed when the job was made,
 //      into the private folder;
 //   4. load the archiver and hand it the member cache (build/MemberCache.h:
-//      the same commands, the same bytes, less compressing); drop from a
+//      the same commands, the same bytes, less compressing), and tell it
+//      not to wait for the disk for this scratch archive; drop from a
 //      reused kept LHA file what the list no longer holds; add and path
 //      commands in rounds (build/BuildRounds.h);
 //      the self-extractor command; each only while the results so far are 0
@@ -59,6 +60,8 @@ class UnlhaLibrary;
 
 namespace Build {
 
+struct Findings;
+
 struct SourceRow {
     QString SourcePath;
     QString Name;
@@ -95,6 +98,9 @@ struct Job {
     // CacheMaxBytes of entries (0: the library's default).
     QString CacheFolder;
     uint64_t CacheMaxBytes = 0;
+    // What PreCheck found when the caller ran it just before (quorin-build
+    // does, for its dry run and its warnings); null: the build runs it.
+    const Findings* Checked = nullptr;
     // The signing hook's words (SignCommand.h); empty: nothing is signed.
     // Runs after the self-extractor command on the stub part and then on the
     // installer (SignStep.h); a failure places nothing.

@@ -273,8 +273,12 @@ int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& fou
     result.message = outcome.verdict;
     const QFileInfo built(job.ExePath);
     result.size = built.isFile() ? built.size() : -1;
-    result.sha256 = Sha256Of(job.ExePath);
-    result.read = InstallerMembers(job.ExePath, &result.members);
+    // Read back only for what is said: hashing a large installer costs a
+    // rebuild from the member cache more than its own work.
+    if (o.json || o.verbose)
+        result.sha256 = Sha256Of(job.ExePath);
+    if (o.json || !o.quiet)
+        result.read = InstallerMembers(job.ExePath, &result.members);
     if (o.json)
         return Finish(o, result, out, err, Built, {});
     if (!o.quiet)
@@ -339,6 +343,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     // What the build will check first, found once: the dry run lists it,
     // the build says it beside its own stop.
     const Build::Findings found = Build::PreCheck(job);
+    job.Checked = &found;
     result.planned = Plan(job);
     result.warnings = Warnings(job, found, o.allowMissing);
     return o.dryRun ? DryRun(o, found, result, out, err) : BuildInstaller(o, job, found, result, out, err);

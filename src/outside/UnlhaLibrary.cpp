@@ -58,6 +58,7 @@ bool UnlhaLibrary::Load(QString* error)
     getProblem_ = reinterpret_cast<decltype(&UnlhaGetProblem)>(dlsym(handle_, "UnlhaGetProblem"));
     setTimeLimit_ = reinterpret_cast<decltype(&UnlhaSetTimeLimit)>(dlsym(handle_, "UnlhaSetTimeLimit"));
     setCache_ = reinterpret_cast<decltype(&UnlhaSetCache)>(dlsym(handle_, "UnlhaSetCache"));
+    setSync_ = reinterpret_cast<decltype(&UnlhaSetSync)>(dlsym(handle_, "UnlhaSetSync"));
     getCacheStatus_ = reinterpret_cast<decltype(&UnlhaGetCacheStatus)>(dlsym(handle_, "UnlhaGetCacheStatus"));
     return true;
 }
@@ -86,6 +87,14 @@ bool UnlhaLibrary::SetCache(const QString& folder, quint64 maxBytes)
     if (!Load() || !setCache_)
         return false;
     setCache_(folder.isEmpty() ? nullptr : QFile::encodeName(folder).constData(), maxBytes);
+    return true;
+}
+
+bool UnlhaLibrary::SetSync(bool on)
+{
+    if (!Load() || !setSync_)
+        return false;
+    setSync_(on ? 1 : 0);
     return true;
 }
 

@@ -62,6 +62,9 @@ public:
     // default); an empty folder switches that off. False when the library
     // has no member cache.
     bool SetCache(const QString& folder, quint64 maxBytes);
+    // After Load: whether the commands that follow wait for the disk (the
+    // default); false when the library cannot be told.
+    bool SetSync(bool on);
     // What the cache did since SetCache; false (and zeros) when it is off
     // or the library has none.
     struct CacheStatus {
@@ -81,5 +84,6 @@ private:
     decltype(&UnlhaGetProblem) getProblem_ = nullptr;    // likewise
     decltype(&UnlhaSetTimeLimit) setTimeLimit_ = nullptr;  // likewise
     decltype(&UnlhaSetCache) setCache_ = nullptr;          // likewise
+    decltype(&UnlhaSetSync) setSync_ = nullptr;
     decltype(&UnlhaGetCacheStatus) getCacheStatus_ = nullptr;
 };

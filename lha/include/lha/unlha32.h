@@ -77,6 +77,15 @@ typedef struct UnlhaProblem {
 // The pointers stay valid until the next command. Returns out->code.
 int32_t UnlhaGetProblem(UnlhaProblem* out);
 
+// Optional (look it up beside Unlha): with `on` 0, the commands that follow
+// do not wait for the disk: a rewrite does not sync the new archive before
+// it replaces the old one, nor an in-place rename its header. For a caller
+// whose archive is its own scratch file (it deletes it, or keeps it beside
+// an installer that is not synced either); 1 restores the default. After a
+// crash such an archive may be damaged (the next command that reads it
+// says so). Returns 0.
+int32_t UnlhaSetSync(int32_t on);
+
 // Optional (look it up beside Unlha): the member cache. The commands that
 // follow keep the data of every member they compress in `folder`, keyed by
 // what decides it (the file's SHA-256, the method, the encoder), and take

@@ -25,6 +25,7 @@ namespace lha {
 namespace {
 
 constexpr unsigned kMaxThreads = 24;
+constexpr unsigned kMaxCachedCheckers = 8;
 
 uint16_t crc_shift(uint16_t crc, uint64_t zeros)
 {
@@ -118,7 +119,10 @@ private:
         uint64_t packed = 0;
         const cache::Found* hit = cached_.hit(i);
         bool stored = !mp_ || it.info.size == 0 || (hit && hit->fields.stored());
-        if (check_)
+        // A cached body goes in at once: the check takes the member whole,
+        // without following it.
+        const bool whole = hit && !stored;
+        if (check_ && !whole)
             check_->begin(it.member, header_at, data_at, stored ? Method::Lh0 : mp_->method, it.info.size);
         digests_.clear();
         if (hit && !stored) {
@@ -156,6 +160,8 @@ private:
         const std::string final_header = build_level2_header(hf, en, opt_.header_reserve);
         if (final_header.size() != header.size() || !out_.pwrite_at(header_at, final_header.data(), final_header.size()))
             return write_failed();
+        if (check_ && whole)
+            check_->begin(it.member, header_at, data_at, mp_->method, it.info.size);
         if (check_)
             check_->end(packed);
         if (!hit && mp_ && it.info.size > 0)
@@ -207,8 +213,6 @@ private:
         } else if (!copy_from_entry(f.fd, f.fields.packed)) {
             return errno == 0 ? fail("cannot read the member cache's entry") : write_failed();
         }
-        if (check_)
-            check_->grow(out_.size());
         return true;
     }
 
@@ -281,10 +285,12 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     const uint64_t segments = segment_count(to_compress, mp);
     PoolShape shape = pool_shape(opt.memory_budget ? opt.memory_budget : kDefaultMemoryBudget,
                                  wanted_threads(opt.threads), segments);
-    // The threads that have less to compress check instead.
+    // The threads that have less to compress check instead; not all of
+    // them, as checkers that all wait on one another cost more than they
+    // decode (8 checked the benchmark corpus fastest of 4 to 15 on 15 cores).
     if (cached.hits() > 0) {
         const unsigned all = thread_count(opt.threads);
-        shape.checkers = std::max(shape.checkers, all > shape.workers ? all - shape.workers : 1u);
+        shape.checkers = std::clamp(all > shape.workers ? all - shape.workers : 1u, shape.checkers, kMaxCachedCheckers);
     }
     if constexpr (seams::kOn)
         if (const PoolShape* forced = seams::forced_pool_shape()) {

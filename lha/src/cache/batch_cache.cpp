@@ -73,20 +73,19 @@ BatchCache::BatchCache(const std::vector<PackItem>& items, const MethodParams* m
 
 void BatchCache::look_up(const MethodParams& mp, const enc::EncoderLevel& level, unsigned threads)
 {
-    // Step 1: the digests of every segment, all files' segments on all threads.
+    // Every segment of every file is a unit of work for any thread; the
+    // thread that digests a file's last segment looks its entry up.
     struct Unit {
         size_t item;
         uint64_t offset;
         size_t n;
         Digest* digest;
     };
-    std::vector<size_t> todo;
     std::vector<std::vector<Digest>> digests(items_.size());
     std::vector<Unit> units;
     for (size_t i = 0; i < items_.size(); ++i) {
         if (!compressible(items_[i]))
             continue;
-        todo.push_back(i);
         const uint64_t size = items_[i].info.size;
         digests[i].resize(static_cast<size_t>(segments_of(size)));
         for (uint64_t s = 0; s < digests[i].size(); ++s) {
@@ -95,19 +94,45 @@ void BatchCache::look_up(const MethodParams& mp, const enc::EncoderLevel& level,
                              &digests[i][static_cast<size_t>(s)]});
         }
     }
-    if (todo.empty())
+    if (units.empty())
         return;
     std::vector<std::atomic<bool>> unreadable(items_.size());
+    std::vector<std::atomic<uint32_t>> left(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i)
+        left[i].store(static_cast<uint32_t>(digests[i].size()));
+    std::atomic<uint64_t> held_bytes{0};
+    std::atomic<unsigned> held_files{0};
+    std::atomic<uint64_t> hits{0};
+
+    // The entry of item i, checked whole, held within the limits.
+    auto find = [&](size_t i) {
+        const uint64_t size = items_[i].info.size;
+        const Digest key = entry_key(content_digest(size, digests[i].data(), digests[i].size()), size, mp, level);
+        Found f = folder_->lookup(key, held_files.load() < kHeldFiles);
+        if (f.state == Found::Hit) {
+            const bool usable = f.fields.original == size && (f.fields.stored() || f.fields.method == mp.digit);
+            const bool fits = f.fd >= 0 ? held_files.fetch_add(1) < kHeldFiles
+                                        : held_bytes.fetch_add(f.entry.size()) + f.entry.size() <= kHeldBytes;
+            if (!usable || !fits) {
+                // Left where it is and compressed again; a good one is not
+                // stored twice.
+                f = Found();
+                f.state = usable ? Found::Miss : Found::Rejected;
+                left_[i] = usable;
+            } else {
+                hits.fetch_add(1);
+            }
+        }
+        found_[i] = std::move(f);
+    };
+
     std::atomic<size_t> next{0};
-    const unsigned n = static_cast<unsigned>(std::min<size_t>(thread_count(threads), units.size()));
-    on_threads(n, [&] {
+    on_threads(static_cast<unsigned>(std::min<size_t>(thread_count(threads), units.size())), [&] {
         std::vector<uint8_t> buf;
         size_t open_item = SIZE_MAX;
         int fd = -1;
         for (size_t k; (k = next.fetch_add(1)) < units.size();) {
             const Unit& u = units[k];
-            if (unreadable[u.item].load())
-                continue;
             if (open_item != u.item) {
                 if (fd >= 0)
                     ::close(fd);
@@ -121,47 +146,17 @@ void BatchCache::look_up(const MethodParams& mp, const enc::EncoderLevel& level,
                     fd = -1;
                 }
             }
-            buf.resize(u.n);
-            if (fd < 0 || !read_exactly(fd, buf.data(), u.n, u.offset)) {
+            if (buf.size() < u.n)
+                buf.resize(u.n);
+            if (unreadable[u.item].load() || fd < 0 || !read_exactly(fd, buf.data(), u.n, u.offset))
                 unreadable[u.item].store(true);   // the writer meets it and says why
-                continue;
-            }
-            *u.digest = segment_digest(buf.data(), u.n);
+            else
+                *u.digest = segment_digest(buf.data(), u.n);
+            if (left[u.item].fetch_sub(1) == 1 && !unreadable[u.item].load())
+                find(u.item);
         }
         if (fd >= 0)
             ::close(fd);
-    });
-
-    // Step 2: each file's entry, checked whole, held within the limits.
-    std::atomic<uint64_t> held_bytes{0};
-    std::atomic<unsigned> held_files{0};
-    std::atomic<uint64_t> hits{0};
-    next = 0;
-    on_threads(static_cast<unsigned>(std::min<size_t>(n, todo.size())), [&] {
-        for (size_t k; (k = next.fetch_add(1)) < todo.size();) {
-            const size_t i = todo[k];
-            if (unreadable[i].load())
-                continue;
-            const uint64_t size = items_[i].info.size;
-            const Digest key = entry_key(content_digest(size, digests[i].data(), digests[i].size()), size, mp, level);
-            Found f = folder_->lookup(key, held_files.load() < kHeldFiles);
-            if (f.state == Found::Hit) {
-                const bool usable = f.fields.original == size && (f.fields.stored() || f.fields.method == mp.digit);
-                const bool fits = f.fd >= 0 ? held_files.fetch_add(1) < kHeldFiles
-                                            : held_bytes.fetch_add(f.entry.size()) + f.entry.size() <= kHeldBytes;
-                if (!usable || !fits) {
-                    // Left where it is and compressed again; a good one is
-                    // not stored twice.
-                    f = Found();
-                    f.state = usable ? Found::Miss : Found::Rejected;
-                    left_[i] = usable;
-                    found_[i] = std::move(f);
-                    continue;
-                }
-                hits.fetch_add(1);
-            }
-            found_[i] = std::move(f);
-        }
     });
     hits_ = hits.load();
 }

@@ -2,6 +2,7 @@
 
 #include "fs/file_io.h"
 #include "test_seams.h"
+#include "caller/durability.h"
 #include "caller/problem.h"
 
 #include <dirent.h>
@@ -291,7 +292,7 @@ bool TempFile::commit(std::string& err)
         return false;
     }
     apply_mode();
-    if (use_ == Replace && ::fsync(fd_) != 0) {
+    if (use_ == Replace && sync_on() && ::fsync(fd_) != 0) {
         note_problem(Problem::Write, target_, errno);
         err = "cannot write " + target_ + ": " + errno_text();
         return false;
@@ -317,7 +318,7 @@ bool TempFile::commit(std::string& err)
         fd_ = -1;
     }
     done_ = true;
-    if (use_ == Replace)
+    if (use_ == Replace && sync_on())
         sync_folder(dir_);
     return true;
 }
