@@ -63,7 +63,8 @@ public:
         QFile::remove(cacheLog);
     }
 
-    // What the build handed UnlhaSetCache, one "folder TAB max" a call.
+    // What the build handed UnlhaSetCache, one "folder TAB max" a call, and
+    // UnlhaSetSync, "sync TAB 0|1".
     QStringList cacheCalls() const
     {
         QFile f(cacheLog);

@@ -19,6 +19,7 @@
 //                      keeps its members when it is renamed, as a file does.
 //   FAKE_UNLHA_CACHE_LOG     file that gets one line per UnlhaSetCache:
 //                              <folder, or "(off)"> TAB <max bytes>
+//                            and one per UnlhaSetSync: "sync" TAB <0|1>
 //   FAKE_UNLHA_CACHE_STATUS  what UnlhaGetCacheStatus tells while a cache is
 //                      set: "<hits> <misses> <errno> <file>" (none: zeros).
 //
@@ -343,6 +344,18 @@ int32_t UnlhaSetCache(const char* folder, uint64_t max_bytes)
     if (const char* log = std::getenv("FAKE_UNLHA_CACHE_LOG")) {
         if (std::FILE* f = std::fopen(log, "ab")) {
             std::fprintf(f, "%s\t%llu\n", g_cache_on ? folder : "(off)", static_cast<unsigned long long>(max_bytes));
+            std::fclose(f);
+        }
+    }
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetSync(int32_t on)
+{
+    if (const char* log = std::getenv("FAKE_UNLHA_CACHE_LOG")) {
+        if (std::FILE* f = std::fopen(log, "ab")) {
+            std::fprintf(f, "sync\t%d\n", on);
             std::fclose(f);
         }
     }

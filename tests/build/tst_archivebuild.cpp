@@ -952,7 +952,8 @@ void tst_ArchiveBuild::memberCacheBelowTheCommands()
     UnlhaLibrary lib;
     QVERIFY(Build::BuildArchive(j, lib).succeeded());
     const QStringList without = Alike(fake->commands());
-    QCOMPARE(fake->cacheCalls(), QStringList{"(off)\t0"});
+    // The archive is the build's scratch file: not synced either way.
+    QCOMPARE(fake->cacheCalls(), (QStringList{"(off)\t0", "sync\t0"}));
 
     // The same commands with the cache: it works below them.
     fake->reset();
@@ -962,7 +963,7 @@ void tst_ArchiveBuild::memberCacheBelowTheCommands()
     const Build::Outcome o = Build::BuildArchive(j, lib);
     QVERIFY2(o.succeeded(), qPrintable(o.WindowText()));
     QCOMPARE(Alike(fake->commands()), without);
-    QCOMPARE(fake->cacheCalls(), QStringList{j.CacheFolder + "\t5242880"});
+    QCOMPARE(fake->cacheCalls(), (QStringList{j.CacheFolder + "\t5242880", "sync\t0"}));
     QCOMPARE(o.cacheHits, 3u);
     QCOMPARE(o.cacheMisses, 1u);
     QVERIFY(o.cacheNote.isEmpty());
@@ -972,7 +973,7 @@ void tst_ArchiveBuild::memberCacheBelowTheCommands()
     j.CacheFolder.clear();
     j.CacheMaxBytes = 0;
     const Build::Outcome off = Build::BuildArchive(j, lib);
-    QCOMPARE(fake->cacheCalls(), QStringList{"(off)\t0"});
+    QCOMPARE(fake->cacheCalls(), (QStringList{"(off)\t0", "sync\t0"}));
     QCOMPARE(off.cacheHits, 0u);
 }
 

@@ -486,7 +486,7 @@ void tst_CiOptions::cacheOptions()
         QCOMPARE(outEntries(), QStringList());
         return;
     }
-    QCOMPARE(fake->cacheCalls(), QStringList{expand(handed)});
+    QCOMPARE(fake->cacheCalls(), (QStringList{expand(handed), "sync\t0"}));
 }
 
 QTEST_GUILESS_MAIN(tst_CiOptions)

@@ -5,6 +5,7 @@
 #include "support.h"
 
 #include <cerrno>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -126,6 +127,52 @@ TEST_F(ProgramSequence, TheCacheOnlyWhenAskedAndTheSameInstaller)
         ::setenv("HOME", saved_home.c_str(), 1);
     else
         ::unsetenv("HOME");
+}
+
+// UnlhaSetSync: with it off the commands that follow never wait for the
+// disk, and back on they do as before. The commands run in a child (this
+// test binary under strace, running the disabled test below); marker files
+// opened between the two halves tell them apart in the trace.
+TEST(Entry, SyncOffWaitsForNoDisk)
+{
+    SKIP_WITHOUT("strace");
+    TempDir dir;
+    write_file(dir / "a.txt", text_bytes(20000, 1));
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    std::string log;
+    const int rc = run("LHA_SYNC_CHILD=" + quote(dir.path()) + " strace -f -qq -e trace=openat,fsync,fdatasync " + quote(self) +
+                           " --gtest_also_run_disabled_tests --gtest_filter=Entry.DISABLED_SyncChild",
+                       &log);
+    if (log.find("PTRACE") != std::string::npos || log.find("Operation not permitted") != std::string::npos)
+        GTEST_SKIP() << "strace cannot trace here: " << log.substr(0, 200);
+    ASSERT_EQ(rc, 0) << log;
+    const size_t off = log.find("sync-off"), on = log.find("sync-on");
+    ASSERT_NE(off, std::string::npos) << log;
+    ASSERT_NE(on, std::string::npos) << log;
+    const std::string quiet = log.substr(off, on - off), waiting = log.substr(on);
+    EXPECT_EQ(quiet.find("sync("), std::string::npos) << "a wait for the disk with syncing off:\n" << quiet;
+    size_t syncs = 0;
+    for (size_t at = 0; (at = waiting.find("fsync(", at)) != std::string::npos; ++at)
+        ++syncs;
+    EXPECT_GE(syncs, 3u) << "the rewrite, its folder and the rename in place:\n" << waiting;
+}
+
+TEST(Entry, DISABLED_SyncChild)
+{
+    const char* dir = std::getenv("LHA_SYNC_CHILD");
+    ASSERT_NE(dir, nullptr) << "run by Entry.SyncOffWaitsForNoDisk";
+    const std::string d = dir;
+    for (const char* half : {"sync-off", "sync-on"}) {
+        ASSERT_EQ(UnlhaSetSync(half == std::string("sync-off") ? 0 : 1), 0);
+        write_file(fs::path(d) / half, "");   // the marker, opened
+        std::string r;
+        const std::string lzh = d + "/" + half + ".lzh";
+        ASSERT_EQ(call("u -jp1 " + lzh + " " + d + "/a.txt", &r), 0) << r;
+        ASSERT_EQ(call("n " + lzh + " a.txt -grdoc\\a.txt", &r), 0) << r;
+    }
 }
 
 struct Lister {
