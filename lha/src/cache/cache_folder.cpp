@@ -104,8 +104,7 @@ bool CacheFolder::may_hold_entries() const
 
 std::string CacheFolder::entry_path(const Digest& key) const
 {
-    const std::string hex = hex_of(key);
-    return members_ + "/" + hex.substr(0, 2) + "/" + hex;
+    return members_ + "/" + hex_of(key);
 }
 
 namespace {
@@ -196,17 +195,21 @@ Found CacheFolder::lookup(const Digest& key, bool large_ok)
     return found;
 }
 
-bool CacheFolder::make_folders(const std::string& dir)
+bool CacheFolder::make_folders()
 {
+    if (made_.load())
+        return true;
     struct stat st;
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
+    if (::stat(members_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            made_.store(true);
             return true;
+        }
         errno = ENOTDIR;
         return false;
     }
     // The root and the folders above it (~/.cache may not be there yet),
-    // the root tagged; then members and the entry's folder.
+    // the root tagged; then members.
     std::vector<std::string> folders;
     for (std::string d = root_; !d.empty() && d != "/" && ::stat(d.c_str(), &st) != 0;) {
         folders.insert(folders.begin(), d);
@@ -214,9 +217,10 @@ bool CacheFolder::make_folders(const std::string& dir)
         d = cut == std::string::npos || cut == 0 ? std::string() : d.substr(0, cut);
     }
     folders.push_back(members_);
-    folders.push_back(dir);
     for (const std::string& d : folders) {
         if (::mkdir(d.c_str(), 0777) == 0) {
+            if (d == members_)
+                fresh_.store(true);   // no usage to count before ours
             if (d == root_) {
                 const int tag = ::open((root_ + "/CACHEDIR.TAG").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (tag >= 0) {
@@ -231,6 +235,7 @@ bool CacheFolder::make_folders(const std::string& dir)
             return false;
         }
     }
+    made_.store(true);
     return true;
 }
 
@@ -278,12 +283,11 @@ bool CacheFolder::store(const EntryFields& f, const uint8_t* body, bool replace)
     if (!writable_.load())
         return false;
     const std::string path = entry_path(f.key);
-    const std::string dir = path.substr(0, path.size() - 65);
     const std::vector<uint8_t> bytes = entry_bytes(f, body);
-    if (!make_folders(dir) || !write_entry(dir, path, bytes, replace)) {
+    if (!make_folders() || !write_entry(members_, path, bytes, replace)) {
         const int e = errno;
         if (folder_refuses(e))
-            note_error(e, e == ENOTDIR || e == ENOENT ? root_ : dir);
+            note_error(e, e == ENOTDIR || e == ENOENT ? root_ : members_);
         return false;
     }
     stored_.fetch_add(1);
@@ -335,6 +339,11 @@ void CacheFolder::settle()
         known = text[i] >= '0' && text[i] <= '9' && i < 19;
         usage = usage * 10 + static_cast<uint64_t>(text[i] - '0');
     }
+    // A members folder this process made held nothing before.
+    if (!known && fresh_.load()) {
+        known = true;
+        usage = 0;
+    }
     usage = known ? usage + added : 0;
     if (!known || usage > cap_)
         usage = scan_and_evict(cap_ / 10 * 9);
@@ -357,34 +366,24 @@ uint64_t CacheFolder::scan_and_evict(uint64_t target)
     };
     std::vector<Entry> entries;
     uint64_t total = 0;
-    DIR* top = ::opendir(members_.c_str());
-    if (!top)
+    DIR* dir = ::opendir(members_.c_str());
+    if (!dir)
         return 0;
     const time_t day_ago = ::time(nullptr) - 86400;
-    while (const dirent* d = ::readdir(top)) {
-        const std::string xy = d->d_name;
-        if (xy.size() != 2 || !is_hex(xy))
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        const std::string dir = members_ + "/" + xy;
-        DIR* sub = ::opendir(dir.c_str());
-        if (!sub)
-            continue;
-        while (const dirent* e = ::readdir(sub)) {
-            const std::string name = e->d_name;
-            struct stat st;
-            if (::fstatat(::dirfd(sub), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-                continue;
-            if (name.size() == 64 && is_hex(name) && name.compare(0, 2, xy) == 0) {
-                const uint64_t bytes = static_cast<uint64_t>(st.st_blocks) * 512;
-                entries.push_back({st.st_mtim, bytes, dir + "/" + name});
-                total += bytes;
-            } else if (name.compare(0, 5, ".tmp-") == 0 && st.st_mtime < day_ago) {
-                ::unlinkat(::dirfd(sub), name.c_str(), 0);
-            }
+        if (name.size() == 64 && is_hex(name)) {
+            const uint64_t bytes = static_cast<uint64_t>(st.st_blocks) * 512;
+            entries.push_back({st.st_mtim, bytes, members_ + "/" + name});
+            total += bytes;
+        } else if (name.compare(0, 5, ".tmp-") == 0 && st.st_mtime < day_ago) {
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
         }
-        ::closedir(sub);
     }
-    ::closedir(top);
+    ::closedir(dir);
     if (total <= cap_)
         return total;
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {

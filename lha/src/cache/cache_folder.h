@@ -1,9 +1,10 @@
 // The folder the member cache keeps its entries in (cache_entry.h).
 //
-// Layout: ROOT/members/XY/KEY, KEY the entry's key in hexadecimal and XY
-// its first two digits; ROOT/members/usage holds the bytes the entries take
-// (a running count that a scan of the folder puts right); ROOT/CACHEDIR.TAG
-// tells backup tools the folder can be skipped.
+// Layout: ROOT/members/KEY, KEY the entry's key in hexadecimal (one folder:
+// a first build makes no folder per prefix, and the file systems a cache
+// lives on index large folders); ROOT/members/usage holds the bytes the
+// entries take (a running count that a scan of the folder puts right);
+// ROOT/CACHEDIR.TAG tells backup tools the folder can be skipped.
 //
 // Sharing. Any number of processes may use one folder at once. An entry
 // appears whole or not at all: it is written to an unnamed file (O_TMPFILE;
@@ -91,7 +92,7 @@ public:
     std::string entry_path(const Digest& key) const;
 
 private:
-    bool make_folders(const std::string& dir);
+    bool make_folders();
     bool write_entry(const std::string& dir, const std::string& path, const std::vector<uint8_t>& bytes, bool replace);
     void note_error(int error, const std::string& file);
     uint64_t scan_and_evict(uint64_t target);
@@ -99,6 +100,8 @@ private:
     const std::string root_, members_;
     const uint64_t cap_;
     std::atomic<bool> writable_{true};
+    std::atomic<bool> made_{false};    // the members folder is there
+    std::atomic<bool> fresh_{false};   // and this process made it
     std::atomic<uint64_t> hits_{0}, misses_{0}, stored_{0}, rejected_{0}, evicted_{0};
     std::atomic<uint64_t> added_{0};   // bytes stored since the last settle()
     mutable std::mutex mu_;            // error_, file_
