@@ -5,6 +5,7 @@
 
 #include "app/frmQuorin.h"
 #include "outside/ProfileFile.h"
+#include "outside/SettingsStore.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -73,6 +74,7 @@ private slots:
     void initTestCase();
     void sameBytes();
     void unsavedSetUpIsBuilt();
+    void windowCacheFollowsItsSettings();
 };
 
 void tst_GuiCli::initTestCase()
@@ -153,6 +155,54 @@ void tst_GuiCli::unsavedSetUpIsBuilt()
     ProfileFile back;
     back.setFileName(list);
     QCOMPARE(back.ReadValue("SET", "$InstallDir"), QStringLiteral("%ProgramFiles%\\On Disk"));
+}
+
+// The window's build keeps its member cache in the default place, or where
+// its settings say, or nowhere; the installer is the same each time.
+void tst_GuiCli::windowCacheFollowsItsSettings()
+{
+    QTemporaryDir root;
+    const auto path = [&](const QString& rel) { return root.path() + u'/' + rel; };
+    Write(path("src/app.exe"), QByteArray(30000, 'c') + "MZ", 1577836800);
+    const QString list = path("list.qrnl");
+    ProfileFile p;
+    p.setFileName(list, ProfileFile::Start::Empty);
+    p.WriteValue("FILE", path("src/app.exe"), "app.exe");
+    p.WriteValue("TELOP", "0", "hello");
+    QVERIFY(p.Flush());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(path("xdg")));
+    SettingsStore settings;
+    settings.setAppName(QStringLiteral("quorin"));
+    const auto set = [&](bool on, const QString& folder, const QString& size) {
+        settings.SaveValue("MemberCache", on);
+        settings.SaveValue("CacheFolder", folder);
+        settings.SaveValue("CacheSize", size);
+    };
+    const auto built = [&](const QString& exe) {
+        const WindowBuild b = BuildInWindow(list, path(exe));
+        if (!b.messages.isEmpty())
+            qWarning("%s", qPrintable(b.messages.first()));
+        return ReadAll(path(exe));
+    };
+    QDir().mkpath(path("out"));
+
+    set(true, {}, {});
+    const QByteArray first = built("out/a.exe");
+    QVERIFY(!first.isEmpty());
+    QVERIFY(QFileInfo(path("xdg/quorin/members")).isDir());
+
+    set(true, path("mine"), "64M");
+    QCOMPARE(built("out/b.exe"), first);
+    QVERIFY(QFileInfo(path("mine/members")).isDir());
+
+    set(false, path("mine"), {});
+    QVERIFY(QDir(path("xdg")).removeRecursively() && QDir(path("mine")).removeRecursively());
+    QCOMPARE(built("out/c.exe"), first);
+    QVERIFY(!QFileInfo::exists(path("xdg")));
+    QVERIFY(!QFileInfo::exists(path("mine")));
+
+    set(true, {}, {});
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 QTEST_MAIN(tst_GuiCli)
