@@ -30,6 +30,18 @@ const PoolShape*& forced_pool_shape()
     return shape;
 }
 
+void (*&after_cache_lookup())()
+{
+    static void (*hook)() = nullptr;
+    return hook;
+}
+
+uint64_t& cache_held_bytes()
+{
+    static uint64_t held = 0;
+    return held;
+}
+
 void cache_from_environment()
 {
     const char* folder = std::getenv("QUORIN_LHA_CACHE");

@@ -38,6 +38,11 @@ const PoolShape*& forced_pool_shape();
 // cache for a process that set none, so tests can run quorin-lha-testing
 // processes against one cache.
 void cache_from_environment();
+// Called once the member cache's lookup of a batch is done (null: nothing),
+// so a test can take entries away between the lookup and their use.
+void (*&after_cache_lookup())();
+// The bytes of small entries a batch may hold in memory (0: the default).
+uint64_t& cache_held_bytes();
 
 }  // namespace seams
 }  // namespace lha

@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -90,6 +91,18 @@ struct Commands {
     }
 };
 
+// A file by device and inode; false when nothing is there (a dangling
+// link included).
+using FileId = QPair<quint64, quint64>;
+bool IdOf(const QString& path, FileId* id)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *id = {quint64(st.st_dev), quint64(st.st_ino)};
+    return true;
+}
+
 // The same file, whether or not either path exists yet.
 QString Identity(const QString& path)
 {
@@ -124,14 +137,28 @@ QString OutputProblem(const Job& job, const Places& places)
     if (exe.isDir())
         return QStringLiteral("出力先はフォルダです: %1").arg(places.exe);
 
-    QSet<QString> inputs;
-    if (!job.PackListPath.isEmpty())
-        inputs << Identity(job.PackListPath);
-    for (const SourceRow& row : job.Rows)
-        inputs << Identity(row.SourcePath);
-    if (inputs.contains(Identity(places.exe)))
+    // An output that is not there yet is no input; one that is there is
+    // compared by device and inode (a stat per row, where a path made
+    // canonical cost a lookup per folder of every row).
+    bool exeIsInput = false, keptIsInput = false;
+    FileId exeId, keptId;
+    const bool exeThere = IdOf(places.exe, &exeId), keptThere = job.KeepLha && IdOf(places.keptLha, &keptId);
+    if (exeThere || keptThere) {
+        const auto compare = [&](const QString& input) {
+            FileId id;
+            if (IdOf(input, &id)) {
+                exeIsInput = exeIsInput || (exeThere && id == exeId);
+                keptIsInput = keptIsInput || (keptThere && id == keptId);
+            }
+        };
+        if (!job.PackListPath.isEmpty())
+            compare(job.PackListPath);
+        for (const SourceRow& row : job.Rows)
+            compare(row.SourcePath);
+    }
+    if (exeIsInput)
         return QStringLiteral("出力先がパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1").arg(places.exe);
-    if (job.KeepLha && inputs.contains(Identity(places.keptLha)))
+    if (keptIsInput)
         return QStringLiteral("残すLHAファイルがパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1")
             .arg(places.keptLha);
     if (job.KeepLha && QFileInfo(places.keptLha).isDir())

@@ -11,6 +11,7 @@
 #include "encode/lzh_encoder.h"
 #include "spawn.h"
 #include "support.h"
+#include "test_seams.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -233,15 +234,21 @@ fs::path entry_for(const fs::path& cache, const std::string& bytes)
     return lc::CacheFolder(cache.string(), 0).entry_path(key);
 }
 
-// Whether every entry file checks whole against the key its name gives.
+// Whether the entry file checks whole against the key its name gives.
+bool entry_whole(const fs::path& p)
+{
+    lha::Digest key;
+    const std::string hex = p.filename().string();
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+    return check(read_file(p), key) == lc::EntryCheck::Ok;
+}
+
+// Whether every entry file checks whole.
 bool all_entries_whole(const fs::path& cache, std::string* bad = nullptr)
 {
     for (const fs::path& p : entries(cache)) {
-        lha::Digest key;
-        const std::string hex = p.filename().string();
-        for (size_t i = 0; i < key.size(); ++i)
-            key[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-        if (check(read_file(p), key) != lc::EntryCheck::Ok) {
+        if (!entry_whole(p)) {
             if (bad)
                 *bad = p.string();
             return false;
@@ -417,6 +424,82 @@ TEST_P(CachedArchivesDamaged, AreFoundBeforeUseAndCompressedAnew)
 
 INSTANTIATE_TEST_SUITE_P(Table, CachedArchivesDamaged, ::testing::ValuesIn(kFolderDamages),
                          [](const ::testing::TestParamInfo<FolderDamage>& i) { return std::string(i.param.label); });
+
+// Entries another process removes or replaces after the lookup checked
+// them: a held one still serves; one to be read again is taken only when it
+// is still the file that was checked, else its member is compressed where
+// it stands. The same archive either way, and the entries made again.
+struct AfterLookup {
+    const char* label;
+    uint64_t held;   // the bytes a batch may hold (1: none but what it must)
+    const char* then;
+};
+
+class CachedArchivesRaced : public CachedArchives, public ::testing::WithParamInterface<AfterLookup> {
+protected:
+    static std::string folder_;
+    static std::string then_;
+    static void hook()
+    {
+        for (const fs::path& e : entries(folder_)) {
+            if (then_ == "removed")
+                fs::remove(e);
+            else if (then_ == "replaced") {
+                fs::remove(e);
+                write_file(e, "another file under the entry's name");
+            }
+        }
+    }
+    void TearDown() override
+    {
+        lha::seams::after_cache_lookup() = nullptr;
+        lha::seams::cache_held_bytes() = 0;
+    }
+};
+std::string CachedArchivesRaced::folder_;
+std::string CachedArchivesRaced::then_;
+
+TEST_P(CachedArchivesRaced, TheSameArchive)
+{
+    const std::string plain = build("plain.lzh");
+    const fs::path cache = dir / "cache";
+    {
+        UseCache on(cache);
+        build("warm.lzh");
+    }
+    folder_ = cache.string();
+    then_ = GetParam().then;
+    lha::seams::after_cache_lookup() = &hook;
+    lha::seams::cache_held_bytes() = GetParam().held;
+    {
+        UseCache on(cache);
+        EXPECT_EQ(build("raced.lzh"), plain);
+        EXPECT_EQ(on.counts().hits, compressible());
+    }
+    lha::seams::after_cache_lookup() = nullptr;
+    // The large one, read again and lost, was compressed and made again.
+    const fs::path large = entry_for(cache, read_file(files.back()));
+    if (then_ != "kept") {
+        ASSERT_TRUE(fs::exists(large));
+        EXPECT_TRUE(entry_whole(large));
+    }
+    {
+        UseCache on(cache);
+        EXPECT_EQ(build("after.lzh"), plain);   // finds and mends what else went
+    }
+    UseCache on(cache);
+    EXPECT_EQ(build("again.lzh"), plain);
+    EXPECT_EQ(on.counts().hits, compressible());
+    std::string bad;
+    EXPECT_TRUE(all_entries_whole(cache, &bad)) << bad;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CachedArchivesRaced,
+                         ::testing::Values(AfterLookup{"nothing_held_nothing_lost", 1, "kept"},
+                                           AfterLookup{"held_then_removed", 0, "removed"},
+                                           AfterLookup{"nothing_held_then_removed", 1, "removed"},
+                                           AfterLookup{"nothing_held_then_replaced", 1, "replaced"}),
+                         [](const ::testing::TestParamInfo<AfterLookup>& i) { return std::string(i.param.label); });
 
 TEST_F(CachedArchives, AForgedEntryDoesNotPassTheMemberCheck)
 {

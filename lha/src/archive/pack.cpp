@@ -56,6 +56,19 @@ bool copy_range(ByteSource& src, uint64_t offset, uint64_t n, TempFile& out, uin
     return true;
 }
 
+// An entry's file while its body is copied.
+struct EntryFile {
+    int fd = -1;
+    EntryFile() = default;
+    EntryFile(const EntryFile&) = delete;
+    EntryFile& operator=(const EntryFile&) = delete;
+    ~EntryFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 class MemberWriter {
 public:
     MemberWriter(ByteSource* old, const PackOptions& opt, TempFile& out, SegmentPool& pool, MemberCheck* check,
@@ -118,6 +131,9 @@ private:
         uint16_t crc = 0;
         uint64_t packed = 0;
         const cache::Found* hit = cached_.hit(i);
+        EntryFile entry;
+        if (hit && !hit->fields.stored() && !hit->held() && (entry.fd = cached_.reopen(i)) < 0)
+            hit = nullptr;   // gone since it was checked: compressed here, alone
         bool stored = !mp_ || it.info.size == 0 || (hit && hit->fields.stored());
         // A cached body goes in at once: the check takes the member whole,
         // without following it.
@@ -126,13 +142,23 @@ private:
             check_->begin(it.member, header_at, data_at, stored ? Method::Lh0 : mp_->method, it.info.size);
         digests_.clear();
         if (hit && !stored) {
-            if (!put_cached(*hit))
+            if (!put_cached(*hit, entry.fd))
                 return false;
             crc = hit->fields.crc;
             packed = hit->fields.packed;
             progress_advance(it.info.size);
         } else if (!stored) {
-            if (!compress(it, crc, packed))
+            // The pool has no segments of a file the lookup took out: a pool
+            // of its own for it, which encodes the same bytes.
+            std::unique_ptr<SegmentPool> own;
+            if (cached_.taken_out(i)) {
+                alone_.assign(1, it);
+                const uint64_t budget = opt_.memory_budget ? opt_.memory_budget : kDefaultMemoryBudget;
+                own = std::make_unique<SegmentPool>(alone_, mp_, enc::level_for(opt_.method),
+                                                    pool_shape(budget, wanted_threads(opt_.threads), segment_count(alone_, mp_)),
+                                                    cached_.on());
+            }
+            if (!compress(own ? *own : pool_, it, crc, packed))
                 return false;
             if (packed >= it.info.size) {   // not smaller: store instead
                 stored = true;
@@ -174,11 +200,11 @@ private:
     }
 
     // The member's segments from the pool, joined into its data.
-    bool compress(const PackItem& it, uint16_t& crc, uint64_t& packed)
+    bool compress(SegmentPool& pool, const PackItem& it, uint16_t& crc, uint64_t& packed)
     {
         BitJoiner bj(out_);
         for (uint64_t at = 0; at < it.info.size; at += enc::kSegmentBytes) {
-            SegmentPool::Segment& s = pool_.next();
+            SegmentPool::Segment& s = pool.next();
             if (!s.failure.empty())
                 return fail("cannot read " + it.file + ": " + s.failure);
             const uint64_t n = s.end - s.start;
@@ -188,7 +214,7 @@ private:
             if (opt_.on_segment)
                 opt_.on_segment(s.bytes);
             bj.append(s.bytes, s.bits);
-            pool_.release();
+            pool.release();
             if (!bj.drain())
                 return write_failed();
             if (check_)
@@ -204,20 +230,22 @@ private:
         return true;
     }
 
-    // A cached member's data, from the entry the lookup checked.
-    bool put_cached(const cache::Found& f)
+    // A cached member's data, from the entry the lookup checked: held, or
+    // its file reopened (`fd`).
+    bool put_cached(const cache::Found& f, int fd)
     {
-        if (f.fd < 0) {
+        if (f.held()) {
             if (!out_.write(f.body(), static_cast<size_t>(f.fields.packed)))
                 return write_failed();
-        } else if (!copy_from_entry(f.fd, f.fields.packed)) {
-            return errno == 0 ? fail("cannot read the member cache's entry") : write_failed();
+        } else if (bool unread = false; !copy_from_entry(fd, f.fields.packed, unread)) {
+            return unread ? fail("cannot read the member cache's entry: " + errno_text()) : write_failed();
         }
         return true;
     }
 
-    // The body of a large entry, in the kernel when it can.
-    bool copy_from_entry(int fd, uint64_t n)
+    // The body of a large entry, in the kernel when it can; `unread`: the
+    // entry, not the archive, failed.
+    bool copy_from_entry(int fd, uint64_t n, bool& unread)
     {
         uint64_t at = cache::kEntryHead;
         while (n > 0) {
@@ -232,10 +260,12 @@ private:
         std::vector<uint8_t> buf(n ? size_t{1} << 17 : 0);
         while (n > 0) {
             const size_t want = static_cast<size_t>(std::min<uint64_t>(n, buf.size()));
-            errno = 0;
+            errno = EIO;   // an entry cut since it was checked
             const ssize_t got = ::pread(fd, buf.data(), want, static_cast<off_t>(at));
-            if (got != static_cast<ssize_t>(want))
+            if (got != static_cast<ssize_t>(want)) {
+                unread = true;
                 return false;
+            }
             if (!out_.write(buf.data(), want))
                 return false;
             at += want;
@@ -252,6 +282,7 @@ private:
     MemberCheck* check_;
     cache::BatchCache& cached_;
     std::vector<Digest> digests_;   // of the member being compressed, for the cache
+    std::vector<PackItem> alone_;   // a file compressed by a pool of its own
     std::string err_;
 };
 
@@ -280,7 +311,14 @@ bool write_archive(ByteSource* old, const std::vector<PackItem>& items, const Pa
     // Members the cache has need no compressing (cache/batch_cache.h).
     if constexpr (seams::kOn)
         seams::cache_from_environment();
-    cache::BatchCache cached(items, mp, enc::level_for(opt.method), opt.threads);
+    uint64_t held = cache::kHeldBytes;
+    if constexpr (seams::kOn)
+        if (seams::cache_held_bytes())
+            held = seams::cache_held_bytes();
+    cache::BatchCache cached(items, mp, enc::level_for(opt.method), opt.threads, held);
+    if constexpr (seams::kOn)
+        if (seams::after_cache_lookup())
+            seams::after_cache_lookup()();
     const std::vector<PackItem>& to_compress = cached.pool_items();
     const uint64_t segments = segment_count(to_compress, mp);
     PoolShape shape = pool_shape(opt.memory_budget ? opt.memory_budget : kDefaultMemoryBudget,

@@ -46,7 +46,7 @@ bool compressible(const PackItem& it) { return it.kind == PackItem::NewFile && i
 }  // namespace
 
 BatchCache::BatchCache(const std::vector<PackItem>& items, const MethodParams* mp, const enc::EncoderLevel& level,
-                       unsigned threads)
+                       unsigned threads, uint64_t held_bytes)
     : items_(items), mp_(mp), level_(&level)
 {
     if (!mp)
@@ -55,9 +55,8 @@ BatchCache::BatchCache(const std::vector<PackItem>& items, const MethodParams* m
     if (!folder_)
         return;
     found_.resize(items.size());
-    left_.resize(items.size());
     if (folder_->may_hold_entries()) {
-        look_up(*mp, level, threads);
+        look_up(*mp, level, threads, held_bytes);
     } else {
         for (const PackItem& it : items)
             if (compressible(it))
@@ -71,7 +70,7 @@ BatchCache::BatchCache(const std::vector<PackItem>& items, const MethodParams* m
             pool_items_[i].kind = PackItem::Copy;   // nothing for the pool
 }
 
-void BatchCache::look_up(const MethodParams& mp, const enc::EncoderLevel& level, unsigned threads)
+void BatchCache::look_up(const MethodParams& mp, const enc::EncoderLevel& level, unsigned threads, uint64_t room)
 {
     // Every segment of every file is a unit of work for any thread; the
     // thread that digests a file's last segment looks its entry up.
@@ -101,27 +100,22 @@ void BatchCache::look_up(const MethodParams& mp, const enc::EncoderLevel& level,
     for (size_t i = 0; i < items_.size(); ++i)
         left[i].store(static_cast<uint32_t>(digests[i].size()));
     std::atomic<uint64_t> held_bytes{0};
-    std::atomic<unsigned> held_files{0};
     std::atomic<uint64_t> hits{0};
 
-    // The entry of item i, checked whole, held within the limits.
+    // The entry of item i, checked whole, held while there is room.
     auto find = [&](size_t i) {
         const uint64_t size = items_[i].info.size;
         const Digest key = entry_key(content_digest(size, digests[i].data(), digests[i].size()), size, mp, level);
-        Found f = folder_->lookup(key, held_files.load() < kHeldFiles);
+        Found f = folder_->lookup(key, held_bytes.load() < room);
+        if (f.held() && held_bytes.fetch_add(f.entry.size()) + f.entry.size() > room) {
+            f.entry.clear();   // no room after all: read again when it is used
+            f.entry.shrink_to_fit();
+        }
         if (f.state == Found::Hit) {
-            const bool usable = f.fields.original == size && (f.fields.stored() || f.fields.method == mp.digit);
-            const bool fits = f.fd >= 0 ? held_files.fetch_add(1) < kHeldFiles
-                                        : held_bytes.fetch_add(f.entry.size()) + f.entry.size() <= kHeldBytes;
-            if (!usable || !fits) {
-                // Left where it is and compressed again; a good one is not
-                // stored twice.
-                f = Found();
-                f.state = usable ? Found::Miss : Found::Rejected;
-                left_[i] = usable;
-            } else {
+            if (f.fields.original == size && (f.fields.stored() || f.fields.method == mp.digit))
                 hits.fetch_add(1);
-            }
+            else
+                f.state = Found::Rejected;
         }
         found_[i] = std::move(f);
     };
@@ -169,12 +163,18 @@ const Found* BatchCache::hit(size_t i) const
     return f.state == Found::Hit ? &f : nullptr;
 }
 
+int BatchCache::reopen(size_t i)
+{
+    Found& f = found_[i];
+    const int fd = folder_->reopen(f);
+    if (fd < 0)
+        f.state = Found::Rejected;   // stored anew once the writer made it
+    return fd;
+}
+
 void BatchCache::made(size_t i, const std::vector<Digest>& segments, uint64_t data_at, EntryFields f)
 {
     if (!on() || i >= found_.size())
-        return;
-    // An entry that is there but was left unused (over the limits) stays.
-    if (left_[i])
         return;
     const uint64_t size = items_[i].info.size;
     if (segments.size() != segments_of(size))

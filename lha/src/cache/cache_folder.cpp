@@ -69,28 +69,6 @@ constexpr char kCacheDirTag[] =
 
 }  // namespace
 
-Found::Found(Found&& o) noexcept : state(o.state), fields(o.fields), entry(std::move(o.entry)), fd(o.fd) { o.fd = -1; }
-
-Found& Found::operator=(Found&& o) noexcept
-{
-    if (this != &o) {
-        if (fd >= 0)
-            ::close(fd);
-        state = o.state;
-        fields = o.fields;
-        entry = std::move(o.entry);
-        fd = o.fd;
-        o.fd = -1;
-    }
-    return *this;
-}
-
-Found::~Found()
-{
-    if (fd >= 0)
-        ::close(fd);
-}
-
 CacheFolder::CacheFolder(std::string root, uint64_t cap)
     : root_(std::move(root)), members_(root_ + "/members"), cap_(cap ? cap : kDefaultCap)
 {
@@ -154,7 +132,7 @@ EntryCheck check_large(int fd, uint64_t size, const Digest& key, EntryFields& fi
 
 }  // namespace
 
-Found CacheFolder::lookup(const Digest& key, bool large_ok)
+Found CacheFolder::lookup(const Digest& key, bool hold)
 {
     Found found;
     // O_NONBLOCK: a FIFO put there must not hang the command.
@@ -172,9 +150,6 @@ Found CacheFolder::lookup(const Digest& key, bool large_ok)
             verdict = read_all(file.fd, found.entry.data(), found.entry.size(), 0)
                           ? check_entry(found.entry.data(), found.entry.size(), key, found.fields)
                           : EntryCheck::Cut;
-        } else if (!large_ok) {
-            misses_.fetch_add(1);
-            return found;
         } else {
             verdict = check_large(file.fd, size, key, found.fields);
         }
@@ -188,11 +163,31 @@ Found CacheFolder::lookup(const Digest& key, bool large_ok)
     // Used now: the last to go when the folder is over its cap. A folder
     // we may not write keeps its times.
     ::futimens(file.fd, nullptr);
-    if (found.entry.empty())
-        found.fd = file.release();
+    found.dev = static_cast<uint64_t>(st.st_dev);
+    found.ino = static_cast<uint64_t>(st.st_ino);
+    found.size = static_cast<uint64_t>(st.st_size);
+    if (!hold) {
+        found.entry.clear();
+        found.entry.shrink_to_fit();
+    }
     found.state = Found::Hit;
     hits_.fetch_add(1);
     return found;
+}
+
+int CacheFolder::reopen(const Found& f) const
+{
+    const int fd = ::open(entry_path(f.fields.key).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st;
+    // Entries are never written in place: the same inode of the same size
+    // under the entry's name is the file that was checked. (Its times move
+    // with every hit, another process's too.)
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == f.dev &&
+        static_cast<uint64_t>(st.st_ino) == f.ino && static_cast<uint64_t>(st.st_size) == f.size)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
 }
 
 bool CacheFolder::make_folders()

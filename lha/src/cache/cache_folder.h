@@ -11,9 +11,10 @@
 // where the file system has none, a ".tmp-" name in the same folder) and
 // linked under its name only when complete, so a reader never sees half an
 // entry. Entries are never written in place; a damaged one is removed and
-// a new one linked. A reader keeps what it found (the body, or the open
-// file of a large one), so an entry removed or replaced after it was
-// checked takes nothing from it.
+// a new one linked. A reader keeps what it found: the entry itself, or the
+// identity of the file it checked (device, inode, size), and reopens only
+// that file when it uses it; an entry removed or replaced after it was
+// checked is never taken for it (the writer compresses the member then).
 //
 // Size. After a command added entries, the usage count grows by their
 // size; once it passes the cap, the folder is scanned and the entries used
@@ -37,8 +38,8 @@
 namespace lha::cache {
 
 constexpr uint64_t kDefaultCap = uint64_t{1} << 30;
-// Entries up to this size are read whole into memory; larger ones are read
-// through their open file when they are used.
+// Entries up to this size may be kept in memory; larger ones are read
+// through their file again when they are used.
 constexpr uint64_t kSmallEntry = uint64_t{1} << 20;
 
 struct Counts {
@@ -51,12 +52,10 @@ struct Counts {
 struct Found {
     enum State { Miss, Hit, Rejected } state = Miss;
     EntryFields fields;
-    std::vector<uint8_t> entry;   // a small entry, whole; the body is at kEntryHead
-    int fd = -1;                  // a large entry, open; the body is at kEntryHead
-    Found() = default;
-    Found(Found&& o) noexcept;
-    Found& operator=(Found&& o) noexcept;
-    ~Found();
+    std::vector<uint8_t> entry;   // held: the whole entry (the body at kEntryHead)
+    // Not held: the file that was checked, to be reopened (reopen()).
+    uint64_t dev = 0, ino = 0, size = 0;
+    bool held() const { return !entry.empty(); }
     const uint8_t* body() const { return entry.data() + kEntryHead; }
 };
 
@@ -71,9 +70,11 @@ public:
     bool may_hold_entries() const;
 
     // The entry of `key`, checked whole (head, size, seal) before it is
-    // handed out. `large_ok`: a large entry may be kept open (else it is
-    // not read and counts as a miss).
-    Found lookup(const Digest& key, bool large_ok);
+    // handed out; `hold`: a small one is kept in memory.
+    Found lookup(const Digest& key, bool hold);
+    // The checked file of a hit that is not held, open at its start; -1
+    // when that file is no longer the entry's (removed, replaced, changed).
+    int reopen(const Found& f) const;
 
     // Writes the entry; `replace`: an entry of that name (found damaged)
     // is removed first. False when it was not written (noted when the
