@@ -243,7 +243,8 @@ int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& fou
     result.cacheNote = outcome.cacheNote;
     // Once, whatever else is said: the build went on without storing.
     if (!outcome.cacheNote.isEmpty())
-        Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(outcome.cacheNote));
+        Print(err, QStringLiteral("quorin-build: ") + QCoreApplication::translate("quorin-build", "警告: %1").arg(outcome.cacheNote)
+                       + u'\n');
     if (outcome.problem.noted())
         result.problem = outcome.problem;
     // The message may name many rows; one line on standard error.
