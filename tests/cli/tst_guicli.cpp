@@ -66,6 +66,16 @@ WindowBuild BuildInWindow(const QString& list, const QString& exe, const std::fu
     return b;
 }
 
+// A pack list of {section, key, value} lines.
+bool WriteList(const QString& list, const QList<QStringList>& lines)
+{
+    ProfileFile p;
+    p.setFileName(list, ProfileFile::Start::Empty);
+    for (const QStringList& l : lines)
+        p.WriteValue(l[0], l[1], l[2]);
+    return p.Flush();
+}
+
 }  // namespace
 
 class tst_GuiCli : public QObject {
@@ -133,11 +143,7 @@ void tst_GuiCli::unsavedSetUpIsBuilt()
     QDir().mkpath(path("gui"));
     QDir().mkpath(path("cli"));
     const QString list = path("list.qrnl");
-    ProfileFile p;
-    p.setFileName(list, ProfileFile::Start::Empty);
-    p.WriteValue("FILE", path("src/app.exe"), "app.exe");
-    p.WriteValue("SET", "$InstallDir", "%ProgramFiles%\\On Disk");
-    QVERIFY(p.Flush());
+    QVERIFY(WriteList(list, {{"FILE", path("src/app.exe"), "app.exe"}, {"SET", "$InstallDir", "%ProgramFiles%\\On Disk"}}));
 
     const WindowBuild built = BuildInWindow(list, path("gui/setup.exe"), [](frmQuorin& w) {
         w.txtInstallDir->setText(QStringLiteral("%ProgramFiles%\\On Screen"));
@@ -165,11 +171,7 @@ void tst_GuiCli::windowCacheFollowsItsSettings()
     const auto path = [&](const QString& rel) { return root.path() + u'/' + rel; };
     Write(path("src/app.exe"), QByteArray(30000, 'c') + "MZ", 1577836800);
     const QString list = path("list.qrnl");
-    ProfileFile p;
-    p.setFileName(list, ProfileFile::Start::Empty);
-    p.WriteValue("FILE", path("src/app.exe"), "app.exe");
-    p.WriteValue("TELOP", "0", "hello");
-    QVERIFY(p.Flush());
+    QVERIFY(WriteList(list, {{"FILE", path("src/app.exe"), "app.exe"}, {"TELOP", "0", "hello"}}));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(path("xdg")));
     SettingsStore settings;
     settings.setAppName(QStringLiteral("quorin"));

@@ -1,6 +1,8 @@
 #include "cache/batch_cache.h"
 
 #include "cache/cache_setting.h"
+#include "commands/command_impl.h"
+#include "fs/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,33 +15,6 @@
 
 namespace lha::cache {
 namespace {
-
-// Runs `work` on `n` threads, this one among them.
-template <class Work>
-void on_threads(unsigned n, Work&& work)
-{
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < n; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
-}
-
-bool read_exactly(int fd, uint8_t* p, size_t n, uint64_t offset)
-{
-    while (n > 0) {
-        const ssize_t r = ::pread(fd, p, n, static_cast<off_t>(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-        offset += static_cast<uint64_t>(r);
-    }
-    return true;
-}
 
 bool compressible(const PackItem& it) { return it.kind == PackItem::NewFile && it.info.size > 0; }
 

@@ -1,5 +1,7 @@
 #include "cache/cache_folder.h"
 
+#include "fs/file_io.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,21 +19,6 @@ namespace {
 bool is_hex(std::string_view s)
 {
     return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-bool read_all(int fd, uint8_t* p, size_t n, uint64_t offset)
-{
-    while (n > 0) {
-        const ssize_t r = ::pread(fd, p, n, static_cast<off_t>(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-        offset += static_cast<uint64_t>(r);
-    }
-    return true;
 }
 
 bool write_all(int fd, const uint8_t* p, size_t n)
@@ -107,7 +94,7 @@ struct OpenFile {
 EntryCheck check_large(int fd, uint64_t size, const Digest& key, EntryFields& fields)
 {
     uint8_t head[kEntryHead];
-    if (!read_all(fd, head, sizeof head, 0))
+    if (!read_exactly(fd, head, sizeof head, 0))
         return EntryCheck::Cut;
     const EntryCheck verdict = read_head(head, size, key, fields);
     if (verdict != EntryCheck::Ok)
@@ -118,14 +105,14 @@ EntryCheck check_large(int fd, uint64_t size, const Digest& key, EntryFields& fi
     const uint64_t sealed = size - kEntrySeal;
     for (uint64_t at = kEntryHead; at < sealed;) {
         const size_t k = static_cast<size_t>(std::min<uint64_t>(buf.size(), sealed - at));
-        if (!read_all(fd, buf.data(), k, at))
+        if (!read_exactly(fd, buf.data(), k, at))
             return EntryCheck::Cut;
         h.update(buf.data(), k);
         at += k;
     }
     uint8_t seal[kEntrySeal];
     const Digest got = h.final();
-    if (!read_all(fd, seal, sizeof seal, sealed) || std::memcmp(seal, got.data(), sizeof seal) != 0)
+    if (!read_exactly(fd, seal, sizeof seal, sealed) || std::memcmp(seal, got.data(), sizeof seal) != 0)
         return EntryCheck::Damaged;
     return EntryCheck::Ok;
 }
@@ -147,7 +134,7 @@ Found CacheFolder::lookup(const Digest& key, bool hold)
         const uint64_t size = static_cast<uint64_t>(st.st_size);
         if (size <= kSmallEntry + kEntryHead + kEntrySeal) {
             found.entry.resize(static_cast<size_t>(size));
-            verdict = read_all(file.fd, found.entry.data(), found.entry.size(), 0)
+            verdict = read_exactly(file.fd, found.entry.data(), found.entry.size(), 0)
                           ? check_entry(found.entry.data(), found.entry.size(), key, found.fields)
                           : EntryCheck::Cut;
         } else {
