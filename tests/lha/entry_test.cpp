@@ -76,8 +76,11 @@ TEST_F(ProgramSequence, TheCacheOnlyWhenAskedAndTheSameInstaller)
 {
     auto sequence = [&](const std::string& out) {
         fs::create_directories(dir / out);
-        for (const char* control : {"$", "!"})
+        // Each sequence's own control files, of one time: the headers hold it.
+        for (const char* control : {"$", "!"}) {
             fs::copy_file(dir / "out" / control, dir / out / control, fs::copy_options::overwrite_existing);
+            fs::last_write_time(dir / out / control, fs::last_write_time(dir / "out" / control));
+        }
         const std::string lzh = p(out + "/setup.lzh");
         std::string r;
         EXPECT_EQ(call("u -+ -a1 -c1 -jp1 " + lzh + " " + p(out + "/$") + " " + p(out + "/!") + " " + p("src/a.exe") +
