@@ -1,6 +1,8 @@
 // Compiled into the test variants only (see test_seams.h).
 #include "test_seams.h"
 
+#include "cache/cache_setting.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +28,27 @@ const PoolShape*& forced_pool_shape()
 {
     static const PoolShape* shape = nullptr;
     return shape;
+}
+
+void (*&after_cache_lookup())()
+{
+    static void (*hook)() = nullptr;
+    return hook;
+}
+
+uint64_t& cache_held_bytes()
+{
+    static uint64_t held = 0;
+    return held;
+}
+
+void cache_from_environment()
+{
+    const char* folder = std::getenv("QUORIN_LHA_CACHE");
+    if (!folder || !*folder || cache::current_cache())
+        return;
+    const char* bytes = std::getenv("QUORIN_LHA_CACHE_BYTES");
+    cache::set_cache(folder, bytes ? std::strtoull(bytes, nullptr, 10) : 0);
 }
 
 }  // namespace lha::seams

@@ -34,6 +34,15 @@ int64_t progress_interval_ms();
 // instead of those of the budget (null: the budget's); lets a test make
 // the threads wait for room.
 const PoolShape*& forced_pool_shape();
+// QUORIN_LHA_CACHE=FOLDER (and QUORIN_LHA_CACHE_BYTES, the cap): the member
+// cache for a process that set none, so tests can run quorin-lha-testing
+// processes against one cache.
+void cache_from_environment();
+// Called once the member cache's lookup of a batch is done (null: nothing),
+// so a test can take entries away between the lookup and their use.
+void (*&after_cache_lookup())();
+// The bytes of small entries a batch may hold in memory (0: the default).
+uint64_t& cache_held_bytes();
 
 }  // namespace seams
 }  // namespace lha

@@ -5,8 +5,10 @@
 #include "commands/command.h"
 #include "commands/progress.h"
 #include "caller/problem.h"
+#include "caller/durability.h"
 #include "caller/time_limit.h"
 #include "text/say.h"
+#include "cache/cache_setting.h"
 
 #include <exception>
 #include <new>
@@ -93,5 +95,43 @@ int32_t UnlhaSetLanguage(const char* language)
     if (!chosen)
         return 1;
     lha::set_language(*chosen);
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetSync(int32_t on)
+{
+    lha::set_sync(on != 0);
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetCache(const char* folder, uint64_t max_bytes)
+{
+    try {
+        lha::cache::set_cache(folder ? folder : "", max_bytes);
+    } catch (...) {
+        lha::cache::set_cache("", 0);
+    }
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaGetCacheStatus(UnlhaCacheStatus* out)
+{
+    static std::string file;   // lives until the next call
+    if (!out)
+        return -1;
+    *out = UnlhaCacheStatus{0, 0, 0, 0, 0, 0, ""};
+    const auto folder = lha::cache::current_cache();
+    if (!folder)
+        return -1;
+    try {
+        const lha::cache::Counts c = folder->counts();
+        file = c.file;
+        *out = UnlhaCacheStatus{c.hits, c.misses, c.stored, c.rejected, c.evicted, c.error, file.c_str()};
+    } catch (...) {
+        return -1;
+    }
     return 0;
 }

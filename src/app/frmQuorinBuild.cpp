@@ -8,6 +8,7 @@
 #include "DocumentControls.h"
 #include "build/ArchiveBuild.h"
 #include "build/BuildJob.h"
+#include "build/MemberCache.h"
 #include "build/frmProgress.h"
 #include "document/PackListWriter.h"
 #include "files/FileRows.h"
@@ -15,6 +16,7 @@
 #include "files/LoadedKeys.h"
 #include "outside/DialogService.h"
 #include "outside/ProfileFile.h"
+#include "outside/SettingsStore.h"
 #include <QFileInfo>
 
 namespace {
@@ -91,6 +93,14 @@ void frmQuorin::BuildArchive()
     Build::Job job = Build::MakeJob(source, setup);
     job.Owner = static_cast<uintptr_t>(winId());
     job.KeyMaps = LoadedKeys::Saved(settings());
+    // Read at every build: a setting changed in the settings file counts
+    // from the next build on.
+    const Build::CacheChoice cache =
+        Build::CacheChoiceFrom(settings().GetValue(QStringLiteral("MemberCache"), true).toBool(),
+                               settings().GetValue(QStringLiteral("CacheFolder"), QString()).toString(),
+                               settings().GetValue(QStringLiteral("CacheSize"), QString()).toString());
+    job.CacheFolder = cache.Folder();
+    job.CacheMaxBytes = cache.maxBytes;
 
     Build::Outcome outcome;
     {

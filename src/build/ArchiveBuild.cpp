@@ -7,7 +7,9 @@
 #include "CommandText.h"
 #include "ControlFiles.h"
 #include "KeptArchive.h"
+#include "KeptRecord.h"
 #include "LhaPath.h"
+#include "MemberCache.h"
 #include "OutputLock.h"
 #include "ReportPaths.h"
 #include "SignStep.h"
@@ -27,6 +29,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -89,12 +92,34 @@ struct Commands {
     }
 };
 
+// A file by device and inode; false when nothing is there (a dangling
+// link included).
+using FileId = QPair<quint64, quint64>;
+bool IdOf(const QString& path, FileId* id)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *id = {quint64(st.st_dev), quint64(st.st_ino)};
+    return true;
+}
+
 // The same file, whether or not either path exists yet.
 QString Identity(const QString& path)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The kept file is this output's: the record a build of it left says so
+// (a window's build or quorin-build's), or the pack list's earlier output
+// is this one (as it always was for the window).
+bool KeptByThisOutput(const Job& job, const Places& places)
+{
+    if (!job.PreviousExePath.isEmpty() && Identity(PlacesOf(job.PreviousExePath).keptLha) == Identity(places.keptLha))
+        return true;
+    return KeptByRecord(places);
 }
 
 QString OutputProblem(const Job& job, const Places& places)
@@ -113,20 +138,33 @@ QString OutputProblem(const Job& job, const Places& places)
     if (exe.isDir())
         return QStringLiteral("出力先はフォルダです: %1").arg(places.exe);
 
-    QSet<QString> inputs;
-    if (!job.PackListPath.isEmpty())
-        inputs << Identity(job.PackListPath);
-    for (const SourceRow& row : job.Rows)
-        inputs << Identity(row.SourcePath);
-    if (inputs.contains(Identity(places.exe)))
+    // An output that is not there yet is no input; one that is there is
+    // compared by device and inode (a stat per row, where a path made
+    // canonical cost a lookup per folder of every row).
+    bool exeIsInput = false, keptIsInput = false;
+    FileId exeId, keptId;
+    const bool exeThere = IdOf(places.exe, &exeId), keptThere = job.KeepLha && IdOf(places.keptLha, &keptId);
+    if (exeThere || keptThere) {
+        const auto compare = [&](const QString& input) {
+            FileId id;
+            if (IdOf(input, &id)) {
+                exeIsInput = exeIsInput || (exeThere && id == exeId);
+                keptIsInput = keptIsInput || (keptThere && id == keptId);
+            }
+        };
+        if (!job.PackListPath.isEmpty())
+            compare(job.PackListPath);
+        for (const SourceRow& row : job.Rows)
+            compare(row.SourcePath);
+    }
+    if (exeIsInput)
         return QStringLiteral("出力先がパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1").arg(places.exe);
-    if (job.KeepLha && inputs.contains(Identity(places.keptLha)))
+    if (keptIsInput)
         return QStringLiteral("残すLHAファイルがパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1")
             .arg(places.keptLha);
     if (job.KeepLha && QFileInfo(places.keptLha).isDir())
         return QStringLiteral("残すLHAファイルと同じ名前のフォルダがあります。別の名前を選んでください: %1").arg(places.keptLha);
-    if (job.KeepLha && QFileInfo::exists(places.keptLha)
-        && (job.PreviousExePath.isEmpty() || Identity(PlacesOf(job.PreviousExePath).keptLha) != Identity(places.keptLha)))
+    if (job.KeepLha && QFileInfo::exists(places.keptLha) && !KeptByThisOutput(job, places))
         return QStringLiteral("LHAファイルが既にあります。このパックリストで残したものではないので上書きしません。"
                               "別の名前を選ぶか、そのファイルを移してください: %1")
             .arg(places.keptLha);
@@ -230,8 +268,9 @@ public:
 private:
     void Keep() const
     {
-        if (job_.KeepLha && QFileInfo::exists(lhaPath_))
-            std::rename(QFile::encodeName(lhaPath_).constData(), QFile::encodeName(places_.keptLha).constData());
+        if (job_.KeepLha && QFileInfo::exists(lhaPath_)
+            && std::rename(QFile::encodeName(lhaPath_).constData(), QFile::encodeName(places_.keptLha).constData()) == 0)
+            RecordKept(places_);
     }
     QList<PathShown> Shown() const
     {
@@ -260,7 +299,7 @@ private:
 
 bool Run::Check()
 {
-    const Findings found = PreCheck(job_);
+    const Findings found = job_.Checked ? *job_.Checked : PreCheck(job_);
     outcome_.warnings = found.warnings;
     if (!found.output.isEmpty())
         Stopping(Build::Stop::Output, found.output);
@@ -344,8 +383,13 @@ bool Run::LoadArchiver()
         Stopping(Build::Stop::Library, QStringLiteral("UNLHA32.DLLを読み込めません"));
         return false;
     }
-    // Every build sets it, so an earlier build's limit never carries over.
+    // Every build sets them, so an earlier build's never carry over.
     archiver_.SetTimeLimit(job_.TimeLimit);
+    archiver_.SetCache(job_.CacheFolder, job_.CacheMaxBytes);
+    // The LHA file is the build's own scratch file, deleted or kept beside
+    // an installer that is not synced either: one wait for the disk per
+    // renamed member bought nothing.
+    archiver_.SetSync(false);
     return true;
 }
 
@@ -398,6 +442,13 @@ void Run::SendCommands()
     }
     commands_.Send(SelfExtractorCommand(lhaPath_), listBuffer, sourceBytes);
     outcome_.result = commands_.result;
+    UnlhaLibrary::CacheStatus cache;
+    if (!job_.CacheFolder.isEmpty() && archiver_.GetCacheStatus(&cache)) {
+        outcome_.cacheHits = cache.hits;
+        outcome_.cacheMisses = cache.misses;
+        if (cache.error != 0)
+            outcome_.cacheNote = CacheNote(cache.error, cache.file);
+    }
 }
 
 // Asked too late for the library to stop: the installer it wrote goes with
@@ -492,6 +543,8 @@ QString Outcome::WindowText() const
     QString text = verdict + QStringLiteral("\r\n");
     for (const QString& w : warnings)
         text += QCoreApplication::translate("Build", "警告: %1").arg(w) + QStringLiteral("\r\n");
+    if (!cacheNote.isEmpty())
+        text += QCoreApplication::translate("Build", "警告: %1").arg(cacheNote) + QStringLiteral("\r\n");
     if (!leftOut.isEmpty()) {
         text += QStringLiteral("見つからないため入れなかったファイル(%1 件):\r\n").arg(leftOut.size());
         for (const QString& path : leftOut)

@@ -9,14 +9,19 @@
 //      pack list or a listed file; a listed file that cannot be read or is
 //      no regular file; rows and set-up entries the command line or the
 //      installer cannot carry (build/BuildChecks.h); nothing at all to
-//      pack; a kept LHA file that another build left; a malformed
-//      SOURCE_DATE_EPOCH;
+//      pack; a kept LHA file that no build of this output left (one is
+//      known by the record it wrote beside it, build/KeptRecord.h, or, for
+//      a file an older build kept, by the pack list's earlier output); a
+//      malformed SOURCE_DATE_EPOCH;
 //   2. lock the output (a second build of it waits or is told), remove what
 //      killed builds of it left, make this build's private folder;
 //   3. write the control files "$" and "!", composed when the job was made,
 //      into the private folder;
-//   4. load the archiver; drop from a reused kept LHA file what the list no
-//      longer holds; add and path commands in rounds (build/BuildRounds.h);
+//   4. load the archiver and hand it the member cache (build/MemberCache.h:
+//      the same commands, the same bytes, less compressing), and tell it
+//      not to wait for the disk for this scratch archive; drop from a
+//      reused kept LHA file what the list no longer holds; add and path
+//      commands in rounds (build/BuildRounds.h);
 //      the self-extractor command; each only while the results so far are 0
 //      and no cancel was asked;
 //   5. write PACK/NAME and PACK/PATH to the pack list (unless told not to or
@@ -24,7 +29,8 @@
 //   5a. with Job::SignCommand, sign the uninstaller part and the installer
 //      (build/SignStep.h), before anything is placed;
 //   6. rename the executable the archiver wrote to the chosen path; move the
-//      LHA file beside it when kept; remove the private folder - always;
+//      LHA file beside it when kept, with the record that it is this
+//      output's; remove the private folder - always;
 //   7. the report: the answers in order, LF -> CR LF, the private folder's
 //      paths shown as the user's (build/ReportPaths.h), then the keep
 //      notice; a failed command's verdict names the file and the reason the
@@ -54,6 +60,8 @@
 class UnlhaLibrary;
 
 namespace Build {
+
+struct Findings;
 
 struct SourceRow {
     QString SourcePath;
@@ -88,6 +96,13 @@ struct Job {
     // Called on the archiver's threads, only when the library reports it.
     std::function<void(qint64 done, qint64 total, const QString& member)> Progress;
     const std::atomic<bool>* Cancel = nullptr;  // set from any thread to stop
+    // The member cache's folder (MemberCache.h); empty: none. At most
+    // CacheMaxBytes of entries (0: the library's default).
+    QString CacheFolder;
+    uint64_t CacheMaxBytes = 0;
+    // What PreCheck found when the caller ran it just before (quorin-build
+    // does, for its dry run and its warnings); null: the build runs it.
+    const Findings* Checked = nullptr;
     // The signing hook's words (SignCommand.h); empty: nothing is signed.
     // Runs after the self-extractor command on the stub part and then on the
     // installer (SignStep.h); a failure places nothing.
@@ -121,6 +136,9 @@ struct Outcome {
     QStringList warnings;  // what may not work as the user meant (the
                            // post-install command), in the UI's language
     ArchiverProblem problem;  // a failed command: what the archiver noted
+    QString cacheNote;   // the cache folder could not be written: said once,
+                         // in the UI's language; the build went on
+    quint64 cacheHits = 0, cacheMisses = 0;  // members taken from the cache, compressed
     bool succeeded() const { return stop == Stop::None && result == 0 && placed; }
     // The result window's text: the verdict, the files left out, then the
     // archiver's report.

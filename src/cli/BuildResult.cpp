@@ -94,6 +94,16 @@ QByteArray JsonText(const BuildResult& result)
     } else {
         o.insert(QStringLiteral("members"), QJsonValue());
     }
+    if (!result.cacheFolder.isEmpty()) {
+        QJsonObject c;
+        c.insert(QStringLiteral("folder"), result.cacheFolder);
+        c.insert(QStringLiteral("hits"), static_cast<qint64>(result.cacheHits));
+        c.insert(QStringLiteral("misses"), static_cast<qint64>(result.cacheMisses));
+        c.insert(QStringLiteral("note"), result.cacheNote.isEmpty() ? QJsonValue() : QJsonValue(result.cacheNote));
+        o.insert(QStringLiteral("cache"), c);
+    } else {
+        o.insert(QStringLiteral("cache"), QJsonValue());
+    }
     o.insert(QStringLiteral("size"), SizeOrNull(result.size));
     o.insert(QStringLiteral("sha256"), result.sha256.isEmpty() ? QJsonValue() : QJsonValue(result.sha256));
     return QJsonDocument(o).toJson(QJsonDocument::Indented);

@@ -38,6 +38,9 @@ struct BuildResult {
     QList<Member> members;
     qint64 size = -1;
     QString sha256;
+    QString cacheFolder;   // empty: no member cache
+    quint64 cacheHits = 0, cacheMisses = 0;
+    QString cacheNote;     // the folder could not be written
 };
 
 // The plan: output, each file and where it goes, then the missing files,

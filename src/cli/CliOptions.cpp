@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "build/MemberCache.h"
 #include "build/SignCommand.h"
 
 #include <QCommandLineParser>
@@ -42,7 +43,8 @@ const QList<OptionRow>& Table()
                                            "終了コードは作成したときと同じ")},
         {{QStringLiteral("json")}, nullptr,
          QT_TRANSLATE_NOOP("quorin-build", "結果を JSON で標準出力に書く(schemaVersion、入れたファイルと\n"
-                                           "その大きさと圧縮法、結果、問題、警告、自己解凍書庫の SHA-256)")},
+                                           "その大きさと圧縮法、結果、問題、警告、キャッシュから使った数、\n"
+                                           "自己解凍書庫の SHA-256)")},
         {{QStringLiteral("warnings-as-errors")}, nullptr,
          QT_TRANSLATE_NOOP("quorin-build", "警告(見つからず除くファイル、入れるファイルがない、起動できない\n"
                                            "展開後実行コマンド、パックリストのそのままでは読めない行など)が\n"
@@ -60,6 +62,15 @@ const QList<OptionRow>& Table()
                                            "シェルを通さず、空白で区切り、'…' と \"…\" でまとめる。\n"
                                            "ファイルをその場で署名し、0 で終わること。失敗すると\n"
                                            "何も置かず終了コード 1 で終わる")},
+        {{QStringLiteral("no-cache")}, nullptr,
+         QT_TRANSLATE_NOOP("quorin-build", "この作成では圧縮結果のキャッシュを使わない(読みも書きもしない)")},
+        {{QStringLiteral("cache-dir")}, "DIR",
+         QT_TRANSLATE_NOOP("quorin-build", "圧縮結果のキャッシュを置くフォルダ(既定: $XDG_CACHE_HOME/quorin、\n"
+                                           "なければ ~/.cache/quorin)。CI のキャッシュの仕組みで保存と\n"
+                                           "復元をすれば、別のマシンの作成でも使える")},
+        {{QStringLiteral("cache-size")}, "SIZE",
+         QT_TRANSLATE_NOOP("quorin-build", "キャッシュの上限(既定: 1G)。バイト数か、K、M、G、T を付けた数。\n"
+                                           "超えると、使われていない期間の長いものから消す")},
         {{QStringLiteral("h"), QStringLiteral("help")}, nullptr, QT_TRANSLATE_NOOP("quorin-build", "この説明を表示する")},
         {{QStringLiteral("version")}, nullptr, QT_TRANSLATE_NOOP("quorin-build", "版を表示する")},
     };
@@ -105,6 +116,13 @@ const char kTail[] = QT_TRANSLATE_NOOP(
     "ファイルの時刻は入れるファイルの最新の更新時刻(1980-01-02 00:00:00 UTC より\n"
     "前にはしない)です。0 以上の整数でない値は誤り(終了コード 2)です。\n"
     "\n"
+    "圧縮結果のキャッシュ: 圧縮したファイルの中身をキャッシュに残し、次の作成で\n"
+    "同じ中身のファイルに出会うと圧縮せずに使います(変えたファイルだけを圧縮し\n"
+    "直す)。キャッシュがあってもなくても、できる自己解凍書庫は同じバイトです。\n"
+    "書き込めないキャッシュは速さが落ちるだけで、作成は失敗しません(標準エラーに\n"
+    "一度だけ知らせます)。壊れたものや別のプログラムのファイルは使わず、圧縮し\n"
+    "直します。\n"
+    "\n"
     "環境変数:\n"
     "  SOURCE_DATE_EPOCH     再現できる出力の時刻(1970 年からの秒数)\n"
     "  QUORIN_UNLHA_LIBRARY  インストールされた libunlha32.so の代わりに読み込む\n"
@@ -112,6 +130,7 @@ const char kTail[] = QT_TRANSLATE_NOOP(
     "  QUORIN_SFX_STUB       インストールされた quorin-sfx.exe の代わりに使う\n"
     "                        インストーラのスタブ\n"
     "  QUORIN_THREADS        圧縮のスレッド数(既定: すべてのコア)\n"
+    "  XDG_CACHE_HOME        キャッシュの既定の場所(その下の quorin)\n"
     "\n"
     "終了コード: 0 作成した; 1 書庫ライブラリか署名コマンドが失敗した; 2 コマンドラインの\n"
     "誤り; 3 パックリストがない、読めない、またはパックリストではない; 4 使える出力先が\n"
@@ -228,6 +247,19 @@ bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
         if (!FileKeys::ParseMapping(text, &m, reason))
             return false;
         o->maps.append(m);
+    }
+    o->noCache = parser.isSet(QStringLiteral("no-cache"));
+    const QStringList dirs = parser.values(QStringLiteral("cache-dir"));
+    if (!dirs.isEmpty())
+        o->cacheDir = dirs.last();
+    if (!dirs.isEmpty() && o->cacheDir.isEmpty()) {
+        *reason = Tr("%1 にはフォルダが必要です").arg(QStringLiteral("--cache-dir"));
+        return false;
+    }
+    const QStringList sizes = parser.values(QStringLiteral("cache-size"));
+    if (!sizes.isEmpty() && !Build::ParseCacheSize(sizes.last(), &o->cacheBytes)) {
+        *reason = Tr("--cache-size の値が読めません: %1 (バイト数か 512M、2G のような数。1M 以上)").arg(sizes.last());
+        return false;
     }
     const QStringList signs = parser.values(QStringLiteral("sign"));
     if (!signs.isEmpty() && !Build::ParseSignCommand(signs.last(), &o->sign, reason))

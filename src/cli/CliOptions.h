@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace Headless {
 
 struct Options {
@@ -28,6 +30,9 @@ struct Options {
     QList<Setting> settings;
     FileKeys::Mappings maps;
     QStringList sign;  // the hook's words; empty: no signing
+    bool noCache = false;       // --no-cache
+    QString cacheDir;           // --cache-dir; empty: the default place
+    uint64_t cacheBytes = 0;    // --cache-size; 0: the default
 };
 
 // arguments: without the program's name. False with a reason in the UI's

@@ -8,6 +8,7 @@
 #include "build/ArchiveBuild.h"
 #include "build/BuildFolder.h"
 #include "build/BuildJob.h"
+#include "build/MemberCache.h"
 #include "document/FileKeys.h"
 #include "document/PackList.h"
 #include "document/PackListFile.h"
@@ -244,6 +245,13 @@ int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& fou
     int signal = 0;
     const Build::Outcome outcome = RunEngine(o, job, &signal, err);
     result.report = QString(outcome.report).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.cacheHits = outcome.cacheHits;
+    result.cacheMisses = outcome.cacheMisses;
+    result.cacheNote = outcome.cacheNote;
+    // Once, whatever else is said: the build went on without storing.
+    if (!outcome.cacheNote.isEmpty())
+        Print(err, QStringLiteral("quorin-build: ") + QCoreApplication::translate("quorin-build", "警告: %1").arg(outcome.cacheNote)
+                       + u'\n');
     if (outcome.problem.noted())
         result.problem = outcome.problem;
     // The message may name many rows; one line on standard error.
@@ -273,8 +281,12 @@ int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& fou
     result.message = outcome.verdict;
     const QFileInfo built(job.ExePath);
     result.size = built.isFile() ? built.size() : -1;
-    result.sha256 = Sha256Of(job.ExePath);
-    result.read = InstallerMembers(job.ExePath, &result.members);
+    // Read back only for what is said: hashing a large installer costs a
+    // rebuild from the member cache more than its own work.
+    if (o.json || o.verbose)
+        result.sha256 = Sha256Of(job.ExePath);
+    if (o.json || !o.quiet)
+        result.read = InstallerMembers(job.ExePath, &result.members);
     if (o.json)
         return Finish(o, result, out, err, Built, {});
     if (!o.quiet)
@@ -334,9 +346,18 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     job.WritePack = false;
     job.WaitForLock = true;
     job.SignCommand = o.sign;
+    Build::CacheChoice cache;
+    cache.on = !o.noCache;
+    cache.folder = o.cacheDir.isEmpty() ? QString() : QFileInfo(o.cacheDir).absoluteFilePath();
+    if (o.cacheBytes)
+        cache.maxBytes = o.cacheBytes;
+    job.CacheFolder = cache.Folder();
+    job.CacheMaxBytes = cache.maxBytes;
+    result.cacheFolder = job.CacheFolder;
     // What the build will check first, found once: the dry run lists it,
     // the build says it beside its own stop.
     const Build::Findings found = Build::PreCheck(job);
+    job.Checked = &found;
     result.planned = Plan(job);
     result.warnings = Warnings(job, found, o.allowMissing);
     // Lines of the pack list read other than they stand: warnings, named as

@@ -61,6 +61,9 @@ bool UnlhaLibrary::Load(QString* error)
     // Optional too: an older library reports in English whatever we speak.
     if (auto setLanguage = reinterpret_cast<decltype(&UnlhaSetLanguage)>(dlsym(handle_, "UnlhaSetLanguage")))
         setLanguage(UiLanguage::Code(UiLanguage::Current()).toLatin1().constData());
+    setCache_ = reinterpret_cast<decltype(&UnlhaSetCache)>(dlsym(handle_, "UnlhaSetCache"));
+    setSync_ = reinterpret_cast<decltype(&UnlhaSetSync)>(dlsym(handle_, "UnlhaSetSync"));
+    getCacheStatus_ = reinterpret_cast<decltype(&UnlhaGetCacheStatus)>(dlsym(handle_, "UnlhaGetCacheStatus"));
     return true;
 }
 
@@ -80,6 +83,38 @@ bool UnlhaLibrary::SetTimeLimit(qint64 latest)
     if (!Load() || !setTimeLimit_)
         return false;
     setTimeLimit_(latest);
+    return true;
+}
+
+bool UnlhaLibrary::SetCache(const QString& folder, quint64 maxBytes)
+{
+    if (!Load() || !setCache_)
+        return false;
+    setCache_(folder.isEmpty() ? nullptr : QFile::encodeName(folder).constData(), maxBytes);
+    return true;
+}
+
+bool UnlhaLibrary::SetSync(bool on)
+{
+    if (!Load() || !setSync_)
+        return false;
+    setSync_(on ? 1 : 0);
+    return true;
+}
+
+bool UnlhaLibrary::GetCacheStatus(CacheStatus* status)
+{
+    *status = CacheStatus{};
+    UnlhaCacheStatus s{0, 0, 0, 0, 0, 0, nullptr};
+    if (!Load() || !getCacheStatus_ || getCacheStatus_(&s) != 0)
+        return false;
+    status->hits = s.hits;
+    status->misses = s.misses;
+    status->stored = s.stored;
+    status->rejected = s.rejected;
+    status->evicted = s.evicted;
+    status->error = s.error;
+    status->file = s.file ? QFile::decodeName(s.file) : QString();
     return true;
 }
 

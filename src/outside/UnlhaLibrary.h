@@ -57,6 +57,22 @@ public:
     // `latest` (seconds since 1970 UTC; negative: no limit). False when the
     // library cannot do that.
     bool SetTimeLimit(qint64 latest);
+    // After Load: the commands that follow keep and reuse compressed
+    // members in `folder` (at most `maxBytes` of them; 0: the library's
+    // default); an empty folder switches that off. False when the library
+    // has no member cache.
+    bool SetCache(const QString& folder, quint64 maxBytes);
+    // After Load: whether the commands that follow wait for the disk (the
+    // default); false when the library cannot be told.
+    bool SetSync(bool on);
+    // What the cache did since SetCache; false (and zeros) when it is off
+    // or the library has none.
+    struct CacheStatus {
+        quint64 hits = 0, misses = 0, stored = 0, rejected = 0, evicted = 0;
+        int error = 0;   // errno of the first write the folder refused
+        QString file;    // what it was writing then
+    };
+    bool GetCacheStatus(CacheStatus* status);
     // The result of a command its progress sink stopped.
     static constexpr int32_t CancelledResult = UNLHA_RESULT_CANCELLED;
 
@@ -67,4 +83,7 @@ private:
     decltype(&UnlhaSetProgress) setProgress_ = nullptr;  // when the library has it
     decltype(&UnlhaGetProblem) getProblem_ = nullptr;    // likewise
     decltype(&UnlhaSetTimeLimit) setTimeLimit_ = nullptr;  // likewise
+    decltype(&UnlhaSetCache) setCache_ = nullptr;          // likewise
+    decltype(&UnlhaSetSync) setSync_ = nullptr;
+    decltype(&UnlhaGetCacheStatus) getCacheStatus_ = nullptr;
 };

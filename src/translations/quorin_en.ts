@@ -11,6 +11,10 @@
         <source>SOURCE_DATE_EPOCH の値が 1970 年からの秒数(0 以上の整数)ではありません: 「%1」</source>
         <translation>SOURCE_DATE_EPOCH is not a number of seconds since 1970 (a whole number, 0 or more): “%1”</translation>
     </message>
+    <message>
+        <source>キャッシュのフォルダに書き込めないため、圧縮した結果を残せませんでした(%1): %2。作成には影響しませんが、次の作成は速くなりません</source>
+        <translation>The compressed files could not be kept because the cache folder cannot be written (%1): %2. The build is not affected, but the next build will not be faster</translation>
+    </message>
 </context>
 <context>
     <name>BuildChecks</name>
@@ -241,13 +245,6 @@ show the files to pack, where each goes and the problems found;
 the exit code is the build&apos;s</translation>
     </message>
     <message>
-        <source>結果を JSON で標準出力に書く(schemaVersion、入れたファイルと
-その大きさと圧縮法、結果、問題、警告、自己解凍書庫の SHA-256)</source>
-        <translation>write the result to standard output as JSON (schemaVersion, the packed
-files with their sizes and methods, the result, problems, warnings,
-the installer&apos;s SHA-256)</translation>
-    </message>
-    <message>
         <source>警告(見つからず除くファイル、入れるファイルがない、起動できない
 展開後実行コマンド、パックリストのそのままでは読めない行など)が
 あれば、何も書き込まずに終了コード 9 で終わる</source>
@@ -308,6 +305,45 @@ relative files count from the working folder).
 </translation>
     </message>
     <message>
+        <source>自己解凍書庫の中身(%1 件):</source>
+        <translation>Contents of the installer (%1 members):</translation>
+    </message>
+    <message>
+        <source>  %1  %2 → %3 バイト  %4</source>
+        <translation>  %1  %2 → %3 bytes  %4</translation>
+    </message>
+    <message>
+        <source>出力先のフォルダ %1 はこのマシンのフォルダではありません: -o OUTPUT.exe を指定するか、--map で読み替えてください</source>
+        <translation>The output folder %1 is not a folder of this machine: give -o OUTPUT.exe, or map it with --map</translation>
+    </message>
+    <message>
+        <source>結果を JSON で標準出力に書く(schemaVersion、入れたファイルと
+その大きさと圧縮法、結果、問題、警告、キャッシュから使った数、
+自己解凍書庫の SHA-256)</source>
+        <translation>write the result to standard output as JSON (schemaVersion, the packed
+files with their sizes and methods, the result, problems, warnings, how
+many members came from the cache, the installer's SHA-256)</translation>
+    </message>
+    <message>
+        <source>この作成では圧縮結果のキャッシュを使わない(読みも書きもしない)</source>
+        <translation>do not use the cache of compressed files for this build (neither read
+nor write it)</translation>
+    </message>
+    <message>
+        <source>圧縮結果のキャッシュを置くフォルダ(既定: $XDG_CACHE_HOME/quorin、
+なければ ~/.cache/quorin)。CI のキャッシュの仕組みで保存と
+復元をすれば、別のマシンの作成でも使える</source>
+        <translation>the folder of the cache of compressed files (default: $XDG_CACHE_HOME/quorin,
+else ~/.cache/quorin); saved and restored by a CI system's cache step,
+it serves builds on other machines too</translation>
+    </message>
+    <message>
+        <source>キャッシュの上限(既定: 1G)。バイト数か、K、M、G、T を付けた数。
+超えると、使われていない期間の長いものから消す</source>
+        <translation>the cache's size limit (default: 1G): a number of bytes, or with K, M, G
+or T; above it, the entries used longest ago are removed first</translation>
+    </message>
+    <message>
         <source>
 値をとるオプションは --output=FILE のようにも書けます。-- より後ろは
 すべてパックリストの名前です(- で始まる名前も)。
@@ -332,6 +368,13 @@ $InstallTitle、$Version、$Publisher が入ります。
 ファイルの時刻は入れるファイルの最新の更新時刻(1980-01-02 00:00:00 UTC より
 前にはしない)です。0 以上の整数でない値は誤り(終了コード 2)です。
 
+圧縮結果のキャッシュ: 圧縮したファイルの中身をキャッシュに残し、次の作成で
+同じ中身のファイルに出会うと圧縮せずに使います(変えたファイルだけを圧縮し
+直す)。キャッシュがあってもなくても、できる自己解凍書庫は同じバイトです。
+書き込めないキャッシュは速さが落ちるだけで、作成は失敗しません(標準エラーに
+一度だけ知らせます)。壊れたものや別のプログラムのファイルは使わず、圧縮し
+直します。
+
 環境変数:
   SOURCE_DATE_EPOCH     再現できる出力の時刻(1970 年からの秒数)
   QUORIN_UNLHA_LIBRARY  インストールされた libunlha32.so の代わりに読み込む
@@ -339,6 +382,7 @@ $InstallTitle、$Version、$Publisher が入ります。
   QUORIN_SFX_STUB       インストールされた quorin-sfx.exe の代わりに使う
                         インストーラのスタブ
   QUORIN_THREADS        圧縮のスレッド数(既定: すべてのコア)
+  XDG_CACHE_HOME        キャッシュの既定の場所(その下の quorin)
 
 終了コード: 0 作成した; 1 書庫ライブラリか署名コマンドが失敗した; 2 コマンドラインの
 誤り; 3 パックリストがない、読めない、またはパックリストではない; 4 使える出力先が
@@ -354,7 +398,7 @@ $InstallTitle、$Version、$Publisher が入ります。
 Options that take a value may also be written as --output=FILE. Everything
 after -- is a pack list name (also names starting with -).
 
-Relative file paths count from the pack list&apos;s folder.
+Relative file paths count from the pack list's folder.
 
 While another build of the same output runs, this one waits for it to end.
 When standard error is a terminal, the progress (share, bytes, the file being
@@ -365,16 +409,23 @@ and the reason (also with -q).
 
 An installer starts with the installer program (over 64 KiB, at most
 128 KiB). lhasa and bsdtar look for an archive in the first 64 KiB only, so
-they do not list an installer&apos;s contents; quorin-lha l and 7z l do. No error
-or warning comes of it. The installer&apos;s properties (version information)
+they do not list an installer's contents; quorin-lha l and 7z l do. No error
+or warning comes of it. The installer's properties (version information)
 carry $InstallTitle, $Version and $Publisher.
 
-Reproducible output: the clock&apos;s time never goes into the archive. With
+Reproducible output: the clock's time never goes into the archive. With
 SOURCE_DATE_EPOCH set, the control files get that time and every file newer
 than it is stored with that time (a fresh checkout gives the same bytes);
 without it, the control files get the newest modification time of the packed
 files (not before 1980-01-02 00:00:00 UTC). A value that is not a whole
 number, 0 or more, is an error (exit code 2).
+
+Member cache: compressed files are kept in a cache, and a later build that
+meets a file with the same contents uses them without compressing it again
+(only the files that changed are compressed anew). The installer is the
+same bytes with or without the cache. A cache that cannot be written only
+costs speed and never fails the build (standard error says so once). Damaged
+entries and other programs' files are not used but compressed anew.
 
 Environment:
   SOURCE_DATE_EPOCH     the time of reproducible output (seconds since 1970)
@@ -383,6 +434,7 @@ Environment:
   QUORIN_SFX_STUB       the installer stub to use instead of the installed
                         quorin-sfx.exe
   QUORIN_THREADS        compression threads (default: every core)
+  XDG_CACHE_HOME        where the cache goes by default (quorin below it)
 
 Exit codes: 0 built; 1 the archiver library or the signing command failed; 2 a
 bad command line; 3 no pack list, unreadable, or not a pack list; 4 no usable
@@ -391,21 +443,13 @@ files cannot be written; 7 the archiver library cannot be loaded; 8 names or
 settings the installer does not accept (nothing written); 9 warnings under
 --warnings-as-errors (nothing written); 129 SIGHUP, 130 Ctrl+C (SIGINT), 143
 SIGTERM cancelled the build.
---dry-run checks in the build&apos;s order and exits with the code the build would
+--dry-run checks in the build's order and exits with the code the build would
 stop with (5, 4, 8, 9), or 0.
 </translation>
     </message>
     <message>
-        <source>自己解凍書庫の中身(%1 件):</source>
-        <translation>Contents of the installer (%1 members):</translation>
-    </message>
-    <message>
-        <source>  %1  %2 → %3 バイト  %4</source>
-        <translation>  %1  %2 → %3 bytes  %4</translation>
-    </message>
-    <message>
-        <source>出力先のフォルダ %1 はこのマシンのフォルダではありません: -o OUTPUT.exe を指定するか、--map で読み替えてください</source>
-        <translation>The output folder %1 is not a folder of this machine: give -o OUTPUT.exe, or map it with --map</translation>
+        <source>警告: %1</source>
+        <translation>Warning: %1</translation>
     </message>
 </context>
 </TS>

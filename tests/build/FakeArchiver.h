@@ -36,9 +36,10 @@ public:
     // through the environment of this process.
     explicit FakeArchiver(const QString& folder)
         : log(folder + QStringLiteral("/fake-unlha.log")), scriptFile(folder + QStringLiteral("/fake-unlha.script")),
-          modelFile(folder + QStringLiteral("/fake-unlha.model"))
+          modelFile(folder + QStringLiteral("/fake-unlha.model")), cacheLog(folder + QStringLiteral("/fake-unlha.cache"))
     {
         qputenv("FAKE_UNLHA_LOG", QFile::encodeName(log));
+        qputenv("FAKE_UNLHA_CACHE_LOG", QFile::encodeName(cacheLog));
         qputenv("FAKE_UNLHA_SCRIPT", QFile::encodeName(scriptFile));
         qputenv("FAKE_UNLHA_MODEL", QFile::encodeName(modelFile));
         reset();
@@ -48,6 +49,8 @@ public:
         qunsetenv("FAKE_UNLHA_LOG");
         qunsetenv("FAKE_UNLHA_SCRIPT");
         qunsetenv("FAKE_UNLHA_MODEL");
+        qunsetenv("FAKE_UNLHA_CACHE_LOG");
+        qunsetenv("FAKE_UNLHA_CACHE_STATUS");
     }
 
     // Forgets earlier calls, the script and every archive's members: calls
@@ -57,6 +60,24 @@ public:
         QFile::remove(log);
         QFile::remove(scriptFile);
         QFile::remove(modelFile);
+        QFile::remove(cacheLog);
+    }
+
+    // What the build handed UnlhaSetCache, one "folder TAB max" a call, and
+    // UnlhaSetSync, "sync TAB 0|1".
+    QStringList cacheCalls() const
+    {
+        QFile f(cacheLog);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList out = QString::fromUtf8(f.readAll()).split(u'\n');
+        out.removeAll(QString());
+        return out;
+    }
+    // What UnlhaGetCacheStatus tells while a cache is set.
+    void cacheStatus(quint64 hits, quint64 misses, int error, const QString& file) const
+    {
+        qputenv("FAKE_UNLHA_CACHE_STATUS", QStringLiteral("%1 %2 %3 %4").arg(hits).arg(misses).arg(error).arg(file).toUtf8());
     }
 
     // Answers for the next calls, in order: result and text (raw; may hold
@@ -148,4 +169,5 @@ public:
     QString log;
     QString scriptFile;
     QString modelFile;
+    QString cacheLog;
 };

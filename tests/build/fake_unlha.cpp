@@ -17,6 +17,11 @@
 //   FAKE_UNLHA_MODEL   file holding the members of every archive the fake
 //                      made, one "<inode> TAB <member>" a line: an archive
 //                      keeps its members when it is renamed, as a file does.
+//   FAKE_UNLHA_CACHE_LOG     file that gets one line per UnlhaSetCache:
+//                              <folder, or "(off)"> TAB <max bytes>
+//                            and one per UnlhaSetSync: "sync" TAB <0|1>
+//   FAKE_UNLHA_CACHE_STATUS  what UnlhaGetCacheStatus tells while a cache is
+//                      set: "<hits> <misses> <errno> <file>" (none: zeros).
 //
 // The model: "u" creates the LHA file it names when missing (an empty file)
 // and adds each file's name (-jp1: without folders), failing with 1 for a
@@ -325,6 +330,53 @@ int32_t Unlha(uintptr_t, const char* command, char* output, int32_t size)
     g_problem = p;
     std::memcpy(output, scripted.text.data(), std::min<size_t>(scripted.text.size(), static_cast<size_t>(size)));
     return result;
+}
+
+namespace {
+bool g_cache_on = false;
+std::string g_cache_file;
+}  // namespace
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetCache(const char* folder, uint64_t max_bytes)
+{
+    g_cache_on = folder && *folder;
+    if (const char* log = std::getenv("FAKE_UNLHA_CACHE_LOG")) {
+        if (std::FILE* f = std::fopen(log, "ab")) {
+            std::fprintf(f, "%s\t%llu\n", g_cache_on ? folder : "(off)", static_cast<unsigned long long>(max_bytes));
+            std::fclose(f);
+        }
+    }
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaSetSync(int32_t on)
+{
+    if (const char* log = std::getenv("FAKE_UNLHA_CACHE_LOG")) {
+        if (std::FILE* f = std::fopen(log, "ab")) {
+            std::fprintf(f, "sync\t%d\n", on);
+            std::fclose(f);
+        }
+    }
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default")))
+int32_t UnlhaGetCacheStatus(UnlhaCacheStatus* out)
+{
+    *out = UnlhaCacheStatus{0, 0, 0, 0, 0, 0, ""};
+    if (!g_cache_on)
+        return -1;
+    const char* status = std::getenv("FAKE_UNLHA_CACHE_STATUS");
+    unsigned long long hits = 0, misses = 0;
+    int error = 0;
+    char file[4096] = "";
+    if (status && std::sscanf(status, "%llu %llu %d %4095s", &hits, &misses, &error, file) >= 3) {
+        g_cache_file = file;
+        *out = UnlhaCacheStatus{hits, misses, 0, 0, 0, error, g_cache_file.c_str()};
+    }
+    return 0;
 }
 
 extern "C" __attribute__((visibility("default")))

@@ -5,6 +5,7 @@
 #include "build/ArchiveBuild.h"
 #include "build/BuildJob.h"
 #include "build/LhaPath.h"
+#include "build/SystemReason.h"
 #include "build/OutputLock.h"
 #include "outside/ProfileFile.h"
 #include "outside/ProfileText.h"
@@ -12,6 +13,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -74,6 +76,10 @@ private slots:
     void sourcesCheckedBeforeWriting_data();
     void sourcesCheckedBeforeWriting();
     void commandWarningIsShown();
+    void keptFileOfThisOutput_data();
+    void keptFileOfThisOutput();
+    void memberCacheBelowTheCommands();
+    void unwritableCacheSaidOnce();
 
 private:
     // Pack list with a notice line and a set-up line, so both control files are made.
@@ -449,7 +455,7 @@ void tst_BuildEngine::neverSavedDocument()
     QCOMPARE(fake->commands().value(0), "u -+ -a1 -c1 -jp1 " + work() + "/setup.lzh " + src("a.exe") + " ");
     QStringList after = QDir(root->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QStringList expected = before;
-    for (const char* fakes : {"fake-unlha.log", "fake-unlha.model"}) {
+    for (const char* fakes : {"fake-unlha.log", "fake-unlha.model", "fake-unlha.cache"}) {
         after.removeAll(QLatin1String(fakes));
         expected.removeAll(QLatin1String(fakes));
     }
@@ -728,6 +734,9 @@ void tst_BuildEngine::placedAtExactlyTheChosenPath()
     }
     QStringList expected = before;
     expected << name << kept;
+    // A kept file goes with the record that this output's build left it.
+    if (j.KeepLha)
+        expected << "." + kept.toLower() + ".quorin.kept";
     expected.removeDuplicates();
     expected.sort();
     QStringList after = QDir(out("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -891,6 +900,133 @@ void tst_BuildEngine::commandWarningIsShown()
     QCOMPARE(o.warnings.size(), 1);
     QVERIFY2(o.WindowText().section(QStringLiteral("\r\n"), 1, 1).startsWith(QStringLiteral("警告: 展開後実行コマンド")),
              qPrintable(o.WindowText()));
+}
+
+// What happens to the kept file between two builds that keep it, and
+// whether the second takes it up again. The first build is quorin-build's:
+// no pack list names its output, only the record it leaves.
+void tst_BuildEngine::keptFileOfThisOutput_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<QString>("second");    // the second build's output
+    QTest::addColumn<QString>("previous");  // what its pack list names
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("the same output again") << "nothing" << "setup.exe" << "" << true;
+    QTest::newRow("changed since") << "append" << "setup.exe" << "" << false;
+    QTest::newRow("replaced by another file") << "replace" << "setup.exe" << "" << false;
+    QTest::newRow("moved away and back") << "move" << "setup.exe" << "" << false;
+    QTest::newRow("record damaged") << "record junk" << "setup.exe" << "" << false;
+    QTest::newRow("another output of that kept name") << "nothing" << "setup" << "" << false;
+    QTest::newRow("no record, the pack list names the output") << "no record" << "setup.exe" << "setup.exe" << true;
+    QTest::newRow("no record, nothing names it") << "no record" << "setup.exe" << "" << false;
+}
+
+void tst_BuildEngine::keptFileOfThisOutput()
+{
+    QFETCH(QString, between);
+    QFETCH(QString, second);
+    QFETCH(QString, previous);
+    QFETCH(bool, reused);
+    Build::Job j = job({{src("a.exe"), "a.exe", "", false}});
+    j.KeepLha = true;
+    UnlhaLibrary lib;
+    QVERIFY(Build::BuildArchive(j, lib).succeeded());
+    const QString kept = out("setup.lzh"), record = out(".setup.lzh.quorin.kept");
+    QVERIFY(QFileInfo::exists(kept));
+    QVERIFY(QFileInfo::exists(record));
+
+    if (between == "append") {
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("the user's own bytes");
+    } else if (between == "replace") {
+        QVERIFY(QFile::remove(kept));
+        Touch(kept, "another program's archive");
+    } else if (between == "move") {
+        QVERIFY(QFile::rename(kept, out("elsewhere.lzh")));
+        QVERIFY(QFile::rename(out("elsewhere.lzh"), kept));
+    } else if (between == "record junk") {
+        Touch(record, "quorin kept lha 1\nnot a path\n1 2 3\n");
+    } else if (between == "no record") {
+        QVERIFY(QFile::remove(record));
+    }
+    const QByteArray before = ReadAll(kept);
+
+    fake->reset();
+    j.ExePath = out(second);
+    j.PreviousExePath = previous.isEmpty() ? QString() : out(previous);
+    const Build::Outcome o = Build::BuildArchive(j, lib);
+    if (!reused) {
+        QCOMPARE(o.stop, Build::Stop::Output);
+        QVERIFY2(o.message.contains(QStringLiteral("LHAファイルが既にあります")), qPrintable(o.message));
+        QVERIFY(fake->calls().isEmpty());
+        QCOMPARE(ReadAll(kept), before);
+        return;
+    }
+    QVERIFY2(o.succeeded(), qPrintable(o.WindowText()));
+    // Taken into the private folder for the add command, and back.
+    QCOMPARE(LhaOf(fake->commands().value(0)), work() + "/setup.lzh");
+    QVERIFY(QFileInfo::exists(kept));
+    // The record follows the file, so a third build takes it up too.
+    fake->reset();
+    j.PreviousExePath.clear();
+    QVERIFY2(Build::BuildArchive(j, lib).succeeded(), "a third build");
+}
+
+namespace {
+// The commands with the build's private folder named alike.
+QStringList Alike(QStringList commands)
+{
+    static const QRegularExpression folder(QStringLiteral("\\.setup\\.lzh\\.quorin-[A-Za-z0-9]{6}"));
+    for (QString& c : commands)
+        c.replace(folder, QStringLiteral("PRIVATE"));
+    return commands;
+}
+}  // namespace
+
+void tst_BuildEngine::memberCacheBelowTheCommands()
+{
+    Build::Job j = job({{src("a.exe"), "a.exe", "", false}, {src("b.txt"), "b.txt", "doc", false}});
+    UnlhaLibrary lib;
+    QVERIFY(Build::BuildArchive(j, lib).succeeded());
+    const QStringList without = Alike(fake->commands());
+    // The archive is the build's scratch file: not synced either way.
+    QCOMPARE(fake->cacheCalls(), (QStringList{"(off)\t0", "sync\t0"}));
+
+    // The same commands with the cache: it works below them.
+    fake->reset();
+    j.CacheFolder = root->path() + "/cache";
+    j.CacheMaxBytes = 5u << 20;
+    fake->cacheStatus(3, 1, 0, "-");
+    const Build::Outcome o = Build::BuildArchive(j, lib);
+    QVERIFY2(o.succeeded(), qPrintable(o.WindowText()));
+    QCOMPARE(Alike(fake->commands()), without);
+    QCOMPARE(fake->cacheCalls(), (QStringList{j.CacheFolder + "\t5242880", "sync\t0"}));
+    QCOMPARE(o.cacheHits, 3u);
+    QCOMPARE(o.cacheMisses, 1u);
+    QVERIFY(o.cacheNote.isEmpty());
+
+    // The next build without it switches it off: nothing carries over.
+    fake->reset();
+    j.CacheFolder.clear();
+    j.CacheMaxBytes = 0;
+    const Build::Outcome off = Build::BuildArchive(j, lib);
+    QCOMPARE(fake->cacheCalls(), (QStringList{"(off)\t0", "sync\t0"}));
+    QCOMPARE(off.cacheHits, 0u);
+}
+
+void tst_BuildEngine::unwritableCacheSaidOnce()
+{
+    Build::Job j = job({{src("a.exe"), "a.exe", "", false}});
+    j.CacheFolder = root->path() + "/ro/quorin";
+    fake->cacheStatus(0, 1, EROFS, root->path() + "/ro/quorin/members/ab");
+    UnlhaLibrary lib;
+    const Build::Outcome o = Build::BuildArchive(j, lib);
+    QVERIFY2(o.succeeded(), qPrintable(o.WindowText()));
+    QVERIFY2(o.cacheNote.contains(root->path() + "/ro/quorin/members/ab"), qPrintable(o.cacheNote));
+    QVERIFY2(o.cacheNote.contains(Build::SystemReason(EROFS)), qPrintable(o.cacheNote));
+    QCOMPARE(o.WindowText().count(o.cacheNote), 1);
+    QVERIFY(o.WindowText().contains(QStringLiteral("警告: ") + o.cacheNote));
 }
 
 QTEST_GUILESS_MAIN(tst_BuildEngine)

@@ -187,10 +187,12 @@ void tst_BuildProgress::cancelLeavesEverythingAsItWas()
     const QMap<QString, QByteArray> after = Snapshot(root->path());
     QCOMPARE(after.keys(), before.keys());
     // A kept LHA file comes back holding what the finished commands put
-    // there (it is the next build's starting point, not an output).
+    // there (it is the next build's starting point, not an output), with
+    // the record that this output's build left it as it is now.
     const QString kept = QStringLiteral("out/setup.lzh");
+    const QString record = QStringLiteral("out/.setup.lzh.quorin.kept");
     for (const QString& name : before.keys()) {
-        if (keepLha && name == kept)
+        if (keepLha && (name == kept || name == record))
             continue;
         QVERIFY2(after.value(name) == before.value(name), qPrintable(name + QStringLiteral(" changed")));
     }

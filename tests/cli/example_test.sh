@@ -37,14 +37,27 @@ absent=$(sed -n '/^\[FILE\]/,/^\[/p' "$STAGE/viewer.qrnl" | tr -d '\r' | grep '=
 check "the build tree's example has every row's file (missing: $absent)" [ -z "$absent" ]
 check "the build wrote nothing into the source tree" [ ! -e "$SRC/examples/viewer/bin" ]
 
-# Two checkouts made at different times: the same installer.
+# The job keeps the member cache where its build step puts it.
+check "the CI job saves and restores the member cache" \
+  python3 -c '
+import re, sys
+job = open(sys.argv[1], encoding="utf-8").read()
+cache = re.search(r"uses: actions/cache@\S+\s+with:\s+path: (\S+)", job)
+sys.exit(not (cache and cache.group(1) == ".cache/quorin" and "XDG_CACHE_HOME=\"$PWD/.cache\"" in job))' \
+  "$SRC/examples/ci/quorin-example.yml"
+
+# Two checkouts made at different times: the same installer. The second
+# runs with the first one's member cache, restored elsewhere as a CI cache
+# step restores it on another machine.
 export SOURCE_DATE_EPOCH=1700000000
+entries() { find "$1" -type f -name '????????????????????????????????????????????????????????????????' | wc -l; }
 for copy in one two; do
   mkdir -p "$WORK/$copy"
   cp -r "$SRC/examples" "$WORK/$copy/"
   [ "$copy" = two ] && find "$WORK/two/examples" -type f -exec touch -d '2030-01-01' {} +
+  [ "$copy" = two ] && cp -r "$WORK/cache-one" "$WORK/cache-two" && kept=$(entries "$WORK/cache-two")
   before=$(cd "$WORK/$copy/examples" && find . -printf '%p %s %T@\n' | sort)
-  (cd "$WORK/$copy" && ${STEP/build\/release/$BUILD}) >"$WORK/$copy.log" 2>&1
+  (cd "$WORK/$copy" && XDG_CACHE_HOME=$WORK/cache-$copy ${STEP/build\/release/$BUILD}) >"$WORK/$copy.log" 2>&1
   check "copy $copy: build step exits 0 ($(tr '\n' ' ' <"$WORK/$copy.log"))" [ $? = 0 ]
   after=$(cd "$WORK/$copy/examples" && find . -printf '%p %s %T@\n' | sort)
   check "copy $copy: nothing written into the checkout" [ "$before" = "$after" ]
@@ -58,6 +71,8 @@ check "and says why ($(tr '\n' ' ' <"$WORK/nogit.log"))" grep -q "SOURCE_DATE_EP
 EXE=$WORK/one/$OUT_REL
 check "installer written where the CI job asks" [ -s "$EXE" ]
 check "two copies in other folders give the same installer" cmp -s "$EXE" "$WORK/two/$OUT_REL"
+check "the first copy filled the member cache ($kept entries)" [ "$kept" -gt 3 ]
+check "the restored cache served the second copy: nothing compressed anew" [ "$(entries "$WORK/cache-two")" = "$kept" ]
 
 # Members as 7z lists them: every row of the pack list, none missing
 # (lhasa and bsdtar stop looking at 64 KiB, before the stub's end).

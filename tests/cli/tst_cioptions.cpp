@@ -64,6 +64,8 @@ private slots:
     void packListFromStandardInput();
     void warningsOnStandardErrorUnderQuiet_data();
     void warningsOnStandardErrorUnderQuiet();
+    void cacheOptions_data();
+    void cacheOptions();
 
 private:
     Run run(const QStringList& args, const QByteArray& input = {}) const;
@@ -463,6 +465,49 @@ void tst_CiOptions::packListFromStandardInput()
     }
     QVERIFY(fake->calls().isEmpty());
     QVERIFY(!QFileInfo::exists(path("x.exe")));
+}
+
+// What quorin-build hands the library's cache (folder TAB max bytes), or
+// how it refuses the options before anything is written.
+void tst_CiOptions::cacheOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("handed");  // the UnlhaSetCache call; the reason when refused
+    QTest::newRow("default") << QStringList{"{list}"} << 0 << "{root}/xdg/quorin\t1073741824";
+    QTest::newRow("--no-cache") << QStringList{"{list}", "--no-cache"} << 0 << "(off)\t1073741824";
+    QTest::newRow("--cache-dir") << QStringList{"{list}", "--cache-dir", "{root}/c"} << 0 << "{root}/c\t1073741824";
+    QTest::newRow("--cache-dir= relative") << QStringList{"{list}", "--cache-dir=c/d/"} << 0 << "{root}/c/d\t1073741824";
+    QTest::newRow("--cache-size 512M") << QStringList{"{list}", "--cache-size", "512M"} << 0 << "{root}/xdg/quorin\t536870912";
+    QTest::newRow("--cache-size 2GiB") << QStringList{"{list}", "--cache-size=2GiB"} << 0 << "{root}/xdg/quorin\t2147483648";
+    QTest::newRow("--cache-size in bytes") << QStringList{"{list}", "--cache-size", "3000000"} << 0 << "{root}/xdg/quorin\t3000000";
+    QTest::newRow("the last size wins") << QStringList{"{list}", "--cache-size", "1T", "--cache-size", "8m"} << 0
+                                        << "{root}/xdg/quorin\t8388608";
+    QTest::newRow("size below 1 MiB") << QStringList{"{list}", "--cache-size", "100K"} << 2 << "100K";
+    QTest::newRow("size zero") << QStringList{"{list}", "--cache-size", "0"} << 2 << "--cache-size";
+    QTest::newRow("size negative") << QStringList{"{list}", "--cache-size=-5G"} << 2 << "-5G";
+    QTest::newRow("size with a fraction") << QStringList{"{list}", "--cache-size", "1.5G"} << 2 << "1.5G";
+    QTest::newRow("size past 64 bits") << QStringList{"{list}", "--cache-size", "99999999999T"} << 2 << "99999999999T";
+    QTest::newRow("size without a value") << QStringList{"{list}", "--cache-size"} << 2 << "--cache-size";
+    QTest::newRow("empty folder") << QStringList{"{list}", "--cache-dir="} << 2 << "--cache-dir";
+}
+
+void tst_CiOptions::cacheOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exit);
+    QFETCH(QString, handed);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(path("xdg")));
+    const Run r = run(expand(args));
+    qunsetenv("XDG_CACHE_HOME");
+    QCOMPARE(r.exit, exit);
+    if (exit != 0) {
+        QVERIFY2(r.err.startsWith("quorin-build: ") && r.err.count('\n') == 1 && r.err.contains(handed), qPrintable(r.err));
+        QVERIFY(fake->calls().isEmpty());
+        QCOMPARE(outEntries(), QStringList());
+        return;
+    }
+    QCOMPARE(fake->cacheCalls(), (QStringList{expand(handed), "sync\t0"}));
 }
 
 QTEST_GUILESS_MAIN(tst_CiOptions)

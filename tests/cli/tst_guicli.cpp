@@ -5,6 +5,7 @@
 
 #include "app/frmQuorin.h"
 #include "outside/ProfileFile.h"
+#include "outside/SettingsStore.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -65,6 +66,16 @@ WindowBuild BuildInWindow(const QString& list, const QString& exe, const std::fu
     return b;
 }
 
+// A pack list of {section, key, value} lines.
+bool WriteList(const QString& list, const QList<QStringList>& lines)
+{
+    ProfileFile p;
+    p.setFileName(list, ProfileFile::Start::Empty);
+    for (const QStringList& l : lines)
+        p.WriteValue(l[0], l[1], l[2]);
+    return p.Flush();
+}
+
 }  // namespace
 
 class tst_GuiCli : public QObject {
@@ -73,6 +84,7 @@ private slots:
     void initTestCase();
     void sameBytes();
     void unsavedSetUpIsBuilt();
+    void windowCacheFollowsItsSettings();
 };
 
 void tst_GuiCli::initTestCase()
@@ -132,11 +144,7 @@ void tst_GuiCli::unsavedSetUpIsBuilt()
     QDir().mkpath(path("gui"));
     QDir().mkpath(path("cli"));
     const QString list = path("list.qrnl");
-    ProfileFile p;
-    p.setFileName(list, ProfileFile::Start::Empty);
-    p.WriteValue("FILE", path("src/app.exe"), "app.exe");
-    p.WriteValue("SET", "$InstallDir", "%ProgramFiles%\\On Disk");
-    QVERIFY(p.Flush());
+    QVERIFY(WriteList(list, {{"FILE", path("src/app.exe"), "app.exe"}, {"SET", "$InstallDir", "%ProgramFiles%\\On Disk"}}));
 
     const WindowBuild built = BuildInWindow(list, path("gui/setup.exe"), [](frmQuorin& w) {
         w.txtInstallDir->setText(QStringLiteral("%ProgramFiles%\\On Screen"));
@@ -154,6 +162,50 @@ void tst_GuiCli::unsavedSetUpIsBuilt()
     ProfileFile back;
     back.setFileName(list);
     QCOMPARE(back.ReadValue("SET", "$InstallDir"), QStringLiteral("%ProgramFiles%\\On Disk"));
+}
+
+// The window's build keeps its member cache in the default place, or where
+// its settings say, or nowhere; the installer is the same each time.
+void tst_GuiCli::windowCacheFollowsItsSettings()
+{
+    QTemporaryDir root;
+    const auto path = [&](const QString& rel) { return root.path() + u'/' + rel; };
+    Write(path("src/app.exe"), QByteArray(30000, 'c') + "MZ", 1577836800);
+    const QString list = path("list.qrnl");
+    QVERIFY(WriteList(list, {{"FILE", path("src/app.exe"), "app.exe"}, {"TELOP", "0", "hello"}}));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(path("xdg")));
+    SettingsStore settings;
+    settings.setAppName(QStringLiteral("quorin"));
+    const auto set = [&](bool on, const QString& folder, const QString& size) {
+        settings.SaveValue("MemberCache", on);
+        settings.SaveValue("CacheFolder", folder);
+        settings.SaveValue("CacheSize", size);
+    };
+    const auto built = [&](const QString& exe) {
+        const WindowBuild b = BuildInWindow(list, path(exe));
+        if (!b.messages.isEmpty())
+            qWarning("%s", qPrintable(b.messages.first()));
+        return ReadAll(path(exe));
+    };
+    QDir().mkpath(path("out"));
+
+    set(true, {}, {});
+    const QByteArray first = built("out/a.exe");
+    QVERIFY(!first.isEmpty());
+    QVERIFY(QFileInfo(path("xdg/quorin/members")).isDir());
+
+    set(true, path("mine"), "64M");
+    QCOMPARE(built("out/b.exe"), first);
+    QVERIFY(QFileInfo(path("mine/members")).isDir());
+
+    set(false, path("mine"), {});
+    QVERIFY(QDir(path("xdg")).removeRecursively() && QDir(path("mine")).removeRecursively());
+    QCOMPARE(built("out/c.exe"), first);
+    QVERIFY(!QFileInfo::exists(path("xdg")));
+    QVERIFY(!QFileInfo::exists(path("mine")));
+
+    set(true, {}, {});
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 QTEST_MAIN(tst_GuiCli)

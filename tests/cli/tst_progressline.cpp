@@ -116,6 +116,8 @@ void tst_ProgressLine::init()
     qputenv("QUORIN_SFX_STUB", path("stub.exe").toLocal8Bit());
     qputenv("QUORIN_UNLHA_LIBRARY", QUORIN_REAL_UNLHA);
     qputenv("QUORIN_THREADS", "1");  // long enough to be interrupted
+    // And compressed, not taken from an earlier test's member cache.
+    qputenv("XDG_CACHE_HOME", path("cache").toLocal8Bit());
     QVERIFY(WriteAll(path("src/big.txt"), Text(2 << 20, 1)));
     QVERIFY(WriteAll(path("src/-small.txt"), Text(2000, 2)));
     ProfileFile p;
@@ -132,6 +134,7 @@ void tst_ProgressLine::cleanup()
     qunsetenv("QUORIN_SFX_STUB");
     qunsetenv("QUORIN_UNLHA_LIBRARY");
     qunsetenv("QUORIN_THREADS");
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 void tst_ProgressLine::lineText_data()
@@ -195,7 +198,11 @@ void tst_ProgressLine::interruptCancelsSafely()
     QFETCH(int, signal);
     QFETCH(int, exit);
     const QString exe = path("out/setup.exe");
-    QCOMPARE(QProcess::execute(QStringLiteral(QUORIN_BUILD_EXE), {path("list.qrnl"), QStringLiteral("-o"), exe, QStringLiteral("-q")}), 0);
+    // The earlier installer, made without filling the member cache: the
+    // build to interrupt compresses everything again.
+    QCOMPARE(QProcess::execute(QStringLiteral(QUORIN_BUILD_EXE),
+                               {path("list.qrnl"), QStringLiteral("-o"), exe, QStringLiteral("-q"), QStringLiteral("--no-cache")}),
+             0);
     QVERIFY(WriteAll(path("src/-small.txt"), Text(2100, 3)));  // changed since
     const QMap<QString, QByteArray> before = Snapshot(root->path());
     const Terminal t = RunOnTerminal({path("list.qrnl"), QStringLiteral("-o"), exe}, signal);

@@ -4,6 +4,8 @@
 #include "lha/unlha32.h"
 #include "support.h"
 
+#include <cerrno>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -65,6 +67,115 @@ TEST_F(ProgramSequence, BuildsTheInstaller)
     ASSERT_EQ(call("l " + p("out/setup.lzh"), &r), 0);
     for (const char* name : {" $\n", " !\n", " a.exe\n", " doc\\b.txt\n"})
         EXPECT_NE(r.find(name), std::string::npos) << name << " in\n" << r;
+}
+
+// The program's whole sequence, with the member cache asked for through
+// UnlhaSetCache: the second build takes every member from it and writes
+// the same installer; a caller that never asks gets no cache at all.
+TEST_F(ProgramSequence, TheCacheOnlyWhenAskedAndTheSameInstaller)
+{
+    auto sequence = [&](const std::string& out) {
+        fs::create_directories(dir / out);
+        // Each sequence's own control files, of one time: the headers hold it.
+        for (const char* control : {"$", "!"}) {
+            fs::copy_file(dir / "out" / control, dir / out / control, fs::copy_options::overwrite_existing);
+            fs::last_write_time(dir / out / control, fs::last_write_time(dir / "out" / control));
+        }
+        const std::string lzh = p(out + "/setup.lzh");
+        std::string r;
+        EXPECT_EQ(call("u -+ -a1 -c1 -jp1 " + lzh + " " + p(out + "/$") + " " + p(out + "/!") + " " + p("src/a.exe") +
+                       " " + p("src/b.txt") + " ", &r), 0) << r;
+        EXPECT_EQ(call("n " + lzh + " b.txt -grdoc\\b.txt", &r), 0) << r;
+        EXPECT_EQ(call("s -gwj4 " + lzh + " -d ", &r), 0) << r;
+        return read_file(dir / out / "setup.exe");
+    };
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home ? home : "";
+    ::setenv("XDG_CACHE_HOME", p("xdg").c_str(), 1);
+    ::setenv("HOME", p("home").c_str(), 1);
+    UnlhaCacheStatus st;
+    EXPECT_EQ(UnlhaGetCacheStatus(&st), -1) << "no cache until one is asked for";
+    const std::string plain = sequence("plain");
+    EXPECT_FALSE(fs::exists(dir / "xdg"));
+    EXPECT_FALSE(fs::exists(dir / "home"));
+
+    ASSERT_EQ(UnlhaSetCache(p("cache").c_str(), 0), 0);
+    EXPECT_EQ(sequence("first"), plain);
+    ASSERT_EQ(UnlhaGetCacheStatus(&st), 0);
+    EXPECT_EQ(st.hits, 0u);
+    EXPECT_EQ(st.stored, 4u);   // $, !, a.exe, b.txt
+    EXPECT_EQ(st.error, 0);
+    EXPECT_STREQ(st.file, "");
+    ASSERT_EQ(UnlhaSetCache(p("cache").c_str(), 0), 0);   // new counts
+    EXPECT_EQ(sequence("second"), plain);
+    ASSERT_EQ(UnlhaGetCacheStatus(&st), 0);
+    EXPECT_EQ(st.hits, 4u);
+    EXPECT_EQ(st.misses, 0u);
+    EXPECT_EQ(st.stored, 0u);
+
+    // A folder that cannot be made: said in the counts, the build goes on.
+    write_file(dir / "a-file", "x");
+    ASSERT_EQ(UnlhaSetCache(p("a-file/cache").c_str(), 0), 0);
+    EXPECT_EQ(sequence("third"), plain);
+    ASSERT_EQ(UnlhaGetCacheStatus(&st), 0);
+    EXPECT_EQ(st.error, ENOTDIR);
+    EXPECT_NE(std::string(st.file).find("a-file"), std::string::npos) << st.file;
+
+    ASSERT_EQ(UnlhaSetCache(nullptr, 0), 0);
+    EXPECT_EQ(UnlhaGetCacheStatus(&st), -1);
+    EXPECT_EQ(st.hits, 0u);
+    EXPECT_EQ(UnlhaGetCacheStatus(nullptr), -1);
+    ::unsetenv("XDG_CACHE_HOME");
+    if (home)
+        ::setenv("HOME", saved_home.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+// UnlhaSetSync: with it off the commands that follow never wait for the
+// disk, and back on they do as before. The commands run in a child (this
+// test binary under strace, running the disabled test below); marker files
+// opened between the two halves tell them apart in the trace.
+TEST(Entry, SyncOffWaitsForNoDisk)
+{
+    SKIP_WITHOUT("strace");
+    TempDir dir;
+    write_file(dir / "a.txt", text_bytes(20000, 1));
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    std::string log;
+    const int rc = run("LHA_SYNC_CHILD=" + quote(dir.path()) + " strace -f -qq -e trace=openat,fsync,fdatasync " + quote(self) +
+                           " --gtest_also_run_disabled_tests --gtest_filter=Entry.DISABLED_SyncChild",
+                       &log);
+    if (log.find("PTRACE") != std::string::npos || log.find("Operation not permitted") != std::string::npos)
+        GTEST_SKIP() << "strace cannot trace here: " << log.substr(0, 200);
+    ASSERT_EQ(rc, 0) << log;
+    const size_t off = log.find("sync-off"), on = log.find("sync-on");
+    ASSERT_NE(off, std::string::npos) << log;
+    ASSERT_NE(on, std::string::npos) << log;
+    const std::string quiet = log.substr(off, on - off), waiting = log.substr(on);
+    EXPECT_EQ(quiet.find("sync("), std::string::npos) << "a wait for the disk with syncing off:\n" << quiet;
+    size_t syncs = 0;
+    for (size_t at = 0; (at = waiting.find("fsync(", at)) != std::string::npos; ++at)
+        ++syncs;
+    EXPECT_GE(syncs, 3u) << "the rewrite, its folder and the rename in place:\n" << waiting;
+}
+
+TEST(Entry, DISABLED_SyncChild)
+{
+    const char* dir = std::getenv("LHA_SYNC_CHILD");
+    ASSERT_NE(dir, nullptr) << "run by Entry.SyncOffWaitsForNoDisk";
+    const std::string d = dir;
+    for (const char* half : {"sync-off", "sync-on"}) {
+        ASSERT_EQ(UnlhaSetSync(half == std::string("sync-off") ? 0 : 1), 0);
+        write_file(fs::path(d) / half, "");   // the marker, opened
+        std::string r;
+        const std::string lzh = d + "/" + half + ".lzh";
+        ASSERT_EQ(call("u -jp1 " + lzh + " " + d + "/a.txt", &r), 0) << r;
+        ASSERT_EQ(call("n " + lzh + " a.txt -grdoc\\a.txt", &r), 0) << r;
+    }
 }
 
 struct Lister {

@@ -10,7 +10,7 @@ using namespace lha_test;
 
 namespace {
 
-const char* const kSwitches[] = {"QUORIN_LHA_SKIP_CHECK", "QUORIN_NAMED_TEMP", "QUORIN_PROGRESS_MS"};
+const char* const kSwitches[] = {"QUORIN_LHA_SKIP_CHECK", "QUORIN_NAMED_TEMP", "QUORIN_PROGRESS_MS", "QUORIN_LHA_CACHE"};
 
 std::vector<std::string> files_of(const char* list)
 {

@@ -82,6 +82,42 @@ int32_t UnlhaGetProblem(UnlhaProblem* out);
 // or non-zero for a language it does not know, which leaves it unchanged.
 int32_t UnlhaSetLanguage(const char* language);
 
+// Optional (look it up beside Unlha): with `on` 0, the commands that follow
+// do not wait for the disk: a rewrite does not sync the new archive before
+// it replaces the old one, nor an in-place rename its header. For a caller
+// whose archive is its own scratch file (it deletes it, or keeps it beside
+// an installer that is not synced either); 1 restores the default. After a
+// crash such an archive may be damaged (the next command that reads it
+// says so). Returns 0.
+int32_t UnlhaSetSync(int32_t on);
+
+// Optional (look it up beside Unlha): the member cache. The commands that
+// follow keep the data of every member they compress in `folder`, keyed by
+// what decides it (the file's SHA-256, the method, the encoder), and take
+// it from there when a later command meets the same bytes: only the header
+// is written anew, and the archive is byte for byte the one made without
+// the cache. At most `max_bytes` of entries stay (0: 1 GiB), the ones used
+// longest ago go first. A null or empty `folder` switches it off, the
+// default: a caller that never sets it gets no cache. A folder that cannot
+// be written costs speed only (UnlhaGetCacheStatus tells). Each call starts
+// new counts. Returns 0.
+int32_t UnlhaSetCache(const char* folder, uint64_t max_bytes);
+
+typedef struct UnlhaCacheStatus {
+    uint64_t hits;      // members taken from the cache
+    uint64_t misses;    // members looked for in vain (compressed)
+    uint64_t stored;    // entries written
+    uint64_t rejected;  // entries found damaged or not ours (compressed anew)
+    uint64_t evicted;   // entries removed to keep to max_bytes
+    int32_t error;      // errno of the first write the folder refused, 0 when
+                        // none; after it the cache stores nothing more
+    const char* file;   // what it was writing then ("" when none)
+} UnlhaCacheStatus;
+
+// Optional: the counts since the last UnlhaSetCache. Returns 0, or -1 (and
+// zeros) when no cache is set. `file` stays valid until the next call.
+int32_t UnlhaGetCacheStatus(UnlhaCacheStatus* out);
+
 #ifdef __cplusplus
 }
 #endif

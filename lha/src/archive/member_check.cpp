@@ -2,6 +2,8 @@
 #include "text/say.h"
 #include "text/said.h"
 
+#include "fs/file_io.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -11,23 +13,6 @@
 
 namespace lha {
 namespace {
-
-// Reads exactly `n` bytes at `offset`, or fails.
-bool pread_all(int fd, void* dst, size_t n, uint64_t offset)
-{
-    auto* p = static_cast<uint8_t*>(dst);
-    while (n > 0) {
-        const ssize_t r = ::pread(fd, p, n, static_cast<off_t>(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-        offset += static_cast<uint64_t>(r);
-    }
-    return true;
-}
 
 struct NullSink final : ByteSink {
     bool write(const void*, size_t) override { return true; }
@@ -54,7 +39,7 @@ public:
         if (offset >= end_)
             return 0;
         const size_t k = static_cast<size_t>(std::min<uint64_t>(n, end_ - offset));
-        return pread_all(fd_, dst, k, offset) ? static_cast<int64_t>(k) : -1;
+        return read_exactly(fd_, dst, k, offset) ? static_cast<int64_t>(k) : -1;
     }
 
 private:
@@ -85,7 +70,7 @@ public:
         if (offset >= limit)
             return 0;
         const size_t k = static_cast<size_t>(std::min<uint64_t>(n, limit - offset));
-        return pread_all(c_.fd_, dst, k, offset) ? static_cast<int64_t>(k) : -1;
+        return read_exactly(c_.fd_, dst, k, offset) ? static_cast<int64_t>(k) : -1;
     }
 
 private:
@@ -268,7 +253,7 @@ bool MemberCheck::header_matches(const Member& m, MemberHeader& h, std::string& 
 {
     const size_t n = static_cast<size_t>(m.data_at - m.header_at);
     std::vector<uint8_t> buf(n);
-    Status s = pread_all(fd_, buf.data(), n, m.header_at) ? parse_header(buf.data(), n, m.header_at, h)
+    Status s = read_exactly(fd_, buf.data(), n, m.header_at) ? parse_header(buf.data(), n, m.header_at, h)
                                                           : Status::ReadError;
     if (s != Status::Ok) {
         why = tr("its header: %s", status_said(s));
@@ -317,7 +302,7 @@ bool MemberCheck::check(Member& m, Tools& t, std::string& why)
         s = Status::Ok;
         for (uint64_t at = h.data_offset, left = h.packed_size; left > 0 && s == Status::Ok;) {
             const size_t k = static_cast<size_t>(std::min<uint64_t>(left, buf.size()));
-            if (!pread_all(fd_, buf.data(), k, at))
+            if (!read_exactly(fd_, buf.data(), k, at))
                 s = Status::ReadError;
             crc = crc16_update(crc, buf.data(), k);
             at += k;

@@ -3,6 +3,7 @@
 #include "archive/header_write.h"
 #include "legacy/locate_archive.h"
 #include "archive/names.h"
+#include "caller/durability.h"
 #include "commands/key_set.h"
 #include "text/say.h"
 
@@ -52,7 +53,7 @@ bool write_in_place(int fd, uint64_t offset, const std::string& header)
         n -= static_cast<size_t>(w);
         offset += static_cast<uint64_t>(w);
     }
-    return ::fsync(fd) == 0;
+    return !sync_on() || ::fsync(fd) == 0;
 }
 
 // The member names of the archive the last rename wrote, so that the next

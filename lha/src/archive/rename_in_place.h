@@ -1,7 +1,8 @@
 // Renaming a member by rewriting its header where it is: the header is
 // rebuilt at the same total size (spare bytes after the CRC take up the
-// difference), parsed back, and written with pwrite + fsync, so the archive
-// is complete and valid before and after and nothing else is written.
+// difference), parsed back, and written with pwrite + fsync (unless the
+// caller switched syncing off, caller/durability.h), so the archive is
+// complete and valid before and after and nothing else is written.
 #pragma once
 
 #include "commands/command_impl.h"

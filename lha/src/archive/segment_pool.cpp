@@ -38,8 +38,9 @@ uint64_t segment_count(const std::vector<PackItem>& items, const MethodParams* m
 }
 
 SegmentPool::SegmentPool(const std::vector<PackItem>& items, const MethodParams* mp, const enc::EncoderLevel& level,
-                         const PoolShape& shape)
-    : items_(items), mp_(mp), level_(level), queue_bytes_(shape.queue_bytes), fit_bytes_(shape.fit_bytes)
+                         const PoolShape& shape, bool digests)
+    : items_(items), mp_(mp), level_(level), queue_bytes_(shape.queue_bytes), fit_bytes_(shape.fit_bytes),
+      digests_(digests)
 {
     if (shape.workers == 0)
         return;
@@ -172,8 +173,11 @@ void SegmentPool::work()
         }
         std::vector<uint8_t> bytes;
         uint16_t crc = 0;
+        Digest digest{};
         if (failure.empty()) {
             crc = crc16_update(0, buf.data() + hist, n - static_cast<size_t>(hist));
+            if (digests_)
+                digest = cache::segment_digest(buf.data() + hist, n - static_cast<size_t>(hist));
             encoder.encode(*mp_, level_, buf.data(), static_cast<size_t>(hist), n, s->end == it.info.size, out);
             bytes.assign(out.bytes.begin(), out.bytes.end());
         }
@@ -183,6 +187,7 @@ void SegmentPool::work()
             s->bytes = std::move(bytes);
             s->bits = failure.empty() ? out.bits : 0;
             s->crc = crc;
+            s->digest = digest;
             s->failure = std::move(failure);
             held_ = held_ - s->counted + s->bytes.size();
             s->counted = s->bytes.size();

@@ -47,6 +47,7 @@
 #include "lha/decode.h"
 #include "encode/lzh_encoder.h"
 #include "archive/pack.h"
+#include "cache/cache_key.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -107,15 +108,17 @@ public:
         std::vector<uint8_t> bytes;      // the bits, MSB first
         uint64_t bits = 0;
         uint16_t crc = 0;                // of the input bytes
+        Digest digest{};                 // of the input bytes, when asked for (the member cache's key)
         std::string failure;             // why the file could not be read; empty when encoded
         uint64_t counted = 0;            // bytes of the budget it holds
         bool done = false;
     };
 
     // Starts the workers. `items` and `mp` must outlive the pool; with
-    // shape.workers == 0 it compresses nothing.
+    // shape.workers == 0 it compresses nothing. `digests`: each segment's
+    // SHA-256 too.
     SegmentPool(const std::vector<PackItem>& items, const MethodParams* mp, const enc::EncoderLevel& level,
-                const PoolShape& shape);
+                const PoolShape& shape, bool digests = false);
     ~SegmentPool();   // stop()
     SegmentPool(const SegmentPool&) = delete;
     SegmentPool& operator=(const SegmentPool&) = delete;
@@ -142,6 +145,7 @@ private:
     const enc::EncoderLevel& level_;
     const uint64_t queue_bytes_;
     const uint64_t fit_bytes_;
+    const bool digests_;
     bool largest_first_ = false;   // the whole plan fits: planned up front
     std::vector<uint64_t> order_;  // then: archive indexes, largest first
 

@@ -24,6 +24,11 @@ namespace lha::enc {
 
 class BitWriter;
 
+// Raise it with every change that alters the encoder's output for any
+// input: the member cache keys the bodies it keeps by it (with the level
+// row and the method), so a body an earlier encoder made is never reused.
+constexpr unsigned kEncoderVersion = 1;
+
 constexpr size_t kSegmentBytes = size_t{1} << 20;   // a job of the thread pool
 constexpr size_t kPartBytes = size_t{1} << 18;      // what one parse holds in memory
 static_assert(kSegmentBytes % kPartBytes == 0);

@@ -13,6 +13,22 @@ namespace lha {
 
 std::string errno_text() { return system_reason(errno); }
 
+bool read_exactly(int fd, void* dst, size_t n, uint64_t offset)
+{
+    auto* p = static_cast<uint8_t*>(dst);
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, p, n, static_cast<off_t>(offset));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+        offset += static_cast<uint64_t>(r);
+    }
+    return true;
+}
+
 FileInfo stat_path(const std::string& path)
 {
     FileInfo fi;

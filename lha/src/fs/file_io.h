@@ -22,6 +22,10 @@ struct FileInfo {
 FileInfo stat_path(const std::string& path);   // follows links
 std::string errno_text();
 
+// All `n` bytes at `offset` of the open file `fd` (through short reads and
+// EINTR); false on an error or the end of the file.
+bool read_exactly(int fd, void* dst, size_t n, uint64_t offset);
+
 // An open file read by offset.
 class FileSource final : public ByteSource {
 public:

@@ -2,6 +2,7 @@
 
 #include "fs/file_io.h"
 #include "test_seams.h"
+#include "caller/durability.h"
 #include "caller/problem.h"
 #include "text/say.h"
 
@@ -292,7 +293,7 @@ bool TempFile::commit(std::string& err)
         return false;
     }
     apply_mode();
-    if (use_ == Replace && ::fsync(fd_) != 0) {
+    if (use_ == Replace && sync_on() && ::fsync(fd_) != 0) {
         note_problem(Problem::Write, target_, errno);
         err = tr("cannot write %s: %s", target_, errno_text());
         return false;
@@ -318,7 +319,7 @@ bool TempFile::commit(std::string& err)
         fd_ = -1;
     }
     done_ = true;
-    if (use_ == Replace)
+    if (use_ == Replace && sync_on())
         sync_folder(dir_);
     return true;
 }
