@@ -9,7 +9,9 @@ namespace Headless {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("quorin-build", text); }
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Headless)
+};
 
 struct OptionRow {
     QStringList names;  // short first
@@ -22,46 +24,46 @@ const QList<OptionRow>& Table()
 {
     static const QList<OptionRow> rows{
         {{QStringLiteral("o"), QStringLiteral("output")}, "OUTPUT.exe",
-         QT_TRANSLATE_NOOP("quorin-build", "作成する自己解凍書庫。省略するとパックリストに保存された\n"
+         QT_TRANSLATE_NOOP("Headless", "作成する自己解凍書庫。省略するとパックリストに保存された\n"
                                            "書庫の名前とフォルダ(PACK の NAME と PATH)")},
-        {{QStringLiteral("keep-lha")}, nullptr, QT_TRANSLATE_NOOP("quorin-build", "途中の .lzh ファイルを自己解凍書庫の隣に残す")},
+        {{QStringLiteral("keep-lha")}, nullptr, QT_TRANSLATE_NOOP("Headless", "途中の .lzh ファイルを自己解凍書庫の隣に残す")},
         {{QStringLiteral("q"), QStringLiteral("quiet")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "報告も結果の行も進み具合も表示しない\n(失敗の理由と警告は標準エラーに出る)")},
+         QT_TRANSLATE_NOOP("Headless", "報告も結果の行も進み具合も表示しない\n(失敗の理由と警告は標準エラーに出る)")},
         {{QStringLiteral("v"), QStringLiteral("verbose")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "作成の前に入れるファイルとその置き場所を、作成の後に\n"
+         QT_TRANSLATE_NOOP("Headless", "作成の前に入れるファイルとその置き場所を、作成の後に\n"
                                            "自己解凍書庫の SHA-256 を表示する")},
         {{QStringLiteral("allow-missing")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "見つからないファイルを失敗にせず、プログラムと同じく\n"
+         QT_TRANSLATE_NOOP("Headless", "見つからないファイルを失敗にせず、プログラムと同じく\n"
                                            "除いて作成する(除いたファイルは標準エラーに表示)")},
         {{QStringLiteral("set")}, "KEY=VALUE",
-         QT_TRANSLATE_NOOP("quorin-build", "パックリストの設定(SET の $InstallTitle など)をこの作成だけ\n"
+         QT_TRANSLATE_NOOP("Headless", "パックリストの設定(SET の $InstallTitle など)をこの作成だけ\n"
                                            "変える。パックリストは書き換えない。何度でも指定できる")},
         {{QStringLiteral("dry-run")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "何も書き込まず、作成が書き込まずにできる検査をすべて行い、\n"
+         QT_TRANSLATE_NOOP("Headless", "何も書き込まず、作成が書き込まずにできる検査をすべて行い、\n"
                                            "入れるファイル、その置き場所、見つかった問題を表示する。\n"
                                            "終了コードは作成したときと同じ")},
         {{QStringLiteral("json")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "結果を JSON で標準出力に書く(schemaVersion、入れたファイルと\n"
+         QT_TRANSLATE_NOOP("Headless", "結果を JSON で標準出力に書く(schemaVersion、入れたファイルと\n"
                                            "その大きさと圧縮法、結果、問題、警告、自己解凍書庫の SHA-256)")},
         {{QStringLiteral("warnings-as-errors")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "警告(見つからず除くファイル、入れるファイルがない、起動できない\n"
+         QT_TRANSLATE_NOOP("Headless", "警告(見つからず除くファイル、入れるファイルがない、起動できない\n"
                                            "展開後実行コマンド、パックリストのそのままでは読めない行など)が\n"
                                            "あれば、何も書き込まずに終了コード 9 で終わる")},
-        {{QStringLiteral("map")}, "元=先",
-         QT_TRANSLATE_NOOP("quorin-build", "パックリストのファイルのパスの先頭「元」(大文字小文字を\n"
+        {{QStringLiteral("map")}, QT_TRANSLATE_NOOP("Headless", "元=先"),
+         QT_TRANSLATE_NOOP("Headless", "パックリストのファイルのパスの先頭「元」(大文字小文字を\n"
                                            "区別しない)を、このマシンのフォルダ「先」と読み替える。\n"
                                            "例: --map 'C:\\Work=/home/me/work'。「元」より下の \\ は /\n"
                                            "と読む。何度でも指定できる")},
-        {{QStringLiteral("sign")}, "'コマンド {}'",
-         QT_TRANSLATE_NOOP("quorin-build", "作成した自己解凍書庫に署名するコマンド。まずスタブ\n"
+        {{QStringLiteral("sign")}, QT_TRANSLATE_NOOP("Headless", "'コマンド {}'"),
+         QT_TRANSLATE_NOOP("Headless", "作成した自己解凍書庫に署名するコマンド。まずスタブ\n"
                                            "(アンインストーラーになる部分)に、次にそれから作った\n"
                                            "自己解凍書庫に、それぞれ一度ずつ実行する。{} は署名する\n"
                                            "ファイルのパス(一つの引数として渡す)に置き換わる。コマンドは\n"
                                            "シェルを通さず、空白で区切り、'…' と \"…\" でまとめる。\n"
                                            "ファイルをその場で署名し、0 で終わること。失敗すると\n"
                                            "何も置かず終了コード 1 で終わる")},
-        {{QStringLiteral("h"), QStringLiteral("help")}, nullptr, QT_TRANSLATE_NOOP("quorin-build", "この説明を表示する")},
-        {{QStringLiteral("version")}, nullptr, QT_TRANSLATE_NOOP("quorin-build", "版を表示する")},
+        {{QStringLiteral("h"), QStringLiteral("help")}, nullptr, QT_TRANSLATE_NOOP("Headless", "この説明を表示する")},
+        {{QStringLiteral("version")}, nullptr, QT_TRANSLATE_NOOP("Headless", "版を表示する")},
     };
     return rows;
 }
@@ -69,7 +71,7 @@ const QList<OptionRow>& Table()
 QString Spelled(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
 
 const char kUsage[] = QT_TRANSLATE_NOOP(
-    "quorin-build",
+    "Headless",
     "使い方: quorin-build [オプション]... [--] PACKLIST\n"
     "\n"
     "保存済みのパックリスト(.qrnl)から、プログラムの「自己解凍書庫作成」と同じ\n"
@@ -80,7 +82,7 @@ const char kUsage[] = QT_TRANSLATE_NOOP(
     "\n");
 
 const char kTail[] = QT_TRANSLATE_NOOP(
-    "quorin-build",
+    "Headless",
     "\n"
     "値をとるオプションは --output=FILE のようにも書けます。-- より後ろは\n"
     "すべてパックリストの名前です(- で始まる名前も)。\n"
@@ -139,15 +141,15 @@ QString WithoutValue(const QStringList& arguments)
 
 QString HelpText()
 {
-    QString text = Tr(kUsage);
+    QString text = Text::tr(kUsage);
     for (const OptionRow& row : Table()) {
         QStringList spelled;
         for (const QString& name : row.names)
             spelled << Spelled(name);
         QString item = QStringLiteral("  ") + spelled.join(QStringLiteral(", "));
         if (row.value)
-            item += u' ' + Tr(row.value);
-        const QStringList lines = Tr(row.help).split(u'\n');
+            item += u' ' + Text::tr(row.value);
+        const QStringList lines = Text::tr(row.help).split(u'\n');
         constexpr qsizetype column = 24;
         if (item.size() + 2 > column)
             text += item + u'\n' + QString(column, u' ') + lines.first() + u'\n';
@@ -156,7 +158,7 @@ QString HelpText()
         for (qsizetype i = 1; i < lines.size(); ++i)
             text += QString(column, u' ') + lines[i] + u'\n';
     }
-    return text + Tr(kTail);
+    return text + Text::tr(kTail);
 }
 
 bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
@@ -173,11 +175,11 @@ bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
     if (!parser.parse(QStringList{QStringLiteral("quorin-build")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            *reason = QStringLiteral("不明なオプションです: %1 (--help を参照)").arg(Spelled(unknown.first()));
+            *reason = Text::tr("不明なオプションです: %1 (--help を参照)").arg(Spelled(unknown.first()));
         else if (const QString bare = WithoutValue(arguments); !bare.isEmpty())
-            *reason = Tr("%1 には値が必要です(--help を参照)").arg(bare);
+            *reason = Text::tr("%1 には値が必要です(--help を参照)").arg(bare);
         else
-            *reason = Tr("コマンドラインを読めません(--help を参照)");
+            *reason = Text::tr("コマンドラインを読めません(--help を参照)");
         return false;
     }
     o->help = parser.isSet(QStringLiteral("help"));
@@ -193,7 +195,7 @@ bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
     if (!outputs.isEmpty())
         o->output = outputs.last();
     if (outputs.size() == 1 && outputs.first().isEmpty()) {
-        *reason = QStringLiteral("%1 にはファイル名が必要です").arg(QStringLiteral("-o"));
+        *reason = Text::tr("%1 にはファイル名が必要です").arg(QStringLiteral("-o"));
         return false;
     }
     for (const QString& text : parser.values(QStringLiteral("set"))) {
@@ -214,17 +216,17 @@ bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
-        *reason = QStringLiteral("パックリストが二つ以上指定されています(%1, %2)").arg(positional[0], positional[1]);
+        *reason = Text::tr("パックリストが二つ以上指定されています(%1, %2)").arg(positional[0], positional[1]);
         return false;
     }
     if (!positional.isEmpty())
         o->packList = positional.first();
     if (o->quiet && o->verbose) {
-        *reason = QStringLiteral("-q と -v は一緒に指定できません");
+        *reason = Text::tr("-q と -v は一緒に指定できません");
         return false;
     }
     if (!o->help && !o->version && o->packList.isEmpty()) {
-        *reason = QStringLiteral("パックリストが指定されていません(--help を参照)");
+        *reason = Text::tr("パックリストが指定されていません(--help を参照)");
         return false;
     }
     return true;

@@ -3,7 +3,6 @@
 #include "WindowIcon.h"
 #include "app/modMain.h"
 #include "outside/QtDialogService.h"
-#include "outside/SettingsStore.h"
 #include "outside/UiLanguage.h"
 
 #include <QApplication>
@@ -31,9 +30,7 @@ bool HaveDisplay()
 // names of the file list follow it.
 void UseLanguage(const QString& appName)
 {
-    SettingsStore settings;
-    settings.setAppName(appName);
-    const UiLanguage::Language language = UiLanguage::Choose(settings.GetValue(UiLanguage::SettingKey, QString()).toString());
+    const UiLanguage::Language language = InfoRequest::ChosenLanguage(appName);
     // A translation that is not there leaves its texts in Japanese; the
     // packaging tests see that every one is installed.
     UiLanguage::Install(language);
