@@ -102,6 +102,7 @@ const char kTail[] = QT_TRANSLATE_NOOP(
     "前にはしない)です。0 以上の整数でない値は誤り(終了コード 2)です。\n"
     "\n"
     "環境変数:\n"
+    "  QUORIN_LANG           ja か en: メッセージの言語(ロケールに優先)\n"
     "  SOURCE_DATE_EPOCH     再現できる出力の時刻(1970 年からの秒数)\n"
     "  QUORIN_UNLHA_LIBRARY  インストールされた libunlha32.so の代わりに読み込む\n"
     "                        書庫ライブラリ\n"

@@ -499,8 +499,8 @@
     <message>
         <source>作成する自己解凍書庫。省略するとパックリストに保存された
 書庫の名前とフォルダ(PACK の NAME と PATH)</source>
-        <translation>the installer to build; without it, the archive name and folder saved
-in the pack list (PACK NAME and PATH)</translation>
+        <translation>the installer to write; without it, the archive name
+and folder saved in the pack list (PACK NAME and PATH)</translation>
     </message>
     <message>
         <source>途中の .lzh ファイルを自己解凍書庫の隣に残す</source>
@@ -509,49 +509,54 @@ in the pack list (PACK NAME and PATH)</translation>
     <message>
         <source>報告も結果の行も進み具合も表示しない
 (失敗の理由と警告は標準エラーに出る)</source>
-        <translation>show neither the report, the closing line nor the progress
-(the reason of a failure and warnings still go to standard error)</translation>
+        <translation>print neither the report, the closing line nor the
+progress (failures and warnings still go to standard
+error)</translation>
     </message>
     <message>
         <source>作成の前に入れるファイルとその置き場所を、作成の後に
 自己解凍書庫の SHA-256 を表示する</source>
-        <translation>show the files to pack and where each goes before the build, and the
-installer&apos;s SHA-256 after it</translation>
+        <translation>before the build, list each file and where it goes;
+after it, print the installer&apos;s SHA-256</translation>
     </message>
     <message>
         <source>見つからないファイルを失敗にせず、プログラムと同じく
 除いて作成する(除いたファイルは標準エラーに表示)</source>
-        <translation>do not fail on files that are not found: leave them out, as the
-program does (they are listed on standard error)</translation>
+        <translation>leave out listed files that are not found, as the
+program does, instead of failing (they are named on
+standard error)</translation>
     </message>
     <message>
         <source>パックリストの設定(SET の $InstallTitle など)をこの作成だけ
 変える。パックリストは書き換えない。何度でも指定できる</source>
-        <translation>change a pack list setting (SET, $InstallTitle and so on) for this build
-only; the pack list is not rewritten; may be given more than once</translation>
+        <translation>change a setting of the pack list (SET, $InstallTitle
+and so on) for this build only; the pack list is not
+written; may be repeated</translation>
     </message>
     <message>
         <source>何も書き込まず、作成が書き込まずにできる検査をすべて行い、
 入れるファイル、その置き場所、見つかった問題を表示する。
 終了コードは作成したときと同じ</source>
-        <translation>write nothing: run every check the build can run without writing and
-show the files to pack, where each goes and the problems found;
-the exit code is the build&apos;s</translation>
+        <translation>write nothing: run every check a build can run without
+writing, and list the files, where each goes and the
+problems found; the exit code is the build&apos;s</translation>
     </message>
     <message>
         <source>結果を JSON で標準出力に書く(schemaVersion、入れたファイルと
 その大きさと圧縮法、結果、問題、警告、自己解凍書庫の SHA-256)</source>
-        <translation>write the result to standard output as JSON (schemaVersion, the packed
-files with their sizes and methods, the result, problems, warnings,
-the installer&apos;s SHA-256)</translation>
+        <translation>write the result to standard output as JSON
+(schemaVersion, the packed files with their sizes and
+methods, the verdict, problems, warnings, the
+installer&apos;s SHA-256)</translation>
     </message>
     <message>
         <source>警告(見つからず除くファイル、入れるファイルがない、起動できない
 展開後実行コマンド、パックリストのそのままでは読めない行など)が
 あれば、何も書き込まずに終了コード 9 で終わる</source>
-        <translation>on a warning (files left out as not found, nothing to pack, a post-install
-command that cannot start as written, lines of the pack list that cannot
-be read as they stand) write nothing and exit with code 9</translation>
+        <translation>on a warning (a file left out as not found, nothing to
+pack, a command to run after installing that cannot
+start as written, a pack list line not read as it
+stands) write nothing and exit with code 9</translation>
     </message>
     <message>
         <source>元=先</source>
@@ -562,9 +567,10 @@ be read as they stand) write nothing and exit with code 9</translation>
 区別しない)を、このマシンのフォルダ「先」と読み替える。
 例: --map &apos;C:\Work=/home/me/work&apos;。「元」より下の \ は /
 と読む。何度でも指定できる</source>
-        <translation>read the start FROM of a listed file&apos;s path (case-insensitive) as the
-folder TO on this machine, e.g. --map &apos;C:\Work=/home/me/work&apos;; below
-FROM a \ reads as /; may be given more than once</translation>
+        <translation>read a listed path that starts with the folder FROM (in
+any case) as lying under the folder TO on this machine,
+e.g. --map &apos;C:\Work=/home/me/work&apos;; below FROM a \
+reads as /; may be repeated</translation>
     </message>
     <message>
         <source>&apos;コマンド {}&apos;</source>
@@ -578,20 +584,21 @@ FROM a \ reads as /; may be given more than once</translation>
 シェルを通さず、空白で区切り、&apos;…&apos; と &quot;…&quot; でまとめる。
 ファイルをその場で署名し、0 で終わること。失敗すると
 何も置かず終了コード 1 で終わる</source>
-        <translation>a command that signs the built installer: run once on the stub (the part
-that becomes the uninstaller), then once on the installer made from it;
-{} is replaced by the path of the file to sign (passed as one argument);
-the command is not given to a shell: blanks separate, &apos;…&apos; and &quot;…&quot;
-group; it must sign the file in place and exit 0; when it fails,
-nothing is placed and the exit code is 1</translation>
+        <translation>a command that signs the installer, run twice: on the
+stub (the part that becomes the uninstaller), then on
+the installer made from it; {} is replaced by the path
+of the file to sign (as one argument); no shell is
+used: blanks separate, &apos;…&apos; and &quot;…&quot; group; it must sign
+the file in place and exit 0; when it fails, nothing
+is placed and the exit code is 1</translation>
     </message>
     <message>
         <source>この説明を表示する</source>
-        <translation>show this help</translation>
+        <translation>show this help and exit</translation>
     </message>
     <message>
         <source>版を表示する</source>
-        <translation>show the version</translation>
+        <translation>show the version and exit</translation>
     </message>
     <message>
         <source>使い方: quorin-build [オプション]... [--] PACKLIST
@@ -606,87 +613,11 @@ nothing is placed and the exit code is 1</translation>
         <translation>Usage: quorin-build [OPTION]... [--] PACKLIST
 
 Builds the installer of a saved pack list (.qrnl) with the same steps as the
-program&apos;s build command, without any dialog. The pack list is only read,
-never rewritten. A PACKLIST of - is read from standard input; pipes such as
-/dev/stdin or &lt;(command) are read too (for both, a relative output and
-relative files count from the working folder).
+window&apos;s &quot;Create Self-Extracting Archive&quot;, without any dialog. The pack list
+is only read, never written. A PACKLIST of - is read from standard input;
+pipes such as /dev/stdin or &lt;(command) are read too (for both, a relative
+output and relative files count from the working folder).
 
-</translation>
-    </message>
-    <message>
-        <source>
-値をとるオプションは --output=FILE のようにも書けます。-- より後ろは
-すべてパックリストの名前です(- で始まる名前も)。
-
-相対パスのファイルは、パックリストのあるフォルダから数えます。
-
-同じ出力への作成が別に動いているときは、それが終わるまで待ちます。
-標準エラーが端末のときは、進み具合(割合、バイト数、処理中のファイル)を
-1 行で表示します。Ctrl+C、SIGTERM、SIGHUP で作成を中止します。前の
-自己解凍書庫もパックリストもそのまま残り、途中のファイルは残りません。
-失敗すると、標準エラーの最後の 1 行がファイルと理由を示します(-q でも)。
-
-再現できる出力: 時計の時刻は書庫に入りません。SOURCE_DATE_EPOCH があれば、
-制御ファイルの時刻はその値になり、それより新しいファイルの時刻はその値として
-入ります(新しく取り出したチェックアウトでも同じバイトになる)。なければ制御
-ファイルの時刻は入れるファイルの最新の更新時刻(1980-01-02 00:00:00 UTC より
-前にはしない)です。0 以上の整数でない値は誤り(終了コード 2)です。
-
-環境変数:
-  SOURCE_DATE_EPOCH     再現できる出力の時刻(1970 年からの秒数)
-  QUORIN_UNLHA_LIBRARY  インストールされた libunlha32.so の代わりに読み込む
-                        書庫ライブラリ
-  QUORIN_SFX_STUB       インストールされた quorin-sfx.exe の代わりに使う
-                        インストーラのスタブ
-  QUORIN_THREADS        圧縮のスレッド数(既定: すべてのコア)
-
-終了コード: 0 作成した; 1 書庫ライブラリか署名コマンドが失敗した; 2 コマンドラインの
-誤り; 3 パックリストがない、読めない、またはパックリストではない; 4 使える出力先が
-ない; 5 ファイルが見つからない、読めない、または通常のファイルではない; 6 制御
-ファイルを作成できない; 7 書庫ライブラリを読み込めない; 8 インストーラが受け付け
-ない名前や設定がある(何も書き込んでいない); 9 --warnings-as-errors で警告が
-あった(何も書き込んでいない); 129 SIGHUP、130 Ctrl+C(SIGINT)、143 SIGTERM で
-中止した。
---dry-run は作成と同じ順に検査し、作成が止まるはずのコード(5, 4, 8, 9)か 0 で
-終わります。
-</source>
-        <translation>
-Options that take a value may also be written as --output=FILE. Everything
-after -- is a pack list name (also names starting with -).
-
-Relative file paths count from the pack list&apos;s folder.
-
-While another build of the same output runs, this one waits for it to end.
-When standard error is a terminal, the progress (share, bytes, the file being
-worked on) is shown on one line. Ctrl+C, SIGTERM and SIGHUP cancel the build:
-the earlier installer and the pack list stay as they were, and no partial
-file is left. On a failure, the last line on standard error names the file
-and the reason (also with -q).
-
-Reproducible output: the clock&apos;s time never goes into the archive. With
-SOURCE_DATE_EPOCH set, the control files get that time and every file newer
-than it is stored with that time (a fresh checkout gives the same bytes);
-without it, the control files get the newest modification time of the packed
-files (not before 1980-01-02 00:00:00 UTC). A value that is not a whole
-number, 0 or more, is an error (exit code 2).
-
-Environment:
-  SOURCE_DATE_EPOCH     the time of reproducible output (seconds since 1970)
-  QUORIN_UNLHA_LIBRARY  the archiver library to load instead of the installed
-                        libunlha32.so
-  QUORIN_SFX_STUB       the installer stub to use instead of the installed
-                        quorin-sfx.exe
-  QUORIN_THREADS        compression threads (default: every core)
-
-Exit codes: 0 built; 1 the archiver library or the signing command failed; 2 a
-bad command line; 3 no pack list, unreadable, or not a pack list; 4 no usable
-output; 5 files not found, unreadable or not regular files; 6 the control
-files cannot be written; 7 the archiver library cannot be loaded; 8 names or
-settings the installer does not accept (nothing written); 9 warnings under
---warnings-as-errors (nothing written); 129 SIGHUP, 130 Ctrl+C (SIGINT), 143
-SIGTERM cancelled the build.
---dry-run checks in the build&apos;s order and exits with the code the build would
-stop with (5, 4, 8, 9), or 0.
 </translation>
     </message>
     <message>
@@ -834,6 +765,85 @@ stop with (5, 4, 8, 9), or 0.
     <message>
         <source>--set の値に改行は入れられません: %1</source>
         <translation>A value given with --set cannot hold a line break: %1</translation>
+    </message>
+    <message>
+        <source>
+値をとるオプションは --output=FILE のようにも書けます。-- より後ろは
+すべてパックリストの名前です(- で始まる名前も)。
+
+相対パスのファイルは、パックリストのあるフォルダから数えます。
+
+同じ出力への作成が別に動いているときは、それが終わるまで待ちます。
+標準エラーが端末のときは、進み具合(割合、バイト数、処理中のファイル)を
+1 行で表示します。Ctrl+C、SIGTERM、SIGHUP で作成を中止します。前の
+自己解凍書庫もパックリストもそのまま残り、途中のファイルは残りません。
+失敗すると、標準エラーの最後の 1 行がファイルと理由を示します(-q でも)。
+
+再現できる出力: 時計の時刻は書庫に入りません。SOURCE_DATE_EPOCH があれば、
+制御ファイルの時刻はその値になり、それより新しいファイルの時刻はその値として
+入ります(新しく取り出したチェックアウトでも同じバイトになる)。なければ制御
+ファイルの時刻は入れるファイルの最新の更新時刻(1980-01-02 00:00:00 UTC より
+前にはしない)です。0 以上の整数でない値は誤り(終了コード 2)です。
+
+環境変数:
+  QUORIN_LANG           ja か en: メッセージの言語(ロケールに優先)
+  SOURCE_DATE_EPOCH     再現できる出力の時刻(1970 年からの秒数)
+  QUORIN_UNLHA_LIBRARY  インストールされた libunlha32.so の代わりに読み込む
+                        書庫ライブラリ
+  QUORIN_SFX_STUB       インストールされた quorin-sfx.exe の代わりに使う
+                        インストーラのスタブ
+  QUORIN_THREADS        圧縮のスレッド数(既定: すべてのコア)
+
+終了コード: 0 作成した; 1 書庫ライブラリか署名コマンドが失敗した; 2 コマンドラインの
+誤り; 3 パックリストがない、読めない、またはパックリストではない; 4 使える出力先が
+ない; 5 ファイルが見つからない、読めない、または通常のファイルではない; 6 制御
+ファイルを作成できない; 7 書庫ライブラリを読み込めない; 8 インストーラが受け付け
+ない名前や設定がある(何も書き込んでいない); 9 --warnings-as-errors で警告が
+あった(何も書き込んでいない); 129 SIGHUP、130 Ctrl+C(SIGINT)、143 SIGTERM で
+中止した。
+--dry-run は作成と同じ順に検査し、作成が止まるはずのコード(5, 4, 8, 9)か 0 で
+終わります。
+</source>
+        <translation>
+Options that take a value may also be written as --output=FILE. Everything
+after -- is the pack list&apos;s name, even one that starts with -.
+
+Relative file paths count from the pack list&apos;s folder.
+
+While another build of the same output runs, this one waits for it to end.
+When standard error is a terminal, one line on it shows the progress (the
+share, the bytes, the file being packed). Ctrl+C, SIGTERM and SIGHUP cancel
+the build: the earlier installer and the pack list stay as they were, and no
+intermediate file is left. On a failure, the last line on standard error
+names the file and the reason (also with -q).
+
+Reproducible output: no clock time goes into the archive. With
+SOURCE_DATE_EPOCH set, the control files carry that time and every later file
+time is stored as it (a fresh checkout gives the same bytes); without it, the
+control files carry the newest modification time of the packed files (never
+before 1980-01-02 00:00:00 UTC). A value that is not a whole number from 0 up
+is an error (exit code 2).
+
+Environment:
+  QUORIN_LANG           ja or en: the language of the messages (over the
+                        locale)
+  SOURCE_DATE_EPOCH     the time of reproducible output (seconds since 1970)
+  QUORIN_UNLHA_LIBRARY  the archiver library to load instead of the installed
+                        libunlha32.so
+  QUORIN_SFX_STUB       the installer stub to use instead of the installed
+                        quorin-sfx.exe
+  QUORIN_THREADS        the number of compression threads (default: all cores)
+
+Exit codes: 0 built; 1 the archiver library or the signing command failed;
+2 bad command line; 3 the pack list is missing, unreadable or no pack list;
+4 no usable output; 5 files not found, unreadable or not regular files;
+6 a control file cannot be made; 7 the archiver library cannot be loaded;
+8 names or settings the installer does not accept (nothing written);
+9 warnings under --warnings-as-errors (nothing written); 129 SIGHUP,
+130 Ctrl+C (SIGINT), 143 SIGTERM: cancelled.
+--dry-run checks in the build&apos;s order and exits with the code the build would
+stop with (5, 4, 8, 9), or 0.
+</translation>
     </message>
 </context>
 <context>

@@ -19,8 +19,8 @@ import subprocess
 import sys
 
 PROGRAMS = ["quorin", "quorin-build", "quorin-lha"]
-# The programs whose every text is translated already.
-SPEAKS_BOTH = ["quorin-lha"]
+# The programs whose every text is translated.
+SPEAKS_BOTH = ["quorin", "quorin-build", "quorin-lha"]
 JAPANESE = re.compile(r"[\u3040-\u30ff\u3400-\u9fff\uff00-\uffef]")
 
 # An item of --help: a line indented by two blanks, then the item (options
