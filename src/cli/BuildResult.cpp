@@ -48,7 +48,7 @@ QString PlanText(const BuildResult& result)
     AppendList(text, Text::tr("入れるファイル"), files);
     AppendList(text, Text::tr("見つからないファイル"), result.missing);
     AppendList(text, Text::tr("問題"), result.problems);
-    AppendList(text, Text::tr("警告"), result.warnings);
+    AppendList(text, Text::tr("警告", "the heading of the list of warnings"), result.warnings);
     return text;
 }
 

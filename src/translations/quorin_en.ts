@@ -845,6 +845,11 @@ Exit codes: 0 built; 1 the archiver library or the signing command failed;
 stop with (5, 4, 8, 9), or 0.
 </translation>
     </message>
+    <message>
+        <source>警告</source>
+        <comment>the heading of the list of warnings</comment>
+        <translation>Warnings</translation>
+    </message>
 </context>
 <context>
     <name>InfoRequest</name>

@@ -1,0 +1,270 @@
+// A build that fails says so in one language, reason included: a source
+// that cannot be read, a full disk, the archiver refusing (no installer
+// stub), for the window and for quorin-build, in Japanese and in English.
+// Each message names the file and the reason in the language chosen and
+// holds no word of the other, the archiver's own report included.
+#include "RealArchiver.h"
+#include "ScriptedWindow.h"
+#include "ShownTexts.h"
+#include "outside/UiLanguage.h"
+#include "outside/UnlhaLibrary.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace RealArchiver;
+using UiLanguage::Language;
+Q_DECLARE_METATYPE(UiLanguage::Language)
+
+namespace {
+
+// Bytes that do not compress, from a small generator: the same every run.
+QByteArray Noise(int n)
+{
+    QByteArray out(n, '\0');
+    quint32 seed = 11;
+    for (char& c : out) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return out;
+}
+
+// A 128 KiB disk for as long as it lives, where this machine lets the test
+// mount one (root with the right to mount).
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& at) : at_(QFile::encodeName(at))
+    {
+        QDir().mkpath(at);
+        mounted_ = ::mount("tmpfs", at_.constData(), "tmpfs", 0, "size=128k,mode=0777") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(at_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray at_;
+    bool mounted_ = false;
+};
+
+// Root reads every file: for the time it lives the process acts as nobody
+// (all its threads), so a file without read permission cannot be read.
+class AsNobody {
+public:
+    AsNobody() : wasRoot_(::geteuid() == 0)
+    {
+        if (wasRoot_)
+            dropped_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~AsNobody()
+    {
+        if (wasRoot_) {
+            (void)!::seteuid(0);
+            (void)!::setegid(0);
+        }
+    }
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+    bool works() const { return !wasRoot_ || dropped_; }
+
+private:
+    bool wasRoot_;
+    bool dropped_ = false;
+};
+
+}  // namespace
+
+class tst_FailureLanguage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { disk_.reset(); }
+    void cleanupTestCase() { UiLanguage::Install(Language::Japanese); }
+    void window_data();
+    void window();
+    void commandLine_data();
+    void commandLine();
+
+private:
+    QString path(const QString& rel) const { return dir_->path() + u'/' + rel; }
+    // Sets up `cause`: the pack list to build and the output; false with a
+    // reason when this machine cannot make it.
+    bool Prepare(const QString& cause, QString* list, QString* output, QString* skip);
+    static void Expectations_data();
+    void Check(const QString& said, bool japanese);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<SmallDisk> disk_;
+};
+
+void tst_FailureLanguage::initTestCase()
+{
+    if (Stub().isEmpty())
+        QSKIP("the installer stub quorin-sfx.exe is not built (needs mingw-w64; or set QUORIN_SFX_STUB)");
+}
+
+void tst_FailureLanguage::init()
+{
+    disk_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    // Nobody walks in it too.
+    QVERIFY(QFile::setPermissions(dir_->path(), QFileDevice::Permissions(0x7777)));
+    Touch(path("src/readme.txt"), "read me\r\n");
+    Touch(path("src/big.bin"), Noise(300000));
+    Touch(path("src/secret.txt"), "secret");
+    QCOMPARE(::chmod(QFile::encodeName(path("src/secret.txt")).constData(), 0), 0);
+    QVERIFY(QDir().mkpath(path("out")));
+    QCOMPARE(::chmod(QFile::encodeName(path("out")).constData(), 0777), 0);
+}
+
+bool tst_FailureLanguage::Prepare(const QString& cause, QString* list, QString* output, QString* skip)
+{
+    *list = path("src/list.qrnl");
+    *output = path("out/setup.exe");
+    QByteArray files = "readme.txt=readme.txt\r\nbig.bin=data\\big.bin\r\n";
+    if (cause == u"unreadable source") {
+        files += "secret.txt=secret.txt\r\n";
+    } else if (cause == u"disk full") {
+        disk_ = std::make_unique<SmallDisk>(path("small"));
+        if (!disk_->mounted()) {
+            *skip = QStringLiteral("cannot mount a small disk here (needs root with the right to mount)");
+            return false;
+        }
+        *output = path("small/setup.exe");
+    } else if (cause == u"archiver refused") {
+        // A library of its own with no stub beside it, and none named.
+        QDir().mkpath(path("lib"));
+        QFile::copy(QStringLiteral(QUORIN_REAL_UNLHA), path("lib/libunlha32.so"));
+    }
+    Touch(*list, "[FILE]\r\n" + files + "[SET]\r\n$InstallTitle=Viewer\r\n");
+    return true;
+}
+
+// What the message says, by cause and language: the reason and a piece of
+// the line that leads it.
+void tst_FailureLanguage::Expectations_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QStringList>("says");
+    const auto row = [](const char* cause, Language language, const QStringList& says) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(cause), UiLanguage::Code(language))))
+            << QString::fromLatin1(cause) << language << says;
+    };
+    row("unreadable source", Language::Japanese, {"次の理由で自己解凍書庫を作成できません。", "ファイルを読めません(アクセスが拒否されました): "});
+    row("unreadable source", Language::English, {"The installer cannot be created, for these reasons:", "Cannot read the file (Access denied): "});
+    row("disk full", Language::Japanese, {"ディスクの空き容量が足りません"});
+    row("disk full", Language::English, {"Not enough free space on the disk"});
+    row("archiver refused", Language::Japanese,
+        {"自己解凍書庫は作成されませんでした: インストーラのスタブ(", "が見つかりません。Quorin を入れ直してください"});
+    row("archiver refused", Language::English, {"The installer was not created: The installer stub (", "was not found. Please reinstall Quorin"});
+}
+
+void tst_FailureLanguage::Check(const QString& said, bool japanese)
+{
+    const QString why = ShownTexts::OtherLanguage(said, japanese, {"Viewer", "readme.txt", "data\\big.bin", "big.bin", "secret.txt", "setup.exe",
+                                                                  "libunlha32.so"},
+                                                  dir_->path());
+    QVERIFY2(why.isEmpty(), qPrintable(why + u'\n' + said));
+}
+
+void tst_FailureLanguage::window_data() { Expectations_data(); }
+
+void tst_FailureLanguage::window()
+{
+    QFETCH(QString, cause);
+    QFETCH(Language, language);
+    QFETCH(QStringList, says);
+    QString list, output, skip;
+    if (!Prepare(cause, &list, &output, &skip))
+        QSKIP(qPrintable(skip));
+    QVERIFY(UiLanguage::Install(language));
+    const bool noStub = cause == u"archiver refused";
+    if (noStub)
+        qputenv("QUORIN_SFX_STUB", QFile::encodeName(path("gone/quorin-sfx.exe")));
+    else
+        qputenv("QUORIN_SFX_STUB", QFile::encodeName(Stub()));
+    UnlhaLibrary archiver(noStub ? path("lib/libunlha32.so") : QStringLiteral(QUORIN_REAL_UNLHA));
+    QString said;
+    {
+        ScriptedWindow s(list, &archiver);
+        QCOMPARE(s.w->lsvFile->Rows().Count(), cause == u"unreadable source" ? 3 : 2);
+        s.dialogs.answerFile(output);
+        {
+            const AsNobody nobody;
+            if (cause == u"unreadable source" && !nobody.works())
+                QSKIP("cannot give up root here: no unreadable file can be made");
+            s.w->mnuF_Click(frmQuorin::FileBuild);
+        }
+        for (const RecordedMessage& m : s.dialogs.messages)
+            said += m.text + u'\n';
+        said += s.windows.reports.join(u'\n');
+    }
+    qunsetenv("QUORIN_SFX_STUB");
+    QVERIFY2(!said.isEmpty(), "the window said nothing");
+    for (const QString& piece : says)
+        QVERIFY2(said.contains(piece), qPrintable(piece + QStringLiteral(" not in:\n") + said));
+    Check(said, language == Language::Japanese);
+    QVERIFY(!QFileInfo::exists(output) || ReadAll(output).isEmpty());
+}
+
+void tst_FailureLanguage::commandLine_data() { Expectations_data(); }
+
+void tst_FailureLanguage::commandLine()
+{
+    QFETCH(QString, cause);
+    QFETCH(Language, language);
+    QFETCH(QStringList, says);
+    QString list, output, skip;
+    if (!Prepare(cause, &list, &output, &skip))
+        QSKIP(qPrintable(skip));
+    // QUORIN_LANG chooses, and the locale alone.
+    for (const bool byLocale : {false, true}) {
+        QProcessEnvironment env = BuildEnvironment();
+        for (const char* name : {"QUORIN_LANG", "LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        if (byLocale)
+            env.insert(QStringLiteral("LANG"), language == Language::Japanese ? QStringLiteral("ja_JP.UTF-8") : QStringLiteral("en_US.UTF-8"));
+        else
+            env.insert(QStringLiteral("QUORIN_LANG"), UiLanguage::Code(language));
+        if (cause == u"archiver refused") {
+            env.insert(QStringLiteral("QUORIN_UNLHA_LIBRARY"), path("lib/libunlha32.so"));
+            env.insert(QStringLiteral("QUORIN_SFX_STUB"), path("gone/quorin-sfx.exe"));
+        }
+        QProcess p;
+        p.setProcessEnvironment(env);
+        if (cause == u"unreadable source" && ::geteuid() == 0)
+            p.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(99);
+            });
+        // -v: the archiver's own report goes to standard error as well.
+        p.start(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", output, "-v"});
+        QVERIFY(p.waitForFinished(120000));
+        if (p.exitCode() == 99)
+            QSKIP("cannot give up root here: no unreadable file can be made");
+        QVERIFY2(p.exitCode() != 0, "the build did not fail");
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString said = QString::fromUtf8(p.readAllStandardOutput()) + err;
+        const QString last = err.trimmed().section(u'\n', -1);
+        for (const QString& piece : says)
+            QVERIFY2(last.contains(QString(piece).remove(u'\n')) || said.contains(piece),
+                     qPrintable(piece + QStringLiteral(" not in:\n") + said));
+        QVERIFY2(last.startsWith(QStringLiteral("quorin-build: ")), qPrintable(last));
+        Check(said, language == Language::Japanese);
+    }
+}
+
+QTEST_MAIN(tst_FailureLanguage)
+#include "tst_FailureLanguage.moc"
