@@ -80,8 +80,13 @@ void frmQuorin::CreateControls()
     stbExe->AddPanel(QString(), tr("自己解凍ファイル"), TwipsToPixels(this, 1440));
     stbExe->AddPanel(QStringLiteral("ExeName"), QString(), TwipsToPixels(this, 5580), 0, true,
                      tr("自己解凍ファイル"));
-    stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000), 0, false,
-                     tr("自己解凍ファイルの更新日時"));
+    QLabel* date = stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000), 0, false,
+                                    tr("自己解凍ファイルの更新日時"));
+    // Wide enough for a date in this font ("yyyy/mm/dd hh:nn:ss", digits
+    // of one width), which may be wider than the designed panel.
+    date->setText(QStringLiteral("0000/00/00 00:00:00"));
+    date->setFixedWidth(qMax(date->width(), date->sizeHint().width()));
+    date->clear();
     stbExe->resize(stbExe->width(), TwipsToPixelsY(this, 390));
 
     tbsQuorin = new TabStrip(client);

@@ -1,13 +1,13 @@
 // quorin: builds self-extracting installers from pack lists.
 #include "InfoRequest.h"
 #include "WindowIcon.h"
+#include "app/LanguageFont.h"
 #include "app/modMain.h"
 #include "outside/QtDialogService.h"
 #include "outside/UiLanguage.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QSessionManager>
 #include <QStringList>
 
@@ -34,17 +34,7 @@ void UseLanguage(const QString& appName)
     // A translation that is not there leaves its texts in Japanese; the
     // packaging tests see that every one is installed.
     UiLanguage::Install(language);
-    if (language != UiLanguage::Language::Japanese)
-        return;
-    // Japanese glyphs for the kanji, not the Chinese forms a fallback may pick.
-    for (const char* family : {"Noto Sans CJK JP", "Noto Sans JP", "IPAexGothic", "IPAGothic"}) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            QFont font(QString::fromLatin1(family));
-            font.setPointSizeF(QApplication::font().pointSizeF());
-            QApplication::setFont(font);
-            break;
-        }
-    }
+    LanguageFont::Use(language);
 }
 
 }  // namespace
