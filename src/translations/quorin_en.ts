@@ -893,6 +893,10 @@ Environment:
 To build an installer without a window, use quorin-build.
 </translation>
     </message>
+    <message>
+        <source>%1: ディスプレイが見つかりません(DISPLAY も WAYLAND_DISPLAY もありません)。デスクトップのセッションか xvfb-run の下で起動してください</source>
+        <translation>%1: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); run it in a desktop session or under xvfb-run</translation>
+    </message>
 </context>
 <context>
     <name>ListedPath</name>

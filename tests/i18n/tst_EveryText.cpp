@@ -6,6 +6,7 @@
 #include "ShownTexts.h"
 #include "TestFiles.h"
 #include "ScriptedDialogService.h"
+#include "app/StatusPanels.h"
 #include "app/frmQuorin.h"
 #include "app/modMain.h"
 #include "build/frmProgress.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -149,6 +151,9 @@ void tst_EveryText::walkMainWindow(Window& win)
     for (QMenu* menu : {win.w->mnuFile, win.w->mnuEdit, win.w->mnuPath, win.w->mnuTool, win.w->mnuLanguage, win.w->mnuHelp})
         emit menu->aboutToShow();
     take(ShownTexts::Of(win.w.get()));
+    // The file dialogs of Add and Open, cancelled.
+    win.w->mnuE_Click(frmQuorin::EditAdd);
+    win.w->mnuF_Click(frmQuorin::FileOpen);
 }
 
 void tst_EveryText::walkEntryDialog(Window& win, frmQuorin::Page page)
@@ -202,9 +207,12 @@ void tst_EveryText::walkPlacementView(Window& win)
 
 void tst_EveryText::walkBuild(Window& win)
 {
-    // A warning of the build shows in the report.
+    // A warning of the build shows in the report, and so does the kept
+    // LHA file.
     win.w->txtCommand->setText(QStringLiteral("\"viewer.exe"));
     win.w->ClearChanged();
+    win.w->mnuF_Click(frmQuorin::FileKeepLha);
+    QVERIFY(win.w->KeepLha());
     win.dialogs.answerFile(path("out/viewer_setup.exe"));
     bool seen = false;
     WhenShown<frmResult>([&](frmResult* d) {
@@ -216,6 +224,14 @@ void tst_EveryText::walkBuild(Window& win)
     win.w->mnuF_Click(frmQuorin::FileBuild);
     QVERIFY2(seen, "no result window");
     QVERIFY(QFileInfo::exists(path("out/viewer_setup.exe")));
+    // A listed file changed since: the status bar says so.
+    QFile readme(path("app/readme.txt"));
+    QVERIFY(readme.open(QIODevice::ReadWrite));
+    QVERIFY(readme.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+    readme.close();
+    win.w->RefreshFileRows();
+    win.w->CheckFreshness();
+    take(ShownTexts::Of(win.w->stbQuorin));
 
     // The progress window as it stands while the archiver works and after
     // キャンセル.
@@ -333,11 +349,31 @@ void tst_EveryText::raiseMessages(UnlhaLibrary& archiver)
 void tst_EveryText::everyTextInOneLanguage_data()
 {
     QTest::addColumn<Language>("language");
-    // Texts the walk must meet, whole or as the start of a text: proof that
-    // it reached each window and message.
+    // Texts the walk must meet, as a text or in one: proof that it reached
+    // each window and message; in Japanese every text the program has
+    // always shown, exactly as it was.
     QTest::addColumn<QStringList>("landmarks");
     QTest::newRow("Japanese") << Language::Japanese
-                              << QStringList{"ファイル(&F)", "メニュー登録", "関連付け", "配置パス", "配置ビュー", "(ルート)", "結果",
+                              << QStringList{"(ルート)", "(例：MyApp\\Doc)", "LHAファイルが残されています", "LHAファイルを残す",
+                                             "UNLHA32.DLLがありません", "アイコン", "アイコン(name2)", "インストールタイトル",
+                                             "インストールディレクトリ", "ウィンドウタイトル", "キャンセル", "グループ", "グループタイトル",
+                                             "サイズ", "タイトル", "タイトル(Title)", "タイムスタンプをチェック", "タイムスタンプを無視",
+                                             "ツール(&T)", "テロップ", "バージョン情報(&A)", "パス", "パスの入力が不正です",
+                                             "パス変数(&P)", "パックリストを保存しますか？", "ファイル", "ファイル(&F)",
+                                             "ファイル(name)", "ファイルが有りません(", "ファイル名", "ヘルプ(&H)", "メニュー",
+                                             "メニュー(Group)", "メニュー登録", "ルートフォルダ以下のパスを入力して下さい",
+                                             "上書き確認する", "上書き確認の抑制", "不正な文字が含まれています", "作成", "作成日時",
+                                             "保存", "保存(&S)", "入力が足りません", "全てのファイル(*.*) | *.*", "削除", "削除(&D)",
+                                             "動作フラグ", "変更", "変更(&M)", "対象ファイルの追加", "展開先パス", "展開後実行コマンド",
+                                             "属性を展開", "属性を展開しない", "拡張子", "拡張子(ext)", "更新日時", "登録キー",
+                                             "登録キー(key)", "種類", "終了(&Q)", "結果", "編集(&E)", "自動実行しない", "自動実行する",
+                                             "自己解凍ファイル", "自己解凍ファイルよりも新しいファイルがあります",
+                                             "自己解凍書庫(*.exe) | *.exe", "自己解凍書庫作成", "設定", "設定ファイル保存",
+                                             "設定ファイル読込み", "説明", "説明(title)", "追加", "追加(&A)", "配置ツリー", "配置パス",
+                                             "配置ビュー", "開く", "開く(&O)", "関連付け", "関連付けタイトル", "関連付け確認",
+                                             "ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl",
+                                             // and the program's own
+                                             "ファイル(&F)", "メニュー登録", "関連付け", "配置パス", "配置ビュー", "(ルート)", "結果",
                                              "自己解凍書庫作成", "自己解凍書庫を作成しています...", "中止しています...",
                                              "ウィンドウタイトル", "タイムスタンプをチェック", "パックリストを保存しますか？",
                                              "入力が足りません", "「,」(カンマ)は入力できません", "不正な文字が含まれています",
@@ -362,7 +398,8 @@ void tst_EveryText::everyTextInOneLanguage_data()
                                             "Some lines of the pack list could not be read as they stand.",
                                             "The files of this pack list are given as Windows paths",
                                             "The installer cannot be created, for these reasons:", "Cannot load UNLHA32.DLL",
-                                            "The output path contains", "Installer created: ", "About", "Yes", "Cancel"};
+                                            "The output path contains", "Installer created: ", "About", "Yes", "Cancel",
+                                            "The LHA file has been kept", "Some files are newer than the installer"};
 }
 
 void tst_EveryText::everyTextInOneLanguage()
@@ -428,7 +465,7 @@ void tst_EveryText::everyTextInOneLanguage()
     wrong.removeDuplicates();
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     for (const QString& mark : landmarks) {
-        const bool met = std::any_of(shown_.cbegin(), shown_.cend(), [&](const Text& t) { return t.text.startsWith(mark); });
+        const bool met = std::any_of(shown_.cbegin(), shown_.cend(), [&](const Text& t) { return t.text.contains(mark); });
         QVERIFY2(met, qPrintable(QStringLiteral("never shown: ") + mark));
     }
 }

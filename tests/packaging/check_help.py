@@ -167,6 +167,14 @@ def main():
     if p is None or p.returncode != 0:
         fail("quorin", "--help opens a window or fails when a display is there")
 
+    # Without a display the window program says so in one line, status 2, in
+    # the chosen language.
+    for lang in ("en", "ja"):
+        p = run([os.path.join(bin_dir, "quorin")], dict(env, QUORIN_LANG=lang))
+        said = p.stderr.decode("utf-8", errors="replace") if p else ""
+        if p is None or p.returncode != 2 or said.count("\n") != 1 or (lang == "ja") != bool(JAPANESE.search(said)):
+            fail("quorin", f"without a display under QUORIN_LANG={lang}: {p and p.returncode} {said!r}")
+
     # quorin-lha alone: the usage on standard error, status 2, and no
     # pointer into the source tree.
     p = run([os.path.join(bin_dir, "quorin-lha")], env)

@@ -66,4 +66,15 @@ bool Answer(int argc, char* argv[])
     return false;
 }
 
+void NoDisplay(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    UiLanguage::Install(ChosenLanguage(name));
+    const QString line = Text::tr("%1: ディスプレイが見つかりません(DISPLAY も WAYLAND_DISPLAY もありません)。"
+                                  "デスクトップのセッションか xvfb-run の下で起動してください")
+                             .arg(name);
+    std::fputs((line + u'\n').toLocal8Bit().constData(), stderr);
+}
+
 }  // namespace InfoRequest

@@ -14,4 +14,6 @@ UiLanguage::Language ChosenLanguage(const QString& appName);
 // True when the command line was one of the two requests and has been
 // answered; the program then ends with status 0.
 bool Answer(int argc, char* argv[]);
+// Says on standard error, in the chosen language, that there is no display.
+void NoDisplay(int argc, char* argv[]);
 }

@@ -11,7 +11,6 @@
 #include <QSessionManager>
 #include <QStringList>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -44,9 +43,7 @@ int main(int argc, char* argv[])
     if (InfoRequest::Answer(argc, argv))
         return 0;
     if (!HaveDisplay()) {
-        std::fprintf(stderr, "%s: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                             "run it in a desktop session or under xvfb-run\n",
-                     argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit().constData() : "quorin");
+        InfoRequest::NoDisplay(argc, argv);
         return 2;
     }
     QApplication app(argc, argv);
