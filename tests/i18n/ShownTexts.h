@@ -39,7 +39,7 @@ inline const QStringList& SameInEveryLanguage()
         "OK", "UTF-8", "CP932", "LHA", "UNLHA32.DLL", "libunlha32.so", "quorin-sfx.exe", "Windows", "FIFO", "NUL", "CON",
         "PRN", "AUX", "COM1", "LPT1", "SHA-256", "KiB", "MB", "Quorin", "quorin", "quorin-build", "exe", "qrnl", "lzh",
         "PACK", "NAME", "PATH", "FILE", "SET", "CLASS", "GROUP", "TELOP", "Group", "Title", "name", "name2", "ext", "title",
-        "key", "MyApp", "Doc", "lh0", "lh5", "lh6", "lh7", "Ctrl", "SIGINT", "SIGTERM", "SIGHUP", "SOURCE_DATE_EPOCH"};
+        "key", "MyApp", "Doc", "OUTPUT.exe", "lh0", "lh5", "lh6", "lh7", "Ctrl", "SIGINT", "SIGTERM", "SIGHUP", "SOURCE_DATE_EPOCH"};
     return words;
 }
 
@@ -53,11 +53,12 @@ inline QString WithoutUserData(QString text, QStringList userData, const QString
     for (const QString& d : userData)
         if (!d.isEmpty())
             text.remove(d);
-    // The path variables are the installer's names, the same everywhere;
-    // rich text's tags are no words.
+    // The path variables and the set-up keys are the installer's names, the
+    // same everywhere; rich text's tags are no words.
     static const QRegularExpression variable(QStringLiteral("%[A-Za-z]+%"));
+    static const QRegularExpression setupKey(QStringLiteral("\\$[A-Za-z]+"));
     static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
-    return text.remove(variable).remove(tag);
+    return text.remove(variable).remove(setupKey).remove(tag);
 }
 
 // The English words of `text` that a Japanese window should not show.

@@ -95,6 +95,8 @@ private slots:
     void window();
     void commandLine_data();
     void commandLine();
+    void everyLineOfQuorinBuild_data();
+    void everyLineOfQuorinBuild();
 
 private:
     QString path(const QString& rel) const { return dir_->path() + u'/' + rel; }
@@ -263,6 +265,68 @@ void tst_FailureLanguage::commandLine()
                      qPrintable(piece + QStringLiteral(" not in:\n") + said));
         QVERIFY2(last.startsWith(QStringLiteral("quorin-build: ")), qPrintable(last));
         Check(said, language == Language::Japanese);
+    }
+}
+
+// quorin-build's other answers: each in one language on both streams.
+void tst_FailureLanguage::everyLineOfQuorinBuild_data()
+{
+    QTest::addColumn<QStringList>("arguments");  // {dir} the test's folder
+    QTest::addColumn<QString>("environment");    // NAME=value, or empty
+    QTest::addColumn<int>("exit");
+    const QString list = QStringLiteral("{dir}/src/list.qrnl");
+    const QString quirks = QStringLiteral("{dir}/src/quirks.qrnl");
+    QTest::newRow("unknown option") << QStringList{"--frobnicate", list} << QString() << 2;
+    QTest::newRow("an option without its value") << QStringList{list, "-o"} << QString() << 2;
+    QTest::newRow("two pack lists") << QStringList{list, list} << QString() << 2;
+    QTest::newRow("-q with -v") << QStringList{list, "-q", "-v"} << QString() << 2;
+    QTest::newRow("no pack list") << QStringList{} << QString() << 2;
+    QTest::newRow("--set without a value") << QStringList{list, "--set", "$Nope"} << QString() << 2;
+    QTest::newRow("--set of an unknown key") << QStringList{list, "--set", "$Nope=1"} << QString() << 2;
+    QTest::newRow("--map without =") << QStringList{list, "--map", "C:\\Work"} << QString() << 2;
+    QTest::newRow("--sign without {}") << QStringList{list, "--sign", "sign-tool"} << QString() << 2;
+    QTest::newRow("a bad SOURCE_DATE_EPOCH") << QStringList{list} << "SOURCE_DATE_EPOCH=yesterday" << 2;
+    QTest::newRow("a pack list that is not there") << QStringList{"{dir}/src/gone.qrnl"} << QString() << 3;
+    QTest::newRow("no pack list at all") << QStringList{"{dir}/src/big.bin"} << QString() << 3;
+    QTest::newRow("no output") << QStringList{quirks} << QString() << 4;
+    QTest::newRow("a dry run with warnings") << QStringList{quirks, "-o", "{dir}/out/q-{lang}.exe", "--dry-run", "--allow-missing"}
+                                             << QString() << 0;
+    QTest::newRow("warnings as errors") << QStringList{quirks, "-o", "{dir}/out/q-{lang}.exe", "--allow-missing", "--warnings-as-errors"}
+                                        << QString() << 9;
+    QTest::newRow("missing files") << QStringList{quirks, "-o", "{dir}/out/q-{lang}.exe"} << QString() << 5;
+    QTest::newRow("a verbose build") << QStringList{quirks, "-o", "{dir}/out/q-{lang}.exe", "--allow-missing", "-v", "--keep-lha"}
+                                     << QString() << 0;
+}
+
+void tst_FailureLanguage::everyLineOfQuorinBuild()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, environment);
+    QFETCH(int, exit);
+    // Lines the reader reads other than they stand, a command the installer
+    // cannot start, a file that is not there, a place the installer refuses.
+    Touch(path("src/quirks.qrnl"), "[FILE]\r\nreadme.txt=readme.txt\r\ngone.txt=gone.txt\r\nstray\r\n"
+                                   "[SET]\r\n$Flag=x\r\n$Command=\"readme.txt\r\n[CLASS]\r\n1$Class=vwd,V,other.exe,V.D\r\n");
+    for (QString& a : arguments)
+        a.replace(QStringLiteral("{dir}"), dir_->path());
+    for (const Language language : {Language::Japanese, Language::English}) {
+        QStringList args = arguments;
+        args.replaceInStrings(QStringLiteral("{lang}"), UiLanguage::Code(language));
+        QProcessEnvironment env = BuildEnvironment();
+        env.insert(QStringLiteral("QUORIN_LANG"), UiLanguage::Code(language));
+        if (!environment.isEmpty())
+            env.insert(environment.section(u'=', 0, 0), environment.section(u'=', 1));
+        const Result r = Run(QStringLiteral(QUORIN_BUILD_EXE), args, env);
+        QCOMPARE(r.exit, exit);
+        const QString said = QString::fromUtf8(r.out + r.err);
+        QVERIFY2(!said.trimmed().isEmpty(), "quorin-build said nothing");
+        const QString why = ShownTexts::OtherLanguage(said, language == Language::Japanese,
+                                                      {"--frobnicate", "$Nope", "C:\\Work", "sign-tool", "yesterday", "readme.txt",
+                                                       "gone.txt", "stray", "other.exe", "big.bin", "q-ja.exe", "q-en.exe", "q-ja.lzh", "q-en.lzh",
+                                                       "-o", "--set", "--map", "--sign", "--help", "--warnings-as-errors",
+                                                       "--allow-missing", "-q", "-v"},
+                                                      dir_->path());
+        QVERIFY2(why.isEmpty(), qPrintable(UiLanguage::Code(language) + QStringLiteral(": ") + why + u'\n' + said));
     }
 }
 
