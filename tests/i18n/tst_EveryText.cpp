@@ -5,6 +5,7 @@
 // outside the user's data, and each one was reached.
 #include "ShownTexts.h"
 #include "TestFiles.h"
+#include "WhenShown.h"
 #include "ScriptedDialogService.h"
 #include "app/StatusPanels.h"
 #include "app/frmQuorin.h"
@@ -43,18 +44,6 @@ using ShownTexts::Text;
 Q_DECLARE_METATYPE(UiLanguage::Language)
 
 namespace {
-
-// Hands the next modal window of type T to `act` once it is shown.
-template <typename T>
-void WhenShown(const std::function<void(T*)>& act, int triesLeft = 500)
-{
-    QTimer::singleShot(10, [act, triesLeft] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()))
-            act(w);
-        else if (triesLeft > 0)
-            WhenShown<T>(act, triesLeft - 1);
-    });
-}
 
 // Closes what a failed step left open, so no modal loop waits for ever.
 class Watchdog {

@@ -91,10 +91,8 @@ private slots:
     void init();
     void cleanup() { disk_.reset(); }
     void cleanupTestCase() { UiLanguage::Install(Language::Japanese); }
-    void window_data();
-    void window();
-    void commandLine_data();
-    void commandLine();
+    void failureSaysItInOneLanguage_data();
+    void failureSaysItInOneLanguage();
     void everyLineOfQuorinBuild_data();
     void everyLineOfQuorinBuild();
 
@@ -103,7 +101,9 @@ private:
     // Sets up `cause`: the pack list to build and the output; false with a
     // reason when this machine cannot make it.
     bool Prepare(const QString& cause, QString* list, QString* output, QString* skip);
-    static void Expectations_data();
+    void InTheWindow(const QString& cause, Language language, const QStringList& says, const QString& list, const QString& output);
+    void WithQuorinBuild(const QString& cause, Language language, const QStringList& says, const QString& list,
+                         const QString& output);
     void Check(const QString& said, bool japanese);
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -154,23 +154,26 @@ bool tst_FailureLanguage::Prepare(const QString& cause, QString* list, QString* 
 }
 
 // What the message says, by cause and language: the reason and a piece of
-// the line that leads it.
-void tst_FailureLanguage::Expectations_data()
+// the line that leads it; the same for the window and quorin-build.
+void tst_FailureLanguage::failureSaysItInOneLanguage_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("cause");
     QTest::addColumn<Language>("language");
     QTest::addColumn<QStringList>("says");
-    const auto row = [](const char* cause, Language language, const QStringList& says) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(cause), UiLanguage::Code(language))))
-            << QString::fromLatin1(cause) << language << says;
-    };
-    row("unreadable source", Language::Japanese, {"次の理由で自己解凍書庫を作成できません。", "ファイルを読めません(アクセスが拒否されました): "});
-    row("unreadable source", Language::English, {"The installer cannot be created, for these reasons:", "Cannot read the file (Access denied): "});
-    row("disk full", Language::Japanese, {"ディスクの空き容量が足りません"});
-    row("disk full", Language::English, {"Not enough free space on the disk"});
-    row("archiver refused", Language::Japanese,
-        {"自己解凍書庫は作成されませんでした: インストーラのスタブ(", "が見つかりません。Quorin を入れ直してください"});
-    row("archiver refused", Language::English, {"The installer was not created: The installer stub (", "was not found. Please reinstall Quorin"});
+    for (const char* program : {"window", "quorin-build"}) {
+        const auto row = [program](const char* cause, Language language, const QStringList& says) {
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3").arg(QLatin1String(program), QLatin1String(cause), UiLanguage::Code(language))))
+                << QString::fromLatin1(program) << QString::fromLatin1(cause) << language << says;
+        };
+        row("unreadable source", Language::Japanese, {"次の理由で自己解凍書庫を作成できません。", "ファイルを読めません(アクセスが拒否されました): "});
+        row("unreadable source", Language::English, {"The installer cannot be created, for these reasons:", "Cannot read the file (Access denied): "});
+        row("disk full", Language::Japanese, {"ディスクの空き容量が足りません"});
+        row("disk full", Language::English, {"Not enough free space on the disk"});
+        row("archiver refused", Language::Japanese,
+            {"自己解凍書庫は作成されませんでした: インストーラのスタブ(", "が見つかりません。Quorin を入れ直してください"});
+        row("archiver refused", Language::English, {"The installer was not created: The installer stub (", "was not found. Please reinstall Quorin"});
+    }
 }
 
 void tst_FailureLanguage::Check(const QString& said, bool japanese)
@@ -181,16 +184,24 @@ void tst_FailureLanguage::Check(const QString& said, bool japanese)
     QVERIFY2(why.isEmpty(), qPrintable(why + u'\n' + said));
 }
 
-void tst_FailureLanguage::window_data() { Expectations_data(); }
-
-void tst_FailureLanguage::window()
+void tst_FailureLanguage::failureSaysItInOneLanguage()
 {
+    QFETCH(QString, program);
     QFETCH(QString, cause);
     QFETCH(Language, language);
     QFETCH(QStringList, says);
     QString list, output, skip;
     if (!Prepare(cause, &list, &output, &skip))
         QSKIP(qPrintable(skip));
+    if (program == u"window")
+        InTheWindow(cause, language, says, list, output);
+    else
+        WithQuorinBuild(cause, language, says, list, output);
+}
+
+void tst_FailureLanguage::InTheWindow(const QString& cause, Language language, const QStringList& says, const QString& list,
+                                      const QString& output)
+{
     QVERIFY(UiLanguage::Install(language));
     const bool noStub = cause == u"archiver refused";
     if (noStub)
@@ -221,16 +232,9 @@ void tst_FailureLanguage::window()
     QVERIFY(!QFileInfo::exists(output) || ReadAll(output).isEmpty());
 }
 
-void tst_FailureLanguage::commandLine_data() { Expectations_data(); }
-
-void tst_FailureLanguage::commandLine()
+void tst_FailureLanguage::WithQuorinBuild(const QString& cause, Language language, const QStringList& says, const QString& list,
+                                          const QString& output)
 {
-    QFETCH(QString, cause);
-    QFETCH(Language, language);
-    QFETCH(QStringList, says);
-    QString list, output, skip;
-    if (!Prepare(cause, &list, &output, &skip))
-        QSKIP(qPrintable(skip));
     // QUORIN_LANG chooses, and the locale alone.
     for (const bool byLocale : {false, true}) {
         QProcessEnvironment env = BuildEnvironment();

@@ -2,6 +2,8 @@
 // typing names into the dialog's name box, answering its questions.
 #include "outside/QtDialogService.h"
 
+#include "WhenShown.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -26,18 +28,6 @@ constexpr int SaveFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFl
 const QString kInstallers = QStringLiteral("自己解凍書庫(*.exe) | *.exe");
 const QString kAllFiles = QStringLiteral("全てのファイル(*.*) | *.*");
 const QString kPackLists = QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl");
-
-// Waits for a modal window of type T and hands it over.
-template <typename T>
-void WhenShown(const std::function<void(T*)>& act, int triesLeft = 500)
-{
-    QTimer::singleShot(10, [act, triesLeft] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()))
-            act(w);
-        else if (triesLeft > 0)
-            WhenShown<T>(act, triesLeft - 1);
-    });
-}
 
 struct Seen {
     QStringList nameFilters;
