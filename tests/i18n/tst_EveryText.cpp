@@ -317,6 +317,11 @@ void tst_EveryText::raiseMessages(UnlhaLibrary& archiver)
     emit win.w->mnuFile->aboutToShow();
     take(ShownTexts::Of(win.w->mnuFile));
     win.w->mnuF[frmQuorin::FileRecentFirst]->trigger();
+    // A file whose name a pack list cannot hold.
+    Touch(path("app/a=b.txt"), "x");
+    win.w->SelectPage(frmQuorin::Page::File);
+    win.dialogs.answerFile(path("app/a=b.txt"));
+    win.w->mnuE_Click(frmQuorin::EditAdd);
     // Builds that stop before anything is written.
     for (const char* list : {"fifo.qrnl", "refused.qrnl"}) {
         win.w->LoadPackList(path(QString::fromLatin1(list)));
@@ -373,6 +378,7 @@ void tst_EveryText::everyTextInOneLanguage_data()
                                              "パックリストに、そのままでは読めない行がありました。",
                                              "このパックリストのファイルは Windows のパス", "次の理由で自己解凍書庫を作成できません。",
                                              "UNLHA32.DLLを読み込めません", "出力先のパスに", "自己解凍書庫を作成しました: ",
+                                             "パスに「=」「\\」「\"」、改行またはNUL文字を含むファイルは追加できません。",
                                              "バージョン情報", "はい", "キャンセル"};
     QTest::newRow("English") << Language::English
                              << QStringList{"&File", "Start Menu Entry", "File Association", "Extraction Path", "Placement View",
@@ -388,6 +394,7 @@ void tst_EveryText::everyTextInOneLanguage_data()
                                             "The files of this pack list are given as Windows paths",
                                             "The installer cannot be created, for these reasons:", "Cannot load UNLHA32.DLL",
                                             "The output path contains", "Installer created: ", "About", "Yes", "Cancel",
+                                            "Files whose paths contain “=”",
                                             "The LHA file has been kept", "Some files are newer than the installer"};
 }
 
@@ -414,7 +421,7 @@ void tst_EveryText::everyTextInOneLanguage()
     const QStringList userData{"Viewer Setup", "Viewer document", "Viewer.Document", "viewer_setup.exe", "viewer.exe",
                                "readme.txt", "Viewer", "Thank you", "doc\\", "vwd", "9.9", "C:\\Work", "C:", "a,b",
                                "a:b", ".hidden", "..\\up", "a/b", "ようこそ", "😀", "there.qrnl", "windows.qrnl", "stray",
-                               "other.exe", QDir::homePath()};
+                               "other.exe", "a=b.txt", QDir::homePath()};
 
     // Start-up without the library.
     {
