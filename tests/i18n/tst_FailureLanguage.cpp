@@ -250,16 +250,19 @@ void tst_FailureLanguage::WithQuorinBuild(const QString& cause, Language languag
         }
         QProcess p;
         p.setProcessEnvironment(env);
-        if (cause == u"unreadable source" && ::geteuid() == 0)
+        const bool asNobody = cause == u"unreadable source" && ::geteuid() == 0;
+        if (asNobody)
             p.setChildProcessModifier([] {
                 if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                     ::_exit(99);
             });
         // -v: the archiver's own report goes to standard error as well.
         p.start(QStringLiteral(QUORIN_BUILD_EXE), {list, "-o", output, "-v"});
-        QVERIFY(p.waitForFinished(120000));
-        if (p.exitCode() == 99)
-            QSKIP("cannot give up root here: no unreadable file can be made");
+        const bool finished = p.waitForFinished(120000);
+        // Nobody may not reach the build tree (a checkout under /root).
+        if (asNobody && (p.exitCode() == 99 || p.error() == QProcess::FailedToStart))
+            QSKIP("cannot run the build as nobody here: no unreadable file can be made");
+        QVERIFY(finished);
         QVERIFY2(p.exitCode() != 0, "the build did not fail");
         const QString err = QString::fromUtf8(p.readAllStandardError());
         const QString said = QString::fromUtf8(p.readAllStandardOutput()) + err;
