@@ -57,7 +57,8 @@ QString StatusPanel::SpokenName() const
         return caption_;
     if (caption_.isEmpty())
         return shown;
-    return caption_ + QStringLiteral("：") + shown;
+    //: A status panel read out: its caption, then what it shows.
+    return tr("%1：%2").arg(caption_, shown);
 }
 
 StatusPanels::StatusPanels(QWidget* parent) : QFrame(parent), layout_(new QHBoxLayout(this))

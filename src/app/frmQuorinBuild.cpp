@@ -57,8 +57,8 @@ void frmQuorin::BuildArchive()
 {
     CommonDialog dlgQuorin;
     dlgQuorin.Flags = BuildDialogFlags;
-    dlgQuorin.Filter = QStringLiteral("自己解凍書庫(*.exe) | *.exe");
-    dlgQuorin.DialogTitle = QStringLiteral("自己解凍書庫作成");
+    dlgQuorin.Filter = tr("自己解凍書庫(*.exe) | *.exe");
+    dlgQuorin.DialogTitle = tr("自己解凍書庫作成");
     dlgQuorin.DefaultExt = QStringLiteral("exe");
     // Where the list says, else beside the list: a folder recorded on
     // another machine is not here.

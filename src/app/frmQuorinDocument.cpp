@@ -20,6 +20,7 @@
 #include "outside/ProfileFile.h"
 #include "outside/RecentFileList.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
@@ -32,7 +33,8 @@ constexpr int SaveDialogFlags =
 constexpr int OpenDialogFlags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::FileMustExist;
 static_assert(OpenDialogFlags == 6148);
 
-const QString kFilter = QStringLiteral("ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl");
+// Read when a dialog opens: the translation is in force by then.
+QString Filter() { return QCoreApplication::translate("frmQuorin", "ﾊﾟｯｸﾘｽﾄ(*.qrnl) | *.qrnl"); }
 
 } // namespace
 
@@ -59,7 +61,7 @@ bool frmQuorin::ConfirmSave()
     setChanged(Changed() || TextsChanged());
     if (!Changed())
         return true;
-    switch (dialogs().MessageBox(this, QStringLiteral("パックリストを保存しますか？"), MsgStyle::YesNoCancelInfo, QString())) {
+    switch (dialogs().MessageBox(this, tr("パックリストを保存しますか？"), MsgStyle::YesNoCancelInfo, QString())) {
     case MsgResult::Yes:
         return SavePackList();
     case MsgResult::No:
@@ -78,8 +80,8 @@ bool frmQuorin::SavePackList()
 {
     CommonDialog dlgQuorin;
     dlgQuorin.Flags = SaveDialogFlags;
-    dlgQuorin.Filter = kFilter;
-    dlgQuorin.DialogTitle = QStringLiteral("設定ファイル保存");
+    dlgQuorin.Filter = Filter();
+    dlgQuorin.DialogTitle = tr("設定ファイル保存");
     dlgQuorin.DefaultExt = QStringLiteral("qrnl");
     dlgQuorin.InitDir = ListFolder;
     dlgQuorin.FileName = PackListPath();
@@ -98,7 +100,7 @@ bool frmQuorin::SavePackList()
     const PackListFile::Saved saved = PackListFile::Save(doc, Source, dlgQuorin.FileName);
     if (!saved.ok) {
         dialogs().MessageBox(this,
-                             QStringLiteral("パックリストを保存できませんでした(%1)\n%2").arg(dlgQuorin.FileName, saved.reason),
+                             tr("パックリストを保存できませんでした(%1)\n%2").arg(dlgQuorin.FileName, saved.reason),
                              MsgStyle::OkStop, appName());
         setChanged(true);
         return false;
@@ -128,8 +130,8 @@ void frmQuorin::OpenPackListDialog()
 {
     CommonDialog dlgQuorin;
     dlgQuorin.Flags = OpenDialogFlags;
-    dlgQuorin.Filter = kFilter;
-    dlgQuorin.DialogTitle = QStringLiteral("設定ファイル読込み");
+    dlgQuorin.Filter = Filter();
+    dlgQuorin.DialogTitle = tr("設定ファイル読込み");
     dlgQuorin.InitDir = ListFolder;
     dlgQuorin.FileName = PackListPath();
     if (dialogs().FileDialog(this, dlgQuorin, 0))
@@ -140,7 +142,7 @@ void frmQuorin::LoadPackList(const QString& given)
 {
     const QString path = LoadTarget::Unquoted(given);
     if (!LoadTarget::IsPlainFile(path)) {
-        dialogs().MessageBox(this, QStringLiteral("ファイルが有りません(") + path + u')', MsgStyle::OkExclamation, appName());
+        dialogs().MessageBox(this, tr("ファイルが有りません(%1)").arg(path), MsgStyle::OkExclamation, appName());
         return;
     }
 
@@ -151,7 +153,7 @@ void frmQuorin::LoadPackList(const QString& given)
     before.ArchiveFolder = ArchiveFolder;
     const PackListFile::Loaded loaded = PackListFile::Load(path, before);
     if (!loaded.ok) {
-        dialogs().MessageBox(this, QStringLiteral("パックリストを読み込めませんでした(%1)\n%2").arg(path, loaded.reason),
+        dialogs().MessageBox(this, tr("パックリストを読み込めませんでした(%1)\n%2").arg(path, loaded.reason),
                              MsgStyle::OkExclamation, appName());
         return;
     }

@@ -28,8 +28,8 @@ void frmQuorin::AddFilesByDialog()
 {
     CommonDialog dlgQuorin;
     dlgQuorin.Flags = AddFilesFlags;
-    dlgQuorin.Filter = QStringLiteral("全てのファイル(*.*) | *.*");
-    dlgQuorin.DialogTitle = QStringLiteral("対象ファイルの追加");
+    dlgQuorin.Filter = tr("全てのファイル(*.*) | *.*");
+    dlgQuorin.DialogTitle = tr("対象ファイルの追加");
     dlgQuorin.InitDir = FileFolder;
     dlgQuorin.MaxFileSize = 16384;
     dlgQuorin.FileName = QString();

@@ -76,41 +76,46 @@ void frmQuorin::CreateControls()
 
     stbExe = new StatusPanels(client);
     stbExe->setObjectName(QStringLiteral("stbExe"));
-    stbExe->setAccessibleName(QStringLiteral("自己解凍ファイル"));
-    stbExe->AddPanel(QString(), QStringLiteral("自己解凍ファイル"), TwipsToPixels(this, 1440));
+    stbExe->setAccessibleName(tr("自己解凍ファイル"));
+    stbExe->AddPanel(QString(), tr("自己解凍ファイル"), TwipsToPixels(this, 1440));
     stbExe->AddPanel(QStringLiteral("ExeName"), QString(), TwipsToPixels(this, 5580), 0, true,
-                     QStringLiteral("自己解凍ファイル"));
-    stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000), 0, false,
-                     QStringLiteral("自己解凍ファイルの更新日時"));
+                     tr("自己解凍ファイル"));
+    QLabel* date = stbExe->AddPanel(QStringLiteral("ExeDate"), QString(), TwipsToPixels(this, 2000), 0, false,
+                                    tr("自己解凍ファイルの更新日時"));
+    // Wide enough for a date in this font ("yyyy/mm/dd hh:nn:ss", digits
+    // of one width), which may be wider than the designed panel.
+    date->setText(QStringLiteral("0000/00/00 00:00:00"));
+    date->setFixedWidth(qMax(date->width(), date->sizeHint().width()));
+    date->clear();
     stbExe->resize(stbExe->width(), TwipsToPixelsY(this, 390));
 
     tbsQuorin = new TabStrip(client);
     tbsQuorin->setObjectName(QStringLiteral("tbsQuorin"));
-    tbsQuorin->AddTab(KeyOf(Page::File), QStringLiteral("ファイル"));
-    tbsQuorin->AddTab(KeyOf(Page::Set), QStringLiteral("設定"));
-    tbsQuorin->AddTab(KeyOf(Page::Group), QStringLiteral("グループ"));
-    tbsQuorin->AddTab(KeyOf(Page::Class), QStringLiteral("関連付け"));
-    tbsQuorin->AddTab(KeyOf(Page::Telop), QStringLiteral("テロップ"));
+    tbsQuorin->AddTab(KeyOf(Page::File), tr("ファイル", "the page"));
+    tbsQuorin->AddTab(KeyOf(Page::Set), tr("設定", "the page"));
+    tbsQuorin->AddTab(KeyOf(Page::Group), tr("グループ", "the page"));
+    tbsQuorin->AddTab(KeyOf(Page::Class), tr("関連付け", "the page"));
+    tbsQuorin->AddTab(KeyOf(Page::Telop), tr("テロップ", "the page"));
 
     // Columns, widths and drops are the list's own (src/files).
     lsvFile = new FileListView(client);
     lsvFile->setObjectName(QStringLiteral("lsvFile"));
-    lsvFile->setAccessibleName(QStringLiteral("ファイル"));
+    lsvFile->setAccessibleName(tr("ファイル", "the page"));
     imlIcon = &lsvFile->Rows().Icons();
 
     picSet = CreateSetPage();
     picSet->setParent(client);
 
-    const QStringList groupHeaders{QStringLiteral("メニュー"), QStringLiteral("タイトル"), QStringLiteral("ファイル"), QStringLiteral("アイコン")};
+    const QStringList groupHeaders{tr("メニュー"), tr("タイトル"), tr("ファイル"), tr("アイコン")};
     lsvGroup = MakeList(client, QStringLiteral("lsvGroup"), groupHeaders, {1440, 1440, 1440, 1440});
-    lsvGroup->setAccessibleName(QStringLiteral("グループ"));
-    const QStringList classHeaders{QStringLiteral("拡張子"), QStringLiteral("説明"), QStringLiteral("ファイル"), QStringLiteral("登録キー")};
+    lsvGroup->setAccessibleName(tr("グループ", "the page"));
+    const QStringList classHeaders{tr("拡張子"), tr("説明"), tr("ファイル"), tr("登録キー")};
     lsvClass = MakeList(client, QStringLiteral("lsvClass"), classHeaders, {1440, 1440, 1440, 1440});
-    lsvClass->setAccessibleName(QStringLiteral("関連付け"));
+    lsvClass->setAccessibleName(tr("関連付け", "the page"));
 
     txtTelop = new QPlainTextEdit(client);
     txtTelop->setObjectName(QStringLiteral("txtTelop"));
-    txtTelop->setAccessibleName(QStringLiteral("テロップ"));
+    txtTelop->setAccessibleName(tr("テロップ", "the page"));
     txtTelop->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtTelop->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtTelop->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -119,15 +124,15 @@ void frmQuorin::CreateControls()
     stbQuorin = new StatusPanels(client);
     stbQuorin->setObjectName(QStringLiteral("stbQuorin"));
     stbQuorin->AddPanel(QStringLiteral("FileName"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true,
-                        QStringLiteral("パックリスト"));
+                        tr("パックリスト"));
     stbQuorin->AddPanel(QStringLiteral("Info"), QString(), TwipsToPixels(this, 5340), TwipsToPixels(this, 1440), true,
-                        QStringLiteral("お知らせ"));
-    QLabel* save = stbQuorin->AddPanel(QStringLiteral("Save"), QStringLiteral("保存"), TwipsToPixels(this, 500));
+                        tr("お知らせ"));
+    QLabel* save = stbQuorin->AddPanel(QStringLiteral("Save"), tr("保存", "the status panel lit while there are unsaved changes"), TwipsToPixels(this, 500));
     save->setAlignment(Qt::AlignCenter);
     stbQuorin->resize(stbQuorin->width(), TwipsToPixelsY(this, 390));
-    stbQuorin->setAccessibleName(QStringLiteral("状態"));
-    tbsQuorin->setAccessibleName(QStringLiteral("ページ"));
-    tlbUnQuorin->setAccessibleName(QStringLiteral("ツールバー"));
+    stbQuorin->setAccessibleName(tr("状態"));
+    tbsQuorin->setAccessibleName(tr("ページ"));
+    tlbUnQuorin->setAccessibleName(tr("ツールバー"));
 
     CreateMenus();
 
@@ -191,17 +196,17 @@ QWidget* frmQuorin::CreateSetPage()
     auto* area = new QScrollArea;
     area->setObjectName(QStringLiteral("picSet"));
     area->setFrameShape(QFrame::NoFrame);
-    area->setAccessibleName(QStringLiteral("設定"));
+    area->setAccessibleName(tr("設定", "the page"));
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("picSetSheet"));
 
-    struct Row { const char* label; const char16_t* caption; int y; };
+    struct Row { const char* label; const char* caption; int y; };
     static constexpr Row labels[] = {
-        {"lblWindowTitle", u"ウィンドウタイトル", 75}, {"lblInstallTitle", u"インストールタイトル", 450},
-        {"lblInstallDir", u"インストールディレクトリ", 825}, {"lblFlag", u"動作フラグ", 1200},
-        {"lblClassTitle", u"関連付けタイトル", 3075}, {"lblGroupTitle", u"グループタイトル", 3750},
-        {"lblCommand", u"展開後実行コマンド", 4125}, {"lblVersion", u"バージョン", 4500},
-        {"lblPublisher", u"発行元", 4875},
+        {"lblWindowTitle", QT_TR_NOOP("ウィンドウタイトル"), 75}, {"lblInstallTitle", QT_TR_NOOP("インストールタイトル"), 450},
+        {"lblInstallDir", QT_TR_NOOP("インストールディレクトリ"), 825}, {"lblFlag", QT_TR_NOOP("動作フラグ"), 1200},
+        {"lblClassTitle", QT_TR_NOOP("関連付けタイトル"), 3075}, {"lblGroupTitle", QT_TR_NOOP("グループタイトル"), 3750},
+        {"lblCommand", QT_TR_NOOP("展開後実行コマンド"), 4125}, {"lblVersion", QT_TR_NOOP("バージョン"), 4500},
+        {"lblPublisher", QT_TR_NOOP("発行元"), 4875},
     };
     // The label column is 1890 twips as designed; a font whose captions are
     // wider widens the column and moves everything right of it along, so no
@@ -209,7 +214,7 @@ QWidget* frmQuorin::CreateSetPage()
     constexpr int kLabelWidth = 1890;
     int widest = 0;
     for (const Row& r : labels)
-        widest = qMax(widest, page->fontMetrics().horizontalAdvance(QString::fromUtf16(r.caption)) + 10);
+        widest = qMax(widest, page->fontMetrics().horizontalAdvance(tr(r.caption)) + 10);
     const int shift = qMax(0, widest - TwipsToPixels(this, kLabelWidth));
     auto place = [this, shift](QWidget* w, int x, int y, int width, int height) {
         const int extra = x > 75 ? shift : 0;
@@ -218,7 +223,7 @@ QWidget* frmQuorin::CreateSetPage()
     };
     QHash<QString, QLabel*> made;
     for (const Row& r : labels) {
-        auto* l = new QLabel(QString::fromUtf16(r.caption), page);
+        auto* l = new QLabel(tr(r.caption), page);
         l->setObjectName(QString::fromLatin1(r.label));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -240,12 +245,12 @@ QWidget* frmQuorin::CreateSetPage()
     txtInstallTitle = box(QStringLiteral("txtInstallTitle"), "lblInstallTitle", 450);
     txtInstallDir = box(QStringLiteral("txtInstallDir"), "lblInstallDir", 825);
 
-    struct FlagRow { int y; const char16_t* caption; int width; };
+    struct FlagRow { int y; const char* caption; int width; };
     static constexpr FlagRow flags[8] = {
-        {1200, u"自動実行する", 1590}, {1425, u"上書き確認の抑制", 1740},
-        {1650, u"タイムスタンプを無視", 1965}, {1875, u"属性を展開", 1965},
-        {2100, u"自動実行しない", 1965}, {2325, u"上書き確認する", 1965},
-        {2550, u"タイムスタンプをチェック", 2115}, {2775, u"属性を展開しない", 2115},
+        {1200, QT_TR_NOOP("自動実行する"), 1590}, {1425, QT_TR_NOOP("上書き確認の抑制"), 1740},
+        {1650, QT_TR_NOOP("タイムスタンプを無視"), 1965}, {1875, QT_TR_NOOP("属性を展開"), 1965},
+        {2100, QT_TR_NOOP("自動実行しない"), 1965}, {2325, QT_TR_NOOP("上書き確認する"), 1965},
+        {2550, QT_TR_NOOP("タイムスタンプをチェック"), 2115}, {2775, QT_TR_NOOP("属性を展開しない"), 2115},
     };
     auto check = [&](const QString& name, const QString& caption, int y, int width) {
         auto* c = new QCheckBox(caption, page);
@@ -256,14 +261,14 @@ QWidget* frmQuorin::CreateSetPage()
         return c;
     };
     for (int i = 0; i < 8; ++i) {
-        QCheckBox* c = check(QStringLiteral("chkFlag%1").arg(i), QString::fromUtf16(flags[i].caption), flags[i].y, flags[i].width);
-        c->setAccessibleName(QStringLiteral("動作フラグ: ") + c->text());
+        QCheckBox* c = check(QStringLiteral("chkFlag%1").arg(i), tr(flags[i].caption), flags[i].y, flags[i].width);
+        c->setAccessibleName(tr("動作フラグ: %1").arg(c->text()));
         chkFlag[size_t(i)] = c;
     }
     made.value(QStringLiteral("lblFlag"))->setBuddy(chkFlag[0]);
 
     txtClassTitle = box(QStringLiteral("txtClassTitle"), "lblClassTitle", 3075);
-    chkAskRegist = check(QStringLiteral("chkAskRegist"), QStringLiteral("関連付け確認"), 3450, 1590);
+    chkAskRegist = check(QStringLiteral("chkAskRegist"), tr("関連付け確認"), 3450, 1590);
     txtGroupTitle = box(QStringLiteral("txtGroupTitle"), "lblGroupTitle", 3750);
     txtCommand = box(QStringLiteral("txtCommand"), "lblCommand", 4125);
     txtVersion = box(QStringLiteral("txtVersion"), "lblVersion", 4500);
@@ -289,13 +294,13 @@ void frmQuorin::CreateToolbar()
     tlbUnQuorin->setFloatable(false);
     tlbUnQuorin->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tlbUnQuorin->setIconSize(QSize(24, 24));
-    const std::pair<const char*, const char16_t*> keys[] = {
-        {"Open", u"開く"}, {"Save", u"保存"}, {"Add", u"追加"}, {"Modify", u"変更"},
-        {"Delete", u"削除"}, {"Tree", u"配置ツリー"}, {"Pack", u"作成"},
+    const std::pair<const char*, const char*> keys[] = {
+        {"Open", QT_TR_NOOP("開く")}, {"Save", QT_TR_NOOP("保存")}, {"Add", QT_TR_NOOP("追加")}, {"Modify", QT_TR_NOOP("変更")},
+        {"Delete", QT_TR_NOOP("削除")}, {"Tree", QT_TR_NOOP("配置ツリー")}, {"Pack", QT_TR_NOOP("作成")},
     };
     for (const auto& [key, caption] : keys) {
         const QString k = QString::fromLatin1(key);
-        QAction* a = tlbUnQuorin->addAction(ToolbarPicture(k), QString::fromUtf16(caption));
+        QAction* a = tlbUnQuorin->addAction(ToolbarPicture(k), tr(caption));
         a->setObjectName(QStringLiteral("tlb") + k);
         a->setToolTip(a->text());
         connect(a, &QAction::triggered, this, [this, k] { tlbUnQuorin_ButtonClick(k); });

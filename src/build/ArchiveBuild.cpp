@@ -37,6 +37,13 @@ namespace Build {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Build)
+};
+
+// The verdict of a build that placed nothing, with the reason after it.
+QString NotBuilt(const QString& why) { return Text::tr("自己解凍書庫は作成されませんでした: %1").arg(why); }
+
 struct Commands {
     const Job& job;
     UnlhaLibrary& archiver;
@@ -126,17 +133,17 @@ QString OutputProblem(const Job& job, const Places& places)
 {
     const QFileInfo exe(places.exe);
     if (exe.fileName().isEmpty())
-        return QStringLiteral("自己解凍書庫の名前がありません。");
+        return Text::tr("自己解凍書庫の名前がありません。");
     // The output path, and the private folder named after it, go into the
     // add and self-extractor commands, whose splitter toggles on '"' and ends a word at CR or LF.
     for (const QChar c : places.exe)
         if (c == u'"' || c == u'\r' || c == u'\n' || c == QChar(0))
-            return QStringLiteral("出力先のパスに「\"」、改行またはNUL文字が含まれています。別の名前を選んでください: %1")
+            return Text::tr("出力先のパスに「\"」、改行またはNUL文字が含まれています。別の名前を選んでください: %1")
                 .arg(places.exe);
     if (!QFileInfo(places.folder).isDir())
-        return QStringLiteral("出力先のフォルダがありません: %1").arg(places.folder);
+        return Text::tr("出力先のフォルダがありません: %1").arg(places.folder);
     if (exe.isDir())
-        return QStringLiteral("出力先はフォルダです: %1").arg(places.exe);
+        return Text::tr("出力先はフォルダです: %1").arg(places.exe);
 
     // An output that is not there yet is no input; one that is there is
     // compared by device and inode (a stat per row, where a path made
@@ -158,14 +165,14 @@ QString OutputProblem(const Job& job, const Places& places)
             compare(row.SourcePath);
     }
     if (exeIsInput)
-        return QStringLiteral("出力先がパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1").arg(places.exe);
+        return Text::tr("出力先がパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1").arg(places.exe);
     if (keptIsInput)
-        return QStringLiteral("残すLHAファイルがパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1")
+        return Text::tr("残すLHAファイルがパックリストまたは一覧のファイルと同じです。別の名前を選んでください: %1")
             .arg(places.keptLha);
     if (job.KeepLha && QFileInfo(places.keptLha).isDir())
-        return QStringLiteral("残すLHAファイルと同じ名前のフォルダがあります。別の名前を選んでください: %1").arg(places.keptLha);
+        return Text::tr("残すLHAファイルと同じ名前のフォルダがあります。別の名前を選んでください: %1").arg(places.keptLha);
     if (job.KeepLha && QFileInfo::exists(places.keptLha) && !KeptByThisOutput(job, places))
-        return QStringLiteral("LHAファイルが既にあります。このパックリストで残したものではないので上書きしません。"
+        return Text::tr("LHAファイルが既にあります。このパックリストで残したものではないので上書きしません。"
                               "別の名前を選ぶか、そのファイルを移してください: %1")
             .arg(places.keptLha);
     return {};
@@ -175,7 +182,7 @@ Outcome Stopped(Outcome outcome, Stop stop, const QString& message)
 {
     outcome.stop = stop;
     outcome.message = message;
-    outcome.verdict = QStringLiteral("自己解凍書庫は作成されませんでした: ") + message.section(u'\n', 0, 0);
+    outcome.verdict = NotBuilt(message.section(u'\n', 0, 0));
     return outcome;
 }
 
@@ -199,8 +206,6 @@ QStringList StaleMembers(const QStringList& members, const Job& job)
     }
     return stale;
 }
-
-QString Tr(const char* text) { return QCoreApplication::translate("Build", text); }
 
 // A listed file the archiver would fail on, found before anything is
 // written: the same reasons the library gives, in the UI's language.
@@ -319,23 +324,23 @@ bool Run::Hold()
     case OutputLock::Result::Held:
         break;
     case OutputLock::Result::Cancelled:
-        Stopping(Build::Stop::Cancelled, QStringLiteral("作成を中止しました"));
+        Stopping(Build::Stop::Cancelled, Text::tr("作成を中止しました"));
         return false;
     case OutputLock::Result::Busy:
         Stopping(Build::Stop::Busy,
-                 QStringLiteral("この自己解凍書庫は別の作成処理が作成中です。終わってからやり直してください: %1").arg(places_.exe));
+                 Text::tr("この自己解凍書庫は別の作成処理が作成中です。終わってからやり直してください: %1").arg(places_.exe));
         return false;
     case OutputLock::Result::Failed:
         outcome_.reason = SystemReason(error);
         Stopping(Build::Stop::Output,
-                 QStringLiteral("出力先のフォルダに書き込めません(%1)\n%2").arg(places_.folder, outcome_.reason));
+                 Text::tr("出力先のフォルダに書き込めません(%1)\n%2").arg(places_.folder, outcome_.reason));
         return false;
     }
     RemoveLeftovers(places_);
     if (!work_.Create(places_, &error)) {
         outcome_.reason = SystemReason(error);
         Stopping(Build::Stop::Output,
-                 QStringLiteral("出力先のフォルダに書き込めません(%1)\n%2").arg(places_.folder, outcome_.reason));
+                 Text::tr("出力先のフォルダに書き込めません(%1)\n%2").arg(places_.folder, outcome_.reason));
         return false;
     }
     lhaPath_ = work_.path() + u'/' + WorkLhaName(places_);
@@ -369,7 +374,7 @@ bool Run::WriteControls()
     outcome_.failedFile = QFileInfo(written.failedFile).fileName();
     outcome_.reason = written.reason;
     Stopping(Build::Stop::ControlFile,
-             QStringLiteral("制御ファイルを作成できません(%1)\n%2").arg(outcome_.failedFile, outcome_.reason));
+             Text::tr("制御ファイルを作成できません(%1)\n%2").arg(outcome_.failedFile, outcome_.reason));
     return false;
 }
 
@@ -380,7 +385,7 @@ bool Run::LoadArchiver()
         RecordPack();
         Keep();
         outcome_.reason = why;
-        Stopping(Build::Stop::Library, QStringLiteral("UNLHA32.DLLを読み込めません"));
+        Stopping(Build::Stop::Library, Text::tr("UNLHA32.DLLを読み込めません"));
         return false;
     }
     // Every build sets them, so an earlier build's never carry over.
@@ -467,7 +472,7 @@ void Run::StopCancelled()
 {
     if (reused_)
         Keep();
-    Stopping(Build::Stop::Cancelled, QStringLiteral("作成を中止しました"));
+    Stopping(Build::Stop::Cancelled, Text::tr("作成を中止しました"));
 }
 
 // Before the pack list is written, so a cancel here leaves it too.
@@ -503,9 +508,9 @@ void Run::Place()
         if (!placeProblem_.isEmpty()) {
             // the signing hook failed: nothing is placed
         } else if (!QFileInfo(builtExe_).isFile()) {
-            placeProblem_ = QStringLiteral("書庫ライブラリが実行ファイルを書き出しませんでした。");
+            placeProblem_ = Text::tr("書庫ライブラリが実行ファイルを書き出しませんでした。");
         } else if (std::rename(QFile::encodeName(builtExe_).constData(), QFile::encodeName(places_.exe).constData()) != 0) {
-            placeProblem_ = QStringLiteral("%1 に置けませんでした: %2").arg(places_.exe, SystemReason(errno));
+            placeProblem_ = Text::tr("%1 に置けませんでした: %2").arg(places_.exe, SystemReason(errno));
         } else {
             outcome_.placed = true;
         }
@@ -521,22 +526,21 @@ Outcome Run::Finish()
     outcome_.report = ShowUserPaths(report, shown);
     if (job_.KeepLha && QFileInfo::exists(places_.keptLha))
         outcome_.report += KeptLhaNotice();
-    const QString notBuilt = QStringLiteral("自己解凍書庫は作成されませんでした: ");
     if (outcome_.placed) {
-        outcome_.verdict = QStringLiteral("自己解凍書庫を作成しました: %1").arg(places_.exe);
+        outcome_.verdict = Text::tr("自己解凍書庫を作成しました: %1").arg(places_.exe);
     } else if (outcome_.result != 0) {
         const UnlhaLibrary::Problem& p = commands_.problem;
         outcome_.problem = ProblemFrom(p.code, ShowUserPaths(p.file, shown), p.error, ShowUserPaths(p.text, shown));
-        outcome_.verdict = notBuilt + ProblemLine(outcome_.problem, outcome_.result);
+        outcome_.verdict = NotBuilt(ProblemLine(outcome_.problem, outcome_.result));
     } else {
-        outcome_.verdict = notBuilt + placeProblem_;
+        outcome_.verdict = NotBuilt(placeProblem_);
     }
     return std::move(outcome_);
 }
 
 }  // namespace
 
-QString KeptLhaNotice() { return QStringLiteral("LHAファイルが残されています"); }
+QString KeptLhaNotice() { return Text::tr("LHAファイルが残されています"); }
 
 QString Outcome::WindowText() const
 {
@@ -546,7 +550,7 @@ QString Outcome::WindowText() const
     if (!cacheNote.isEmpty())
         text += QCoreApplication::translate("Build", "警告: %1").arg(cacheNote) + QStringLiteral("\r\n");
     if (!leftOut.isEmpty()) {
-        text += QStringLiteral("見つからないため入れなかったファイル(%1 件):\r\n").arg(leftOut.size());
+        text += Text::tr("見つからないため入れなかったファイル(%n 件):", nullptr, int(leftOut.size())) + QStringLiteral("\r\n");
         for (const QString& path : leftOut)
             text += QStringLiteral("  ") + path + QStringLiteral("\r\n");
     }
@@ -562,7 +566,7 @@ Findings PreCheck(const Job& job)
     if (job.Control.hasSetup)
         found.refused += SetupProblems(job.Control.setup);
     if (NothingAtAll(job))
-        found.refused << Tr("入れるファイルも制御ファイルもありません: 一覧のファイルがすべて見つからず、パックリストに設定もテロップもありません");
+        found.refused << Text::tr("入れるファイルも制御ファイルもありません: 一覧のファイルがすべて見つからず、パックリストに設定もテロップもありません");
     if (!job.SourceDateProblem.isEmpty())
         found.refused << job.SourceDateProblem;
     if (job.Control.hasSetup)

@@ -10,7 +10,9 @@ namespace Build {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("Build", text); }
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Build)
+};
 
 }  // namespace
 
@@ -38,18 +40,18 @@ QString ProblemLine(const ArchiverProblem& p, int result)
 {
     const bool why = !p.reason.isEmpty();
     if (p.kind == u"notFound")
-        return Tr("ファイルが見つかりません: %1").arg(p.file);
+        return Text::tr("ファイルが見つかりません: %1").arg(p.file);
     if (p.kind == u"read")
-        return why ? Tr("ファイルを読めません(%1): %2").arg(p.reason, p.file) : Tr("ファイルを読めません: %1").arg(p.file);
+        return why ? Text::tr("ファイルを読めません(%1): %2").arg(p.reason, p.file) : Text::tr("ファイルを読めません: %1").arg(p.file);
     if (p.kind == u"notRegular")
-        return Tr("通常のファイルではありません(フォルダ、FIFO、デバイスなど): %1").arg(p.file);
+        return Text::tr("通常のファイルではありません(フォルダ、FIFO、デバイスなど): %1").arg(p.file);
     if (p.kind == u"write")
-        return why ? Tr("書き込めません(%1): %2").arg(p.reason, p.file) : Tr("書き込めません: %1").arg(p.file);
+        return why ? Text::tr("書き込めません(%1): %2").arg(p.reason, p.file) : Text::tr("書き込めません: %1").arg(p.file);
     if (p.kind == u"refused")
-        return Tr("書庫ライブラリがこのファイルを受け付けません: %1").arg(p.file);
+        return Text::tr("書庫ライブラリがこのファイルを受け付けません: %1").arg(p.file);
     if (p.kind == u"noStub")
-        return Tr("インストーラのスタブ(%1)が見つかりません。Quorin を入れ直してください").arg(p.file);
-    return QStringLiteral("書庫ライブラリがエラーを返しました(結果 %1)。").arg(result);
+        return Text::tr("インストーラのスタブ(%1)が見つかりません。Quorin を入れ直してください").arg(p.file);
+    return Text::tr("書庫ライブラリがエラーを返しました(結果 %1)。").arg(result);
 }
 
 }  // namespace Build

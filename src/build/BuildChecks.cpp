@@ -19,20 +19,49 @@ namespace Build {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(BuildChecks)
+};
+
+// The installer's own reasons (core/names), in Japanese as it shows them;
+// listed here so that they have a translation.
+[[maybe_unused]] constexpr const char* kInstallerReasons[] = {
+    QT_TRANSLATE_NOOP("BuildChecks", "名前が空です"),
+    QT_TRANSLATE_NOOP("BuildChecks", "「\\」や「/」を含みます (パスではなく名前にしてください)"),
+    QT_TRANSLATE_NOOP("BuildChecks", "名前として正しくありません"),
+    QT_TRANSLATE_NOOP("BuildChecks", "拡張子が空です"),
+    QT_TRANSLATE_NOOP("BuildChecks", "プログラムを起動する拡張子は関連付けられません"),
+    QT_TRANSLATE_NOOP("BuildChecks", "レジストリキーが空です"),
+    QT_TRANSLATE_NOOP("BuildChecks", "レジストリキーが「.」で始まります (拡張子のキーです)"),
+    QT_TRANSLATE_NOOP("BuildChecks", "ほかのプログラムと共有するキーです"),
+    QT_TRANSLATE_NOOP("BuildChecks", "ファイルが空です"),
+    QT_TRANSLATE_NOOP("BuildChecks", "「\"」を含みます (コマンドに引数が加わります)"),
+    QT_TRANSLATE_NOOP("BuildChecks", "制御文字を含みます"),
+    QT_TRANSLATE_NOOP("BuildChecks", "絶対パスです"),
+    QT_TRANSLATE_NOOP("BuildChecks", "ドライブ名かストリーム名 (:) を含みます"),
+    QT_TRANSLATE_NOOP("BuildChecks", "「..」で上のフォルダに出ます"),
+    QT_TRANSLATE_NOOP("BuildChecks", "点や空白だけの名前です"),
+    QT_TRANSLATE_NOOP("BuildChecks", "デバイス名 (CON, NUL, COM1 など) です"),
+    QT_TRANSLATE_NOOP("BuildChecks", "ファイル名に使えない文字を含みます"),
+    QT_TRANSLATE_NOOP("BuildChecks", "名前が点か空白で終わります (Windows では消えます)"),
+};
+
+QString InstallerReason(const char* why) { return Text::tr(why); }
+
 QString VerdictText(qsfx::PathVerdict v)
 {
     switch (v) {
     case qsfx::PathVerdict::Ok: return {};
-    case qsfx::PathVerdict::Empty: return QStringLiteral("名前が空です");
-    case qsfx::PathVerdict::Absolute: return QStringLiteral("絶対パスです");
-    case qsfx::PathVerdict::DriveOrStream: return QStringLiteral("ドライブ名またはストリーム名(「:」)を含みます");
-    case qsfx::PathVerdict::ParentClimb: return QStringLiteral("「..」でインストール先の外に出ます");
-    case qsfx::PathVerdict::BadComponent: return QStringLiteral("点や空白だけの名前、または末尾が点や空白の名前です");
-    case qsfx::PathVerdict::ReservedName: return QStringLiteral("デバイス名(CON、PRN、AUX、NUL、COM1～9、LPT1～9)です");
-    case qsfx::PathVerdict::BadChar: return QStringLiteral("ファイル名に使えない文字(< > : \" / \\ | ? * や制御文字)を含みます");
-    case qsfx::PathVerdict::TrailingDotOrBlank: return QStringLiteral("名前の末尾が点か空白です(Windows では消えます)");
+    case qsfx::PathVerdict::Empty: return Text::tr("名前が空です");
+    case qsfx::PathVerdict::Absolute: return Text::tr("絶対パスです");
+    case qsfx::PathVerdict::DriveOrStream: return Text::tr("ドライブ名またはストリーム名(「:」)を含みます");
+    case qsfx::PathVerdict::ParentClimb: return Text::tr("「..」でインストール先の外に出ます");
+    case qsfx::PathVerdict::BadComponent: return Text::tr("点や空白だけの名前、または末尾が点や空白の名前です");
+    case qsfx::PathVerdict::ReservedName: return Text::tr("デバイス名(CON、PRN、AUX、NUL、COM1～9、LPT1～9)です");
+    case qsfx::PathVerdict::BadChar: return Text::tr("ファイル名に使えない文字(< > : \" / \\ | ? * や制御文字)を含みます");
+    case qsfx::PathVerdict::TrailingDotOrBlank: return Text::tr("名前の末尾が点か空白です(Windows では消えます)");
     }
-    return QStringLiteral("インストーラが受け付けない名前です");
+    return Text::tr("インストーラが受け付けない名前です");
 }
 
 bool CommandSafe(const QString& text)
@@ -79,13 +108,13 @@ QString ClassKeyProblem(QString field, bool extension)
         field.prepend(u'.');
     const QString bare = extension ? field.mid(1) : field;
     if (bare.trimmed().isEmpty() || bare.count(u'.') == bare.size())
-        return QStringLiteral("キーが空です");
+        return Text::tr("キーが空です");
     if (field.contains(u'\\') || field.contains(u'/'))
-        return QStringLiteral("キーに「\\」または「/」を含みます");
+        return Text::tr("キーに「\\」または「/」を含みます");
     if (!CommandSafe(field))
-        return QStringLiteral("キーに「\"」、改行またはNUL文字を含みます");
+        return Text::tr("キーに「\"」、改行またはNUL文字を含みます");
     if (!extension && (field.startsWith(u'.') || SharedClassKey(field)))
-        return QStringLiteral("共有のキーです");
+        return Text::tr("共有のキーです");
     return {};
 }
 
@@ -108,7 +137,7 @@ QStringList RowProblems(const QList<SourceRow>& rows)
     QStringList order;
     for (const SourceRow& row : rows) {
         if (!ListedPath::CanBeListed(row.SourcePath) || !CommandSafe(row.Name) || !CommandSafe(row.ExtractPath)) {
-            problems << QStringLiteral("「=」「\\」「\"」、改行またはNUL文字を含みます: %1").arg(Visible(row.SourcePath));
+            problems << Text::tr("「=」「\\」「\"」、改行またはNUL文字を含みます: %1").arg(Visible(row.SourcePath));
             continue;
         }
         if (row.Missing)
@@ -119,17 +148,17 @@ QStringList RowProblems(const QList<SourceRow>& rows)
             std::string out;
             why = VerdictText(qsfx::check_member_path(row.ExtractPath.toStdString(), out));
             if (!why.isEmpty())
-                why = QStringLiteral("展開先パス「%1」が").arg(row.ExtractPath) + why;
+                why = Text::tr("展開先パス「%1」が%2").arg(row.ExtractPath, why);
         }
         if (why.isEmpty() && (row.Name.compare(manifest, Qt::CaseInsensitive) == 0
                               || row.Name.compare(uninstaller, Qt::CaseInsensitive) == 0))
-            why = QStringLiteral("インストーラのアンインストール情報と同じ名前です");
+            why = Text::tr("インストーラのアンインストール情報と同じ名前です");
         if (why.isEmpty() && (row.Name == QStringLiteral("$") || row.Name == QStringLiteral("!")))
-            why = QStringLiteral("インストーラの制御ファイルと同じ名前です");
+            why = Text::tr("インストーラの制御ファイルと同じ名前です");
         // The add command stores the file under its own name, which the
         // path command and these checks take to be the listed one.
         if (why.isEmpty() && row.Name != QFileInfo(row.SourcePath).fileName())
-            why = QStringLiteral("一覧の名前「%1」がファイルの名前と違います").arg(row.Name);
+            why = Text::tr("一覧の名前「%1」がファイルの名前と違います").arg(row.Name);
         if (!why.isEmpty()) {
             problems << why + QStringLiteral(": ") + where;
             continue;
@@ -147,7 +176,7 @@ QStringList RowProblems(const QList<SourceRow>& rows)
         if (same.size() < 2)
             continue;
         for (const QString& where : same)
-            problems << QStringLiteral("展開先が同じです(大文字と小文字は区別されません): %1").arg(where);
+            problems << Text::tr("展開先が同じです(大文字と小文字は区別されません): %1").arg(where);
     }
     return problems;
 }
@@ -164,18 +193,18 @@ QStringList SetupProblems(const QByteArray& setupFile)
         const QStringList f = Fields(line.mid(7));
         QString why;
         if (f.size() != 4)
-            why = QStringLiteral("項目が4つではありません");
+            why = Text::tr("項目が4つではありません");
         else if (!(why = ClassKeyProblem(f[0], true)).isEmpty())
-            why = QStringLiteral("拡張子の") + why;
+            why = Text::tr("拡張子の%1").arg(why);
         else if (!(why = ClassKeyProblem(f[3], false)).isEmpty())
-            why = QStringLiteral("登録キーの") + why;
+            why = Text::tr("登録キーの%1").arg(why);
         else if (!CommandSafe(f[2]))
-            why = QStringLiteral("ファイルに「\"」を含みます");
+            why = Text::tr("ファイルに「\"」を含みます");
         else if (const char* installer = qsfx::check_class_entry({f[0].startsWith(u'.') ? f[0].toStdString() : "." + f[0].toStdString(),
                                                                   f[1].toStdString(), f[2].toStdString(), f[3].toStdString()}))
-            why = QString::fromUtf8(installer);
+            why = InstallerReason(installer);
         if (!why.isEmpty())
-            problems << QStringLiteral("関連付け %1: %2").arg(why, Visible(line.mid(7)));
+            problems << Text::tr("関連付け %1: %2").arg(why, Visible(line.mid(7)));
     }
 
     const qsfx::Control control = qsfx::parse_control(std::string_view(setupFile.constData(), static_cast<size_t>(setupFile.size())));
@@ -183,32 +212,32 @@ QStringList SetupProblems(const QByteArray& setupFile)
     for (const std::string& bad : control.bad_entries) {
         const QString line = QString::fromStdString(bad);
         if (line.startsWith(QStringLiteral("$Group=")))
-            problems << QCoreApplication::translate("BuildChecks", "スタートメニューの項目の名前かファイルが空です(インストーラが受け付けません): %1")
+            problems << Text::tr("スタートメニューの項目の名前かファイルが空です(インストーラが受け付けません): %1")
                             .arg(Visible(line.mid(7)));
     }
     if (const char* why = qsfx::check_install_title(control.install_title))
-        problems << QStringLiteral("インストール名が%1: %2").arg(QString::fromUtf8(why), Visible(QString::fromStdString(control.install_title)));
+        problems << Text::tr("インストール名が%1: %2").arg(InstallerReason(why), Visible(QString::fromStdString(control.install_title)));
     const QString groupTitle = QString::fromStdString(control.group_title);
     if (!groupTitle.isEmpty()) {
         const QString why = NameProblem(groupTitle);
         if (!why.isEmpty())
-            problems << QStringLiteral("スタートメニューのグループ名が%1: %2").arg(why, Visible(groupTitle));
+            problems << Text::tr("スタートメニューのグループ名が%1: %2").arg(why, Visible(groupTitle));
     }
     for (const qsfx::GroupEntry& g : control.groups) {
         const QString menu = QString::fromStdString(g.menu);
         const QString title = QString::fromStdString(g.title);
         QString why;
         if (!menu.isEmpty() && !(why = NameProblem(menu)).isEmpty())
-            problems << QStringLiteral("スタートメニューのメニュー名が%1: %2").arg(why, Visible(menu));
+            problems << Text::tr("スタートメニューのメニュー名が%1: %2").arg(why, Visible(menu));
         else if (!(why = NameProblem(title)).isEmpty())
-            problems << QStringLiteral("スタートメニューの項目名が%1: %2").arg(why, Visible(title));
+            problems << Text::tr("スタートメニューの項目名が%1: %2").arg(why, Visible(title));
     }
     return problems;
 }
 
 QString ProblemsMessage(const QStringList& problems)
 {
-    return ListedPath::NameRows(QStringLiteral("次の理由で自己解凍書庫を作成できません。"), problems);
+    return ListedPath::NameRows(Text::tr("次の理由で自己解凍書庫を作成できません。"), problems);
 }
 
 }  // namespace Build

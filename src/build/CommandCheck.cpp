@@ -7,7 +7,9 @@ namespace Build {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("Build", text); }
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Build)
+};
 
 const QStringList& KnownVariables()
 {
@@ -52,7 +54,7 @@ QStringList CommandWarnings(const QString& command)
     if (text.isEmpty())
         return warnings;
     if (text.count(u'"') % 2 != 0)
-        warnings << Tr("展開後実行コマンドの「\"」が閉じていません: %1").arg(command);
+        warnings << Text::tr("展開後実行コマンドの「\"」が閉じていません: %1").arg(command);
     if (text.startsWith(u'"'))
         return warnings;  // the quoted program is one path
 
@@ -67,7 +69,7 @@ QStringList CommandWarnings(const QString& command)
         for (const QString& k : KnownVariables())
             known = known || name.compare(k, Qt::CaseInsensitive) == 0;
         if (!known) {
-            warnings << Tr("展開後実行コマンドのパス変数 %%1% はインストーラが知らない変数なので、そのまま残ります: %2")
+            warnings << Text::tr("展開後実行コマンドのパス変数 %%1% はインストーラが知らない変数なので、そのまま残ります: %2")
                             .arg(name, command);
             return warnings;
         }
@@ -84,7 +86,7 @@ QStringList CommandWarnings(const QString& command)
             if (word.startsWith(u'/') || word.startsWith(u'-'))
                 break;
             if (LooksLikeProgram(word) && (word.contains(u'\\') || word.contains(u'/'))) {
-                warnings << Tr("展開後実行コマンドのプログラムのパスに空白があります。インストーラは「%1」を起動しようとします。"
+                warnings << Text::tr("展開後実行コマンドのプログラムのパスに空白があります。インストーラは「%1」を起動しようとします。"
                                "パスを「\"」で囲んでください: %2")
                                 .arg(program, command);
                 break;
@@ -92,7 +94,7 @@ QStringList CommandWarnings(const QString& command)
         }
     }
     if (!variableLed && !IsAbsolute(program) && LeavesItsFolder(program))
-        warnings << Tr("展開後実行コマンドのプログラムがインストール先のフォルダの外を指しているため、インストーラは起動しません: %1")
+        warnings << Text::tr("展開後実行コマンドのプログラムがインストール先のフォルダの外を指しているため、インストーラは起動しません: %1")
                         .arg(command);
     return warnings;
 }

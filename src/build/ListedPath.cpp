@@ -1,6 +1,14 @@
 #include "ListedPath.h"
 
+#include <QCoreApplication>
+
 namespace ListedPath {
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ListedPath)
+};
+}  // namespace
 
 bool CanBeListed(const QString& path)
 {
@@ -20,7 +28,7 @@ QString NameRows(const QString& lead, const QStringList& items)
     for (qsizetype i = 0; i < items.size() && i < Shown; ++i)
         text += u'\n' + items[i];
     if (items.size() > Shown)
-        text += QStringLiteral("\nほか %1 件").arg(items.size() - Shown);
+        text += u'\n' + Text::tr("ほか %n 件", nullptr, int(items.size() - Shown));
     return text;
 }
 
@@ -30,7 +38,7 @@ QString RefusedMessage(const QStringList& paths)
     QStringList shown;
     for (QString p : paths)
         shown << p.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n")).replace(u'\0', QStringLiteral("\\0"));
-    return NameRows(QStringLiteral("パスに「=」「\\」「\"」、改行またはNUL文字を含むファイルは追加できません。"), shown);
+    return NameRows(Text::tr("パスに「=」「\\」「\"」、改行またはNUL文字を含むファイルは追加できません。"), shown);
 }
 
 }  // namespace ListedPath

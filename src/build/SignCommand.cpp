@@ -1,6 +1,14 @@
 #include "SignCommand.h"
 
+#include <QCoreApplication>
+
 namespace Build {
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Build)
+};
+}  // namespace
 
 bool ParseSignCommand(const QString& text, QStringList* words, QString* reason)
 {
@@ -38,20 +46,20 @@ bool ParseSignCommand(const QString& text, QStringList* words, QString* reason)
         }
     }
     if (!quote.isNull()) {
-        *reason = QStringLiteral("--sign のコマンドの引用符 %1 が閉じていません: %2").arg(quote, text);
+        *reason = Text::tr("--sign のコマンドの引用符 %1 が閉じていません: %2").arg(quote, text);
         return false;
     }
     if (inWord)
         words->append(word);
     if (words->isEmpty()) {
-        *reason = QStringLiteral("--sign には署名するコマンドが必要です(例: --sign 'sign-tool {}')");
+        *reason = Text::tr("--sign には署名するコマンドが必要です(例: --sign 'sign-tool {}')");
         return false;
     }
     bool named = false;
     for (const QString& w : *words)
         named = named || w.contains(QStringLiteral("{}"));
     if (!named) {
-        *reason = QStringLiteral("--sign のコマンドに署名するファイルの置き場所 {} がありません: %1").arg(text);
+        *reason = Text::tr("--sign のコマンドに署名するファイルの置き場所 {} がありません: %1").arg(text);
         return false;
     }
     return true;

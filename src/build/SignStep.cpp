@@ -8,6 +8,7 @@
 #include "core/pe_certificate.h"
 #include "lha/decode.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,10 @@
 namespace Build {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Build)
+};
 
 // The name the stub part is signed under: what the installer writes it as.
 const char kUninstallerName[] = "quorin-uninstall.exe";
@@ -82,7 +87,7 @@ QString InstallerProblem(const QString& exe, uint64_t stubSize)
     if (qsfx::open_payload(bytes, nullptr, payload, error) != lha::Status::Ok)
         return QString::fromStdString(error);
     if (payload.archive_offset != stubSize)
-        return QStringLiteral("書庫の位置が署名したスタブの後ろではありません(%1 バイト目)").arg(payload.archive_offset);
+        return Text::tr("書庫の位置が署名したスタブの後ろではありません(%1 バイト目)").arg(payload.archive_offset);
     return {};
 }
 
@@ -104,7 +109,8 @@ SignResult RunSignHook(const QStringList& words, const QString& file, const std:
     hook.setStandardInputFile(QProcess::nullDevice());
     hook.start(argv.first(), argv.mid(1));
     if (!hook.waitForStarted(-1)) {
-        *problem = QStringLiteral("署名コマンド %1 を起動できません: %2").arg(argv.first(), hook.errorString());
+        // Qt's own reason carries the system's words, in the locale's language.
+        *problem = Text::tr("署名コマンド %1 を起動できません: %2").arg(argv.first(), Text::tr("見つからないか、実行できません"));
         return SignResult::Failed;
     }
     while (!hook.waitForFinished(100)) {
@@ -119,14 +125,14 @@ SignResult RunSignHook(const QStringList& words, const QString& file, const std:
     const QString said = Tail(hook.readAll());
     if (hook.exitStatus() != QProcess::NormalExit || hook.exitCode() != 0) {
         *problem = hook.exitStatus() == QProcess::NormalExit
-            ? QStringLiteral("署名コマンドが失敗しました(終了コード %1): %2").arg(hook.exitCode()).arg(QFileInfo(file).fileName())
-            : QStringLiteral("署名コマンドが異常終了しました: %1").arg(QFileInfo(file).fileName());
+            ? Text::tr("署名コマンドが失敗しました(終了コード %1): %2").arg(hook.exitCode()).arg(QFileInfo(file).fileName())
+            : Text::tr("署名コマンドが異常終了しました: %1").arg(QFileInfo(file).fileName());
         if (!said.isEmpty())
             *problem += QStringLiteral("\n") + said;
         return SignResult::Failed;
     }
     if (!QFileInfo(file).isFile()) {
-        *problem = QStringLiteral("署名コマンドの後に %1 がありません").arg(QFileInfo(file).fileName());
+        *problem = Text::tr("署名コマンドの後に %1 がありません").arg(QFileInfo(file).fileName());
         return SignResult::Failed;
     }
     return SignResult::Signed;
@@ -136,7 +142,7 @@ SignResult SignInstaller(const QString& exe, const QStringList& words, const std
 {
     uint64_t start = 0;
     if (!ArchiveStart(exe, &start)) {
-        *problem = QStringLiteral("署名の前に、作成した自己解凍書庫の書庫を読めません");
+        *problem = Text::tr("署名の前に、作成した自己解凍書庫の書庫を読めません");
         return SignResult::Failed;
     }
     const QString folder = QFileInfo(exe).absolutePath();
@@ -145,14 +151,14 @@ SignResult SignInstaller(const QString& exe, const QStringList& words, const std
     const QString stubPath = folder + u'/' + QLatin1String(kUninstallerName);
     QByteArray stub = ReadPart(exe, qint64(start));
     if (stub.size() != qint64(start)) {
-        *problem = QStringLiteral("作成した自己解凍書庫を読めません: %1").arg(SystemReason(errno));
+        *problem = Text::tr("作成した自己解凍書庫を読めません: %1").arg(SystemReason(errno));
         return SignResult::Failed;
     }
     qsfx::settle_certificate_entry(reinterpret_cast<uint8_t*>(stub.data()), size_t(stub.size()));
     {
         QFile out(stubPath);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !WriteAllTo(out, stub)) {
-            *problem = QStringLiteral("スタブを書き出せません: %1").arg(SystemReason(errno));
+            *problem = Text::tr("スタブを書き出せません: %1").arg(SystemReason(errno));
             return SignResult::Failed;
         }
     }
@@ -161,7 +167,7 @@ SignResult SignInstaller(const QString& exe, const QStringList& words, const std
         return r;
     QFile signedFile(stubPath);
     if (!signedFile.open(QIODevice::ReadOnly)) {
-        *problem = QStringLiteral("署名したスタブを読めません: %1").arg(SystemReason(errno));
+        *problem = Text::tr("署名したスタブを読めません: %1").arg(SystemReason(errno));
         return SignResult::Failed;
     }
     // The installer looks for its archive only a little way past the
@@ -171,14 +177,14 @@ SignResult SignInstaller(const QString& exe, const QStringList& words, const std
     lha::MemorySource signedBytes(signedStub.constData(), size_t(signedStub.size()));
     const uint64_t imageEnd = qsfx::pe_overlay_start(signedBytes);
     if (imageEnd != 0 && !qsfx::archive_in_reach(imageEnd, uint64_t(signedStub.size()))) {
-        *problem = QStringLiteral("署名したスタブのプログラムの後ろに %1 バイトあります。インストーラーが書庫を見つけられません")
+        *problem = Text::tr("署名したスタブのプログラムの後ろに %1 バイトあります。インストーラーが書庫を見つけられません")
                        .arg(signedStub.size() - qint64(imageEnd));
         return SignResult::Failed;
     }
     // 2. The installer's entry would name the stub's signature.
     if (qsfx::set_certificate_entry(reinterpret_cast<uint8_t*>(signedStub.data()), size_t(signedStub.size()), 0, 0)
         == qsfx::CertificateEntry::NotPe) {
-        *problem = QStringLiteral("署名コマンドの後、スタブが Windows の実行ファイルではありません");
+        *problem = Text::tr("署名コマンドの後、スタブが Windows の実行ファイルではありません");
         return SignResult::Failed;
     }
     const QString composed = exe + QStringLiteral(".signing");
@@ -188,7 +194,7 @@ SignResult SignInstaller(const QString& exe, const QStringList& words, const std
         if (reason.isEmpty())
             reason = SystemReason(errno);
         QFile::remove(composed);
-        *problem = QStringLiteral("署名したスタブから自己解凍書庫を作れません: %1").arg(reason);
+        *problem = Text::tr("署名したスタブから自己解凍書庫を作れません: %1").arg(reason);
         return SignResult::Failed;
     }
     QFile::remove(stubPath);
@@ -200,7 +206,7 @@ SignResult SignInstaller(const QString& exe, const QStringList& words, const std
 
     // 4.
     if (const QString why = InstallerProblem(exe, uint64_t(signedStub.size())); !why.isEmpty()) {
-        *problem = QStringLiteral("署名した自己解凍書庫をインストーラーが受け付けません: %1").arg(why);
+        *problem = Text::tr("署名した自己解凍書庫をインストーラーが受け付けません: %1").arg(why);
         return SignResult::Failed;
     }
     return SignResult::Signed;

@@ -1,9 +1,8 @@
-// Why a file operation failed, in the words the window shows: the common
-// causes by name, any other by its number, always in the UI's language.
+// The system's reasons as the build states them (outside/SystemError.h).
 #pragma once
 
-#include <QString>
+#include "outside/SystemError.h"
 
 namespace Build {
-QString SystemReason(int error);
+inline QString SystemReason(int error) { return SystemError::Reason(error); }
 }

@@ -22,10 +22,10 @@ frmProgress::frmProgress(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmProgress"));
-    setWindowTitle(QStringLiteral("自己解凍書庫作成"));
+    setWindowTitle(tr("自己解凍書庫作成"));
     setWindowModality(Qt::ApplicationModal);
 
-    lblProgress = new QLabel(QStringLiteral("自己解凍書庫を作成しています..."), this);
+    lblProgress = new QLabel(tr("自己解凍書庫を作成しています..."), this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     prgProgress = new QProgressBar(this);
     prgProgress->setObjectName(QStringLiteral("prgProgress"));
@@ -36,7 +36,7 @@ frmProgress::frmProgress(QWidget* owner)
     // A long path must not widen the fixed window.
     lblMember->setMinimumWidth(1);
     lblMember->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cmdCancel = new QPushButton(tr("キャンセル"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::Cancel);
@@ -84,7 +84,7 @@ void frmProgress::Cancel()
 {
     cancel_ = true;
     cmdCancel->setEnabled(false);
-    lblMember->setText(QStringLiteral("中止しています..."));
+    lblMember->setText(tr("中止しています..."));
 }
 
 void frmProgress::reject() {}

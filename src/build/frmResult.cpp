@@ -15,7 +15,7 @@ frmResult::frmResult(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmResult"));
-    setWindowTitle(QStringLiteral("結果"));
+    setWindowTitle(tr("結果"));
     setSizeGripEnabled(false);
 
     txtResult = new QPlainTextEdit(this);

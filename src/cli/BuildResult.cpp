@@ -1,5 +1,6 @@
 #include "BuildResult.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,11 +9,15 @@ namespace Headless {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Headless)
+};
+
 void AppendList(QString& text, const QString& title, const QStringList& items)
 {
     if (items.isEmpty())
         return;
-    text += QStringLiteral("%1(%2 件):\n").arg(title).arg(items.size());
+    text += Text::tr("%1(%n 件):", nullptr, int(items.size())).arg(title) + u'\n';
     for (const QString& item : items)
         text += QStringLiteral("  ") + item + u'\n';
 }
@@ -31,19 +36,19 @@ QJsonValue SizeOrNull(qint64 size) { return size < 0 ? QJsonValue() : QJsonValue
 
 QString PlanText(const BuildResult& result)
 {
-    QString text = QStringLiteral("自己解凍書庫: %1\n").arg(result.output);
+    QString text = Text::tr("自己解凍書庫: %1").arg(result.output) + u'\n';
     QStringList files;
     for (const PlannedFile& f : result.planned) {
         if (f.source.isEmpty())
-            files << f.place + (f.place == u"$" ? QStringLiteral("  (パックリストの設定から作成)")
-                                                : QStringLiteral("  (パックリストのテロップから作成)"));
+            files << f.place + QStringLiteral("  ")
+                         + (f.place == u"$" ? Text::tr("(パックリストの設定から作成)") : Text::tr("(パックリストのテロップから作成)"));
         else
             files << f.place + QStringLiteral("  <- ") + f.source;
     }
-    AppendList(text, QStringLiteral("入れるファイル"), files);
-    AppendList(text, QStringLiteral("見つからないファイル"), result.missing);
-    AppendList(text, QStringLiteral("問題"), result.problems);
-    AppendList(text, QStringLiteral("警告"), result.warnings);
+    AppendList(text, Text::tr("入れるファイル"), files);
+    AppendList(text, Text::tr("見つからないファイル"), result.missing);
+    AppendList(text, Text::tr("問題"), result.problems);
+    AppendList(text, Text::tr("警告", "the heading of the list of warnings"), result.warnings);
     return text;
 }
 

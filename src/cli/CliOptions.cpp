@@ -10,7 +10,9 @@ namespace Headless {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("quorin-build", text); }
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Headless)
+};
 
 struct OptionRow {
     QStringList names;  // short first
@@ -23,39 +25,39 @@ const QList<OptionRow>& Table()
 {
     static const QList<OptionRow> rows{
         {{QStringLiteral("o"), QStringLiteral("output")}, "OUTPUT.exe",
-         QT_TRANSLATE_NOOP("quorin-build", "作成する自己解凍書庫。省略するとパックリストに保存された\n"
+         QT_TRANSLATE_NOOP("Headless", "作成する自己解凍書庫。省略するとパックリストに保存された\n"
                                            "書庫の名前とフォルダ(PACK の NAME と PATH)")},
-        {{QStringLiteral("keep-lha")}, nullptr, QT_TRANSLATE_NOOP("quorin-build", "途中の .lzh ファイルを自己解凍書庫の隣に残す")},
+        {{QStringLiteral("keep-lha")}, nullptr, QT_TRANSLATE_NOOP("Headless", "途中の .lzh ファイルを自己解凍書庫の隣に残す")},
         {{QStringLiteral("q"), QStringLiteral("quiet")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "報告も結果の行も進み具合も表示しない\n(失敗の理由と警告は標準エラーに出る)")},
+         QT_TRANSLATE_NOOP("Headless", "報告も結果の行も進み具合も表示しない\n(失敗の理由と警告は標準エラーに出る)")},
         {{QStringLiteral("v"), QStringLiteral("verbose")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "作成の前に入れるファイルとその置き場所を、作成の後に\n"
+         QT_TRANSLATE_NOOP("Headless", "作成の前に入れるファイルとその置き場所を、作成の後に\n"
                                            "自己解凍書庫の SHA-256 を表示する")},
         {{QStringLiteral("allow-missing")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "見つからないファイルを失敗にせず、プログラムと同じく\n"
+         QT_TRANSLATE_NOOP("Headless", "見つからないファイルを失敗にせず、プログラムと同じく\n"
                                            "除いて作成する(除いたファイルは標準エラーに表示)")},
         {{QStringLiteral("set")}, "KEY=VALUE",
-         QT_TRANSLATE_NOOP("quorin-build", "パックリストの設定(SET の $InstallTitle など)をこの作成だけ\n"
+         QT_TRANSLATE_NOOP("Headless", "パックリストの設定(SET の $InstallTitle など)をこの作成だけ\n"
                                            "変える。パックリストは書き換えない。何度でも指定できる")},
         {{QStringLiteral("dry-run")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "何も書き込まず、作成が書き込まずにできる検査をすべて行い、\n"
+         QT_TRANSLATE_NOOP("Headless", "何も書き込まず、作成が書き込まずにできる検査をすべて行い、\n"
                                            "入れるファイル、その置き場所、見つかった問題を表示する。\n"
                                            "終了コードは作成したときと同じ")},
         {{QStringLiteral("json")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "結果を JSON で標準出力に書く(schemaVersion、入れたファイルと\n"
+         QT_TRANSLATE_NOOP("Headless", "結果を JSON で標準出力に書く(schemaVersion、入れたファイルと\n"
                                            "その大きさと圧縮法、結果、問題、警告、キャッシュから使った数、\n"
                                            "自己解凍書庫の SHA-256)")},
         {{QStringLiteral("warnings-as-errors")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "警告(見つからず除くファイル、入れるファイルがない、起動できない\n"
+         QT_TRANSLATE_NOOP("Headless", "警告(見つからず除くファイル、入れるファイルがない、起動できない\n"
                                            "展開後実行コマンド、パックリストのそのままでは読めない行など)が\n"
                                            "あれば、何も書き込まずに終了コード 9 で終わる")},
-        {{QStringLiteral("map")}, "元=先",
-         QT_TRANSLATE_NOOP("quorin-build", "パックリストのファイルのパスの先頭「元」(大文字小文字を\n"
+        {{QStringLiteral("map")}, QT_TRANSLATE_NOOP("Headless", "元=先"),
+         QT_TRANSLATE_NOOP("Headless", "パックリストのファイルのパスの先頭「元」(大文字小文字を\n"
                                            "区別しない)を、このマシンのフォルダ「先」と読み替える。\n"
                                            "例: --map 'C:\\Work=/home/me/work'。「元」より下の \\ は /\n"
                                            "と読む。何度でも指定できる")},
-        {{QStringLiteral("sign")}, "'コマンド {}'",
-         QT_TRANSLATE_NOOP("quorin-build", "作成した自己解凍書庫に署名するコマンド。まずスタブ\n"
+        {{QStringLiteral("sign")}, QT_TRANSLATE_NOOP("Headless", "'コマンド {}'"),
+         QT_TRANSLATE_NOOP("Headless", "作成した自己解凍書庫に署名するコマンド。まずスタブ\n"
                                            "(アンインストーラーになる部分)に、次にそれから作った\n"
                                            "自己解凍書庫に、それぞれ一度ずつ実行する。{} は署名する\n"
                                            "ファイルのパス(一つの引数として渡す)に置き換わる。コマンドは\n"
@@ -63,16 +65,16 @@ const QList<OptionRow>& Table()
                                            "ファイルをその場で署名し、0 で終わること。失敗すると\n"
                                            "何も置かず終了コード 1 で終わる")},
         {{QStringLiteral("no-cache")}, nullptr,
-         QT_TRANSLATE_NOOP("quorin-build", "この作成では圧縮結果のキャッシュを使わない(読みも書きもしない)")},
+         QT_TRANSLATE_NOOP("Headless", "この作成では圧縮結果のキャッシュを使わない(読みも書きもしない)")},
         {{QStringLiteral("cache-dir")}, "DIR",
-         QT_TRANSLATE_NOOP("quorin-build", "圧縮結果のキャッシュを置くフォルダ(既定: $XDG_CACHE_HOME/quorin、\n"
+         QT_TRANSLATE_NOOP("Headless", "圧縮結果のキャッシュを置くフォルダ(既定: $XDG_CACHE_HOME/quorin、\n"
                                            "なければ ~/.cache/quorin)。CI のキャッシュの仕組みで保存と\n"
                                            "復元をすれば、別のマシンの作成でも使える")},
         {{QStringLiteral("cache-size")}, "SIZE",
-         QT_TRANSLATE_NOOP("quorin-build", "キャッシュの上限(既定: 1G)。バイト数か、K、M、G、T を付けた数。\n"
+         QT_TRANSLATE_NOOP("Headless", "キャッシュの上限(既定: 1G)。バイト数か、K、M、G、T を付けた数。\n"
                                            "超えると、使われていない期間の長いものから消す")},
-        {{QStringLiteral("h"), QStringLiteral("help")}, nullptr, QT_TRANSLATE_NOOP("quorin-build", "この説明を表示する")},
-        {{QStringLiteral("version")}, nullptr, QT_TRANSLATE_NOOP("quorin-build", "版を表示する")},
+        {{QStringLiteral("h"), QStringLiteral("help")}, nullptr, QT_TRANSLATE_NOOP("Headless", "この説明を表示する")},
+        {{QStringLiteral("version")}, nullptr, QT_TRANSLATE_NOOP("Headless", "版を表示する")},
     };
     return rows;
 }
@@ -80,7 +82,7 @@ const QList<OptionRow>& Table()
 QString Spelled(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
 
 const char kUsage[] = QT_TRANSLATE_NOOP(
-    "quorin-build",
+    "Headless",
     "使い方: quorin-build [オプション]... [--] PACKLIST\n"
     "\n"
     "保存済みのパックリスト(.qrnl)から、プログラムの「自己解凍書庫作成」と同じ\n"
@@ -91,7 +93,7 @@ const char kUsage[] = QT_TRANSLATE_NOOP(
     "\n");
 
 const char kTail[] = QT_TRANSLATE_NOOP(
-    "quorin-build",
+    "Headless",
     "\n"
     "値をとるオプションは --output=FILE のようにも書けます。-- より後ろは\n"
     "すべてパックリストの名前です(- で始まる名前も)。\n"
@@ -124,6 +126,7 @@ const char kTail[] = QT_TRANSLATE_NOOP(
     "直します。\n"
     "\n"
     "環境変数:\n"
+    "  QUORIN_LANG           ja か en: メッセージの言語(ロケールに優先)\n"
     "  SOURCE_DATE_EPOCH     再現できる出力の時刻(1970 年からの秒数)\n"
     "  QUORIN_UNLHA_LIBRARY  インストールされた libunlha32.so の代わりに読み込む\n"
     "                        書庫ライブラリ\n"
@@ -178,15 +181,15 @@ qsizetype ShownWidth(const QString& text)
 
 QString HelpText()
 {
-    QString text = Tr(kUsage);
+    QString text = Text::tr(kUsage);
     for (const OptionRow& row : Table()) {
         QStringList spelled;
         for (const QString& name : row.names)
             spelled << Spelled(name);
         QString item = QStringLiteral("  ") + spelled.join(QStringLiteral(", "));
         if (row.value)
-            item += u' ' + Tr(row.value);
-        const QStringList lines = Tr(row.help).split(u'\n');
+            item += u' ' + Text::tr(row.value);
+        const QStringList lines = Text::tr(row.help).split(u'\n');
         constexpr qsizetype column = 24;
         const qsizetype width = ShownWidth(item);
         if (width + 2 > column)
@@ -196,7 +199,7 @@ QString HelpText()
         for (qsizetype i = 1; i < lines.size(); ++i)
             text += QString(column, u' ') + lines[i] + u'\n';
     }
-    return text + Tr(kTail);
+    return text + Text::tr(kTail);
 }
 
 bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
@@ -213,11 +216,11 @@ bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
     if (!parser.parse(QStringList{QStringLiteral("quorin-build")} + arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
-            *reason = QStringLiteral("不明なオプションです: %1 (--help を参照)").arg(Spelled(unknown.first()));
+            *reason = Text::tr("不明なオプションです: %1 (--help を参照)").arg(Spelled(unknown.first()));
         else if (const QString bare = WithoutValue(arguments); !bare.isEmpty())
-            *reason = Tr("%1 には値が必要です(--help を参照)").arg(bare);
+            *reason = Text::tr("%1 には値が必要です(--help を参照)").arg(bare);
         else
-            *reason = Tr("コマンドラインを読めません(--help を参照)");
+            *reason = Text::tr("コマンドラインを読めません(--help を参照)");
         return false;
     }
     o->help = parser.isSet(QStringLiteral("help"));
@@ -233,7 +236,7 @@ bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
     if (!outputs.isEmpty())
         o->output = outputs.last();
     if (outputs.size() == 1 && outputs.first().isEmpty()) {
-        *reason = QStringLiteral("%1 にはファイル名が必要です").arg(QStringLiteral("-o"));
+        *reason = Text::tr("%1 にはファイル名が必要です").arg(QStringLiteral("-o"));
         return false;
     }
     for (const QString& text : parser.values(QStringLiteral("set"))) {
@@ -253,12 +256,12 @@ bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
     if (!dirs.isEmpty())
         o->cacheDir = dirs.last();
     if (!dirs.isEmpty() && o->cacheDir.isEmpty()) {
-        *reason = Tr("%1 にはフォルダが必要です").arg(QStringLiteral("--cache-dir"));
+        *reason = Text::tr("%1 にはフォルダが必要です").arg(QStringLiteral("--cache-dir"));
         return false;
     }
     const QStringList sizes = parser.values(QStringLiteral("cache-size"));
     if (!sizes.isEmpty() && !Build::ParseCacheSize(sizes.last(), &o->cacheBytes)) {
-        *reason = Tr("--cache-size の値が読めません: %1 (バイト数か 512M、2G のような数。1M 以上)").arg(sizes.last());
+        *reason = Text::tr("--cache-size の値が読めません: %1 (バイト数か 512M、2G のような数。1M 以上)").arg(sizes.last());
         return false;
     }
     const QStringList signs = parser.values(QStringLiteral("sign"));
@@ -267,17 +270,17 @@ bool ParseOptions(const QStringList& arguments, Options* o, QString* reason)
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
-        *reason = QStringLiteral("パックリストが二つ以上指定されています(%1, %2)").arg(positional[0], positional[1]);
+        *reason = Text::tr("パックリストが二つ以上指定されています(%1, %2)").arg(positional[0], positional[1]);
         return false;
     }
     if (!positional.isEmpty())
         o->packList = positional.first();
     if (o->quiet && o->verbose) {
-        *reason = QStringLiteral("-q と -v は一緒に指定できません");
+        *reason = Text::tr("-q と -v は一緒に指定できません");
         return false;
     }
     if (!o->help && !o->version && o->packList.isEmpty()) {
-        *reason = QStringLiteral("パックリストが指定されていません(--help を参照)");
+        *reason = Text::tr("パックリストが指定されていません(--help を参照)");
         return false;
     }
     return true;

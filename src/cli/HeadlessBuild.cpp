@@ -25,6 +25,10 @@ namespace Headless {
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Headless)
+};
+
 void Print(std::FILE* stream, const QString& text)
 {
     // Standard output holds LF line ends only; the archiver's report and the
@@ -72,7 +76,7 @@ QList<PlannedFile> Plan(const Build::Job& job)
     return planned;
 }
 
-QString NothingToPack() { return QStringLiteral("入れるファイルがありません(制御ファイルだけの自己解凍書庫になります)"); }
+QString NothingToPack() { return Text::tr("入れるファイルがありません(制御ファイルだけの自己解凍書庫になります)"); }
 
 // What the build would warn of; --warnings-as-errors stops on them. Without
 // --allow-missing a missing file is an error, not a warning.
@@ -82,7 +86,7 @@ QStringList Warnings(const Build::Job& job, const Build::Findings& found, bool a
     bool any = false;
     for (const Build::SourceRow& row : job.Rows) {
         if (row.Missing && allowMissing)
-            warnings << QStringLiteral("見つからないため入れないファイル: %1").arg(row.SourcePath);
+            warnings << Text::tr("見つからないため入れないファイル: %1").arg(row.SourcePath);
         any = any || !row.Missing;
     }
     if (!any)
@@ -115,7 +119,7 @@ int DryRun(const Options& o, const Build::Findings& found, BuildResult& result, 
 {
     // As the build says them, also under -q and --json.
     for (const QString& w : found.warnings)
-        Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(w));
+        Print(err, QStringLiteral("quorin-build: ") + Text::tr("警告: %1").arg(w) + QLatin1Char('\n'));
     if (!found.output.isEmpty())
         result.problems << found.output;
     result.problems += found.sources + found.refused;
@@ -126,7 +130,7 @@ int DryRun(const Options& o, const Build::Findings& found, BuildResult& result, 
     QString why;
     if (!result.missing.isEmpty() && !o.allowMissing) {
         code = SourcesMissing;
-        why = QStringLiteral("ファイルが %1 件見つかりません").arg(result.missing.size());
+        why = Text::tr("ファイルが %n 件見つかりません", nullptr, int(result.missing.size()));
     } else if (!found.output.isEmpty()) {
         code = NoOutput;
         why = QString(found.output).replace(QLatin1Char('\n'), QStringLiteral(" / "));
@@ -135,18 +139,18 @@ int DryRun(const Options& o, const Build::Findings& found, BuildResult& result, 
         why = found.sources.join(QStringLiteral(" / "));
     } else if (!found.refused.isEmpty()) {
         code = Refused;
-        why = QStringLiteral("インストーラが受け付けない名前や設定が %1 件あります").arg(found.refused.size());
+        why = Text::tr("インストーラが受け付けない名前や設定が %n 件あります", nullptr, int(found.refused.size()));
     } else if (!result.warnings.isEmpty() && o.warningsAsErrors) {
         code = WarningsAsErrors;
-        why = QStringLiteral("警告が %1 件あります(--warnings-as-errors)").arg(result.warnings.size());
+        why = Text::tr("警告が %n 件あります(--warnings-as-errors)", nullptr, int(result.warnings.size()));
     }
     if (code == Built) {
         result.verdict = QStringLiteral("ready");
-        result.message = QStringLiteral("作成できます(試しのため何も書き込んでいません)");
+        result.message = Text::tr("作成できます(試しのため何も書き込んでいません)");
         if (!o.json && !o.quiet)
             Print(out, result.message + u'\n');
     }
-    return Finish(o, result, out, err, code, QStringLiteral("作成できません(何も書き込んでいません): ") + why);
+    return Finish(o, result, out, err, code, Text::tr("作成できません(何も書き込んでいません): %1").arg(why));
 }
 
 // The rows of the pack list as found on this machine; `missing` names the
@@ -164,7 +168,7 @@ QList<Build::SourceRow> Rows(const PackList& doc, const QString& listFolder, con
         if (!isMissing)
             continue;
         if (local.isEmpty())
-            *missing << QStringLiteral("%1 (読み替えがありません: --map)").arg(f.SourcePath);
+            *missing << Text::tr("%1 (読み替えがありません: --map)").arg(f.SourcePath);
         else
             *missing << (local == f.SourcePath ? local : QStringLiteral("%1 (%2)").arg(f.SourcePath, local));
     }
@@ -206,9 +210,9 @@ QString BuiltText(const BuildResult& result, const Build::Job& job, const QStrin
 {
     QString text;
     if (result.read) {
-        text += QCoreApplication::translate("quorin-build", "自己解凍書庫の中身(%1 件):").arg(result.members.size()) + u'\n';
+        text += Text::tr("自己解凍書庫の中身(%n 件):", nullptr, int(result.members.size())) + u'\n';
         for (const Member& m : result.members)
-            text += QCoreApplication::translate("quorin-build", "  %1  %2 → %3 バイト  %4")
+            text += Text::tr("  %1  %2 → %3 バイト  %4")
                         .arg(m.path)
                         .arg(m.size)
                         .arg(m.packedSize)
@@ -226,17 +230,17 @@ int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& fou
 {
     if (!result.missing.isEmpty() && !o.allowMissing)
         return Finish(o, result, out, err, SourcesMissing,
-                      QStringLiteral("ファイルが %1 件見つかりません: %2").arg(result.missing.size()).arg(result.missing.join(QStringLiteral(", "))));
+                      Text::tr("ファイルが %n 件見つかりません: %1", nullptr, int(result.missing.size())).arg(result.missing.join(QStringLiteral(", "))));
     // In the dry run's order: what the engine refuses comes before warnings.
     if (!result.warnings.isEmpty() && o.warningsAsErrors && found.clean())
         return Finish(o, result, out, err, WarningsAsErrors,
-                      QStringLiteral("警告があるため作成しません(--warnings-as-errors): ") + result.warnings.join(QStringLiteral(" / ")));
+                      Text::tr("警告があるため作成しません(--warnings-as-errors): %1").arg(result.warnings.join(QStringLiteral(" / "))));
     // Files left out are named after the build, with what it did.
     for (const QString& w : found.warnings)
-        Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(w));
+        Print(err, QStringLiteral("quorin-build: ") + Text::tr("警告: %1").arg(w) + u'\n');
     // With no control file either the build refuses, and says so itself.
     if (result.missing.size() == job.Rows.size() && (job.Control.hasSetup || job.Control.hasNotice))
-        Print(err, QStringLiteral("quorin-build: 警告: %1\n").arg(NothingToPack()));
+        Print(err, QStringLiteral("quorin-build: ") + Text::tr("警告: %1").arg(NothingToPack()) + u'\n');
     if (o.verbose && !o.json) {
         Print(out, PlanText(result));
         std::fflush(out);
@@ -250,7 +254,7 @@ int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& fou
     result.cacheNote = outcome.cacheNote;
     // Once, whatever else is said: the build went on without storing.
     if (!outcome.cacheNote.isEmpty())
-        Print(err, QStringLiteral("quorin-build: ") + QCoreApplication::translate("quorin-build", "警告: %1").arg(outcome.cacheNote)
+        Print(err, QStringLiteral("quorin-build: ") + Text::tr("警告: %1").arg(outcome.cacheNote)
                        + u'\n');
     if (outcome.problem.noted())
         result.problem = outcome.problem;
@@ -264,9 +268,10 @@ int BuildInstaller(const Options& o, Build::Job& job, const Build::Findings& fou
         return Finish(o, result, out, err, StopCode(outcome.stop), message);
     }
     if (!outcome.leftOut.isEmpty())
-        Print(err, QStringLiteral("quorin-build: 見つからないため入れなかったファイル(%1 件): %2\n")
-                       .arg(outcome.leftOut.size())
-                       .arg(outcome.leftOut.join(QStringLiteral(", "))));
+        Print(err, QStringLiteral("quorin-build: ")
+                       + Text::tr("見つからないため入れなかったファイル(%n 件): %1", nullptr, int(outcome.leftOut.size()))
+                             .arg(outcome.leftOut.join(QStringLiteral(", ")))
+                       + u'\n');
     // The archiver's own words, for whoever reads the log: standard output
     // keeps to one language.
     if (o.verbose && !outcome.report.isEmpty())
@@ -332,12 +337,12 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     const QString exePath = OutputPath(o.output, doc, input.folder, o.maps);
     if (exePath.isEmpty() && !doc.ArchiveName.isEmpty())
         return Finish(o, result, out, err, NoOutput,
-                      QCoreApplication::translate("quorin-build", "出力先のフォルダ %1 はこのマシンのフォルダではありません: "
+                      Text::tr("出力先のフォルダ %1 はこのマシンのフォルダではありません: "
                                                                   "-o OUTPUT.exe を指定するか、--map で読み替えてください")
                           .arg(doc.ArchiveFolder));
     if (exePath.isEmpty())
         return Finish(o, result, out, err, NoOutput,
-                      QStringLiteral("出力先がありません: -o OUTPUT.exe を指定するか、パックリストに書庫の名前とフォルダを保存してください"));
+                      Text::tr("出力先がありません: -o OUTPUT.exe を指定するか、パックリストに書庫の名前とフォルダを保存してください"));
     result.output = exePath;
 
     Build::JobSource source{exePath, OutputPath({}, doc, input.folder, o.maps), input.path, o.keepLha, {}};
@@ -365,7 +370,7 @@ int Run(const QStringList& arguments, std::FILE* out, std::FILE* err)
     const QString label = input.stream ? (o.packList == u"-" ? QStringLiteral("<stdin>") : o.packList) : o.packList;
     for (const PackListReader::Problem& p : listProblems) {
         result.warnings << PackListReader::ProblemText(label, p);
-        Print(err, PackListReader::ProblemText(label, p, QCoreApplication::translate("Headless", "警告")) + QLatin1Char('\n'));
+        Print(err, PackListReader::ProblemText(label, p, Text::tr("警告")) + QLatin1Char('\n'));
     }
     return o.dryRun ? DryRun(o, found, result, out, err) : BuildInstaller(o, job, found, result, out, err);
 }

@@ -14,18 +14,20 @@ namespace Headless {
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("quorin-build", text); }
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Headless)
+};
 
 bool ReadStream(QFile& in, const QString& shown, ProfileFile& profile, QString* reason)
 {
     const QByteArray bytes = in.read(ProfileFile::kMaxBytes + 1);
     if (bytes.size() > ProfileFile::kMaxBytes) {
-        *reason = QStringLiteral("パックリストを読めません(大きすぎるか、読み取りに失敗しました): %1").arg(shown);
+        *reason = Text::tr("パックリストを読めません(大きすぎるか、読み取りに失敗しました): %1").arg(shown);
         return false;
     }
     if (bytes.trimmed().isEmpty()) {
-        *reason = shown == u"-" ? QStringLiteral("標準入力のパックリストが空です")
-                                : Tr("パックリストが空です: %1").arg(shown);
+        *reason = shown == u"-" ? Text::tr("標準入力のパックリストが空です")
+                                : Text::tr("パックリストが空です: %1").arg(shown);
         return false;
     }
     // Binary content, no known section, or text in no encoding the reader
@@ -64,18 +66,18 @@ bool ReadPackList(const QString& name, ProfileFile& profile, PackListInput* inpu
         const bool open = name == u"-" ? in.open(stdin, QIODevice::ReadOnly)
                                        : (in.setFileName(name), in.open(QIODevice::ReadOnly));
         if (!open) {
-            *reason = name == u"-" ? QStringLiteral("標準入力を読めません") : QStringLiteral("パックリストを読めません: %1").arg(name);
+            *reason = name == u"-" ? Text::tr("標準入力を読めません") : Text::tr("パックリストを読めません: %1").arg(name);
             return false;
         }
         return ReadStream(in, name, profile, reason);
     }
     if (!info.isFile()) {
-        *reason = QStringLiteral("パックリストがありません: %1").arg(name);
+        *reason = Text::tr("パックリストがありません: %1").arg(name);
         return false;
     }
     QFile file(info.absoluteFilePath());
     if (!info.isReadable() || !file.open(QIODevice::ReadOnly)) {
-        *reason = QStringLiteral("パックリストを読めません: %1").arg(name);
+        *reason = Text::tr("パックリストを読めません: %1").arg(name);
         return false;
     }
     ProfileFile check;
@@ -85,7 +87,7 @@ bool ReadPackList(const QString& name, ProfileFile& profile, PackListInput* inpu
     input->folder = info.absolutePath();
     profile.setFileName(input->path);
     if (!profile.Readable()) {
-        *reason = QStringLiteral("パックリストを読めません(大きすぎるか、読み取りに失敗しました): %1").arg(name);
+        *reason = Text::tr("パックリストを読めません(大きすぎるか、読み取りに失敗しました): %1").arg(name);
         return false;
     }
     return true;

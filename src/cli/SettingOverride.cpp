@@ -4,11 +4,16 @@
 #include "document/PackListWriter.h"
 #include "outside/ProfileFile.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace Headless {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Headless)
+};
 
 QStringList SetKeys()
 {
@@ -23,18 +28,18 @@ bool ParseSetting(const QString& text, Setting* setting, QString* reason)
 {
     const qsizetype eq = text.indexOf(u'=');
     if (eq < 0) {
-        *reason = QStringLiteral("--set には 名前=値 が必要です: %1").arg(text);
+        *reason = Text::tr("--set には 名前=値 が必要です: %1").arg(text);
         return false;
     }
     const QString key = text.left(eq);
     const QStringList keys = SetKeys();
     if (!keys.contains(key)) {
-        *reason = QStringLiteral("--set で変えられない名前です: %1 (変えられるのは %2)").arg(key, keys.join(QStringLiteral(", ")));
+        *reason = Text::tr("--set で変えられない名前です: %1 (変えられるのは %2)").arg(key, keys.join(QStringLiteral(", ")));
         return false;
     }
     const QString value = text.mid(eq + 1);
     if (value.contains(u'\n') || value.contains(u'\r') || value.contains(QChar(0))) {
-        *reason = QStringLiteral("--set の値に改行は入れられません: %1").arg(key);
+        *reason = Text::tr("--set の値に改行は入れられません: %1").arg(key);
         return false;
     }
     *setting = {key, value};

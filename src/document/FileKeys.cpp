@@ -1,10 +1,15 @@
 #include "document/FileKeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace FileKeys {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(FileKeys)
+};
 
 bool IsSlash(QChar c)
 {
@@ -47,12 +52,12 @@ bool ParseMapping(const QString& text, Mapping* out, QString* reason)
 {
     const qsizetype eq = text.indexOf(u'=');
     if (eq <= 0 || eq == text.size() - 1) {
-        *reason = QStringLiteral("読み替えは「元のフォルダ=このマシンのフォルダ」の形で指定してください: %1").arg(text);
+        *reason = Text::tr("読み替えは「元のフォルダ=このマシンのフォルダ」の形で指定してください: %1").arg(text);
         return false;
     }
     const QString to = text.mid(eq + 1);
     if (!QDir::isAbsolutePath(to)) {
-        *reason = QStringLiteral("読み替え先は絶対パスで指定してください: %1").arg(to);
+        *reason = Text::tr("読み替え先は絶対パスで指定してください: %1").arg(to);
         return false;
     }
     out->from = WithoutTrailingSlash(text.left(eq));

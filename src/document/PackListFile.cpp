@@ -27,16 +27,15 @@ namespace PackListFile {
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("PackListFile", text);
-}
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PackListFile)
+};
 
 QString UnreadableReason(const QString& path)
 {
     return QFileInfo(path).size() > ProfileFile::kMaxBytes
-               ? Tr("%1 MB を超えるファイルは読み込めません").arg(ProfileFile::kMaxBytes / (1024 * 1024))
-               : Tr("ファイルを読めません");
+               ? Text::tr("%1 MB を超えるファイルは読み込めません").arg(ProfileFile::kMaxBytes / (1024 * 1024))
+               : Text::tr("ファイルを読めません");
 }
 
 Loaded Read(const ProfileFile& file, const PackList& before)
@@ -58,7 +57,7 @@ QString NotAPackList(const ProfileFile& file)
     if (!file.Readable())
         return UnreadableReason(file.fileName());
     if (file.HoldsNul())
-        return Tr("パックリストではありません(テキストではなくバイナリのファイルです)");
+        return Text::tr("パックリストではありません(テキストではなくバイナリのファイルです)");
     int text = 0, unreadable = 0;
     bool known = false;
     for (const ProfileFile::Line& l : file.Lines()) {
@@ -69,9 +68,9 @@ QString NotAPackList(const ProfileFile& file)
         known = known || (l.kind == ProfileFile::Kind::Header && PackListFormat::IsKnownSection(l.section));
     }
     if (unreadable > text)
-        return Tr("パックリストではありません(UTF-8 としても CP932 としても読めないテキストです)");
+        return Text::tr("パックリストではありません(UTF-8 としても CP932 としても読めないテキストです)");
     if (!known && text + unreadable > 0)
-        return Tr("パックリストではありません([FILE] や [PACK] などのセクションがひとつもありません)");
+        return Text::tr("パックリストではありません([FILE] や [PACK] などのセクションがひとつもありません)");
     return {};
 }
 
@@ -101,7 +100,7 @@ Saved Save(const PackList& doc, const PackListSource& from, const QString& path)
         ProfileFile existing;
         existing.setFileName(path);
         if (const QString why = NotAPackList(existing); !why.isEmpty()) {
-            saved.reason = Tr("上書きしません: %1").arg(why);
+            saved.reason = Text::tr("上書きしません: %1").arg(why);
             return saved;
         }
     }
@@ -114,7 +113,7 @@ Saved Save(const PackList& doc, const PackListSource& from, const QString& path)
     }
     const QStringList unwritable = PackListWriter::Write(doc, file);
     if (!unwritable.isEmpty()) {
-        saved.reason = Tr("「=」などパックリストに書けない文字を含むパスがあります: %1").arg(unwritable.join(QStringLiteral(", ")));
+        saved.reason = Text::tr("「=」などパックリストに書けない文字を含むパスがあります: %1").arg(unwritable.join(QStringLiteral(", ")));
         return saved;
     }
     if (!file.Flush(&saved.reason))
@@ -131,7 +130,7 @@ bool RecordArchive(const QString& listPath, const QString& exeName, const QStrin
     ProfileFile file;
     file.setFileName(listPath);
     if (!QFileInfo(listPath).isFile()) {
-        *reason = Tr("パックリストがありません");
+        *reason = Text::tr("パックリストがありません");
         return false;
     }
     if (const QString why = NotAPackList(file); !why.isEmpty()) {

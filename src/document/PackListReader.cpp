@@ -15,6 +15,12 @@
 
 namespace PackListReader {
 
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(PackListReader)
+};
+}  // namespace
+
 using namespace PackListFormat;
 
 QList<Piece> Pieces(const ProfileFile& file, const QString& section)
@@ -33,11 +39,6 @@ QString ProblemText(const QString& fileLabel, const Problem& problem, const QStr
 }
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("PackListReader", text);
-}
 
 struct Reading {
     PackList& doc;
@@ -74,11 +75,11 @@ void ReadFiles(const ProfileFile& file, Reading& r)
     for (const ProfileFile::Line& e : file.Entries(kFile)) {
         const QString key = FileEntryText::ReadKey(e.key);
         if (key.isEmpty()) {
-            r.problem(e.number, Tr("ファイルのパスが空です(この行は読みません)"));
+            r.problem(e.number, Text::tr("ファイルのパスが空です(この行は読みません)"));
             continue;
         }
         if (const auto seen = firstLine.constFind(key); seen != firstLine.cend()) {
-            r.problem(e.number, Tr("同じファイルがもう一度あります(%1 行目のほうを使います): %2").arg(*seen).arg(key));
+            r.problem(e.number, Text::tr("同じファイルがもう一度あります(%1 行目のほうを使います): %2").arg(*seen).arg(key));
             continue;
         }
         firstLine.insert(key, e.number);
@@ -111,18 +112,18 @@ void ReadSet(const ProfileFile& file, Reading& r)
             // a key of its own that the window does not read that way.
             const QString passed = SetupText::DollarKey(e.key, e.value);
             if (SetupText::KindOf(passed) != SetupText::Kind::Unknown)
-                r.problem(e.number, Tr("「%1」は %2 ではありません(この行は使われません)").arg(e.key, passed));
+                r.problem(e.number, Text::tr("「%1」は %2 ではありません(この行は使われません)").arg(e.key, passed));
             continue;
         }
         if (kind == SetupText::Kind::ClassFields || kind == SetupText::Kind::GroupFields) {
-            r.problem(e.number, Tr("%1 は [SET] では使われません([CLASS] か [GROUP] に書いてください)").arg(e.key));
+            r.problem(e.number, Text::tr("%1 は [SET] では使われません([CLASS] か [GROUP] に書いてください)").arg(e.key));
             continue;
         }
         const auto seen = firstLine.constFind(e.key);
         if (seen != firstLine.cend() && kind != SetupText::Kind::Presence) {
             r.problem(e.number, kind == SetupText::Kind::Flags
-                                    ? Tr("%1 がもう一度あります(%2 行目とビットを合わせて読みます)").arg(e.key).arg(*seen)
-                                    : Tr("%1 がもう一度あります(%2 行目ではなくこの行の値を使います)").arg(e.key).arg(*seen));
+                                    ? Text::tr("%1 がもう一度あります(%2 行目とビットを合わせて読みます)").arg(e.key).arg(*seen)
+                                    : Text::tr("%1 がもう一度あります(%2 行目ではなくこの行の値を使います)").arg(e.key).arg(*seen));
         } else if (seen == firstLine.cend()) {
             firstLine.insert(e.key, e.number);
         }
@@ -132,7 +133,7 @@ void ReadSet(const ProfileFile& file, Reading& r)
             break;
         case SetupText::Kind::Flags:
             if (!SetupText::LeadingNumber(value).digits)
-                r.problem(e.number, Tr("%1 の値が数ではありません(0 と読みます): %2").arg(e.key, value));
+                r.problem(e.number, Text::tr("%1 の値が数ではありません(0 と読みます): %2").arg(e.key, value));
             r.doc.Flag |= SetupText::FlagBits(value);
             break;
         case SetupText::Kind::Presence:
@@ -150,13 +151,13 @@ void ReadEntries(const ProfileFile& file, Reading& r)
         for (const ProfileFile::Line& e : file.Entries(section)) {
             const QString value = SetupText::Trimmed(e.value);
             if (value.isEmpty()) {
-                r.problem(e.number, Tr("値が空なので項目になりません(この行は使われません)"));
+                r.problem(e.number, Text::tr("値が空なので項目になりません(この行は使われません)"));
                 continue;
             }
             qsizetype count = 0;
             const std::array<QString, 4> f = SetupText::Fields(value, &count);
             if (count > 4)
-                r.problem(e.number, Tr("5 番目からの項目は使われません: %1").arg(value));
+                r.problem(e.number, Text::tr("5 番目からの項目は使われません: %1").arg(value));
             add(f);
         }
     };
@@ -177,7 +178,7 @@ void ReadPack(const ProfileFile& file, Reading& r)
         if (e.key != kName && e.key != kPath)
             continue;
         if (const auto seen = firstLine.constFind(e.key); seen != firstLine.cend()) {
-            r.problem(e.number, Tr("%1 がもう一度あります(%2 行目の値を使います)").arg(e.key).arg(*seen));
+            r.problem(e.number, Text::tr("%1 がもう一度あります(%2 行目の値を使います)").arg(e.key).arg(*seen));
             continue;
         }
         firstLine.insert(e.key, e.number);
@@ -195,17 +196,17 @@ void StrayLines(const ProfileFile& file, Reading& r)
         switch (l.kind) {
         case ProfileFile::Kind::Header:
             if (!IsKnownSection(l.section))
-                r.problem(l.number, Tr("知らないセクション [%1] です(読みませんが、保存してもそのまま残ります)").arg(l.section));
+                r.problem(l.number, Text::tr("知らないセクション [%1] です(読みませんが、保存してもそのまま残ります)").arg(l.section));
             break;
         case ProfileFile::Kind::Other:
             if (IsKnownSection(l.section))
-                r.problem(l.number, Tr("「キー=値」の形ではありません(この行は読みません): %1").arg(l.text));
+                r.problem(l.number, Text::tr("「キー=値」の形ではありません(この行は読みません): %1").arg(l.text));
             break;
         case ProfileFile::Kind::Outside:
-            r.problem(l.number, Tr("最初のセクションより前にある行です(この行は読みません): %1").arg(l.text));
+            r.problem(l.number, Text::tr("最初のセクションより前にある行です(この行は読みません): %1").arg(l.text));
             break;
         case ProfileFile::Kind::Unreadable:
-            r.problem(l.number, Tr("文字コードが読めない行です(この行は読みませんが、保存してもそのまま残ります)"));
+            r.problem(l.number, Text::tr("文字コードが読めない行です(この行は読みませんが、保存してもそのまま残ります)"));
             break;
         case ProfileFile::Kind::Blank:
         case ProfileFile::Kind::Entry:
@@ -229,8 +230,8 @@ void UnpackedTargets(const ProfileFile& file, Reading& r)
                 r.problem(e.number, what.arg(target));
         }
     };
-    check(kGroup, Tr("スタートメニューの項目のファイル「%1」は一覧にありません"));
-    check(kClass, Tr("関連付けのファイル「%1」は一覧にありません"));
+    check(kGroup, Text::tr("スタートメニューの項目のファイル「%1」は一覧にありません"));
+    check(kClass, Text::tr("関連付けのファイル「%1」は一覧にありません"));
 }
 
 } // namespace

@@ -28,12 +28,17 @@ constexpr int LabelWidth = 1365;
 constexpr int LabelIndent = 4;                     // pixels between caption and right border
 constexpr int LabelPadding = 2 * LabelIndent + 2;  // indent on both sides and the border
 
+// The names in brackets are the installer's own keys, the same in every language.
 struct KindTexts {
-    const char16_t* caption;
-    const char16_t* labels[4];
+    const char* caption;
+    const char* labels[4];
 };
-constexpr KindTexts GroupTexts{u"メニュー登録", {u"メニュー(Group)", u"タイトル(Title)", u"ファイル(name)", u"アイコン(name2)"}};
-constexpr KindTexts ClassTexts{u"関連付け", {u"拡張子(ext)", u"説明(title)", u"ファイル(name)", u"登録キー(key)"}};
+constexpr KindTexts GroupTexts{QT_TRANSLATE_NOOP("frmInput", "メニュー登録"),
+                               {QT_TRANSLATE_NOOP("frmInput", "メニュー(Group)"), QT_TRANSLATE_NOOP("frmInput", "タイトル(Title)"),
+                                QT_TRANSLATE_NOOP("frmInput", "ファイル(name)"), QT_TRANSLATE_NOOP("frmInput", "アイコン(name2)")}};
+constexpr KindTexts ClassTexts{QT_TRANSLATE_NOOP("frmInput", "関連付け"),
+                               {QT_TRANSLATE_NOOP("frmInput", "拡張子(ext)"), QT_TRANSLATE_NOOP("frmInput", "説明(title)"),
+                                QT_TRANSLATE_NOOP("frmInput", "ファイル(name)"), QT_TRANSLATE_NOOP("frmInput", "登録キー(key)")}};
 
 // Only the space character is trimmed; tabs and other blanks are kept as typed.
 QString TrimSpaces(const QString& text)
@@ -67,7 +72,7 @@ void frmInput::CreateControls()
 {
     menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("mnuBar"));
-    mnuPath = menuBar->addMenu(QStringLiteral("パス変数(&P)"));
+    mnuPath = menuBar->addMenu(tr("パス変数(&P)"));
     mnuPath->setObjectName(QStringLiteral("mnuPath"));
     for (int i = 0; i < int(mnuP.size()); ++i) {
         QAction* a = mnuPath->addAction(PathVariables::Name(i));
@@ -87,8 +92,8 @@ void frmInput::CreateControls()
     // it along, so no caption is clipped and the dialog keeps one width.
     int widest = 0;
     for (const KindTexts* texts : {&GroupTexts, &ClassTexts})
-        for (const char16_t* caption : texts->labels)
-            widest = qMax(widest, client->fontMetrics().horizontalAdvance(QString::fromUtf16(caption)) + LabelPadding);
+        for (const char* caption : texts->labels)
+            widest = qMax(widest, client->fontMetrics().horizontalAdvance(tr(caption)) + LabelPadding);
     const int shift = qMax(0, widest - Px(this, LabelWidth));
     auto place = [this, shift](QWidget* w, int x, int y, int wTwips, int hTwips) {
         const int moved = x > LabelLeft ? shift : 0;
@@ -116,13 +121,13 @@ void frmInput::CreateControls()
         txtField[i] = box;
     }
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), client);
+    cmdOK = new QPushButton(tr("OK"), client);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     place(cmdOK, 5025, 1725, 1300, 360);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
-    cmdCancel = new QPushButton(QStringLiteral("キャンセル"), client);
+    cmdCancel = new QPushButton(tr("キャンセル"), client);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
     place(cmdCancel, 6450, 1725, 1300, 360);
@@ -148,9 +153,9 @@ void frmInput::Prepare(const std::optional<Entry>& current)
     CentreOnOwner();
 
     const KindTexts& texts = context_.kind == EntryKind::Class ? ClassTexts : GroupTexts;
-    setWindowTitle(QString::fromUtf16(texts.caption));
+    setWindowTitle(tr(texts.caption));
     for (size_t i = 0; i < 4; ++i) {
-        lblField[i]->setText(QString::fromUtf16(texts.labels[i]));
+        lblField[i]->setText(tr(texts.labels[i]));
         txtField[i]->setAccessibleName(lblField[i]->text());
     }
 
@@ -208,11 +213,11 @@ void frmInput::cmdOK_Click()
         box->setText(TrimSpaces(box->text()));
 
     if (const int missing = FirstMissing(); missing >= 0) {
-        Refuse(missing, QStringLiteral("入力が足りません"));
+        Refuse(missing, tr("入力が足りません"));
         return;
     }
     if (const int comma = FirstWithComma(); comma >= 0) {
-        Refuse(comma, QStringLiteral("「,」(カンマ)は入力できません"));
+        Refuse(comma, tr("「,」(カンマ)は入力できません"));
         return;
     }
 

@@ -383,9 +383,10 @@ QVariant FileRows::headerData(int section, Qt::Orientation orientation, int role
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::DisplayRole) {
-        static const char16_t* const headers[ColumnCount] = {u"ファイル名", u"パス", u"", u"サイズ",
-                                                             u"種類", u"作成日時", u"更新日時", u"展開先パス"};
-        return section >= 0 && section < ColumnCount ? QString::fromUtf16(headers[section]) : QString();
+        static const char* const headers[ColumnCount] = {QT_TR_NOOP("ファイル名"), QT_TR_NOOP("パス"), "", QT_TR_NOOP("サイズ"),
+                                                         QT_TR_NOOP("種類"), QT_TR_NOOP("作成日時"), QT_TR_NOOP("更新日時"),
+                                                         QT_TR_NOOP("展開先パス")};
+        return section >= 0 && section < ColumnCount && *headers[section] ? tr(headers[section]) : QString();
     }
     if (role == Qt::TextAlignmentRole && section == ColSize)
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -21,7 +21,7 @@ void CheckFreshness(FileRows& rows, const QString& archiveFolder, const QString&
     const qint64 exeStamp = FileRowFormat::Stamp(exe.lastModified());
     panels.exeDate->setText(FileRowFormat::StampText(exeStamp));
     if (rows.MarkNewer(exeStamp))
-        panels.info->setText(NewerNotice);
+        panels.info->setText(NewerNotice());
 }
 
 }  // namespace Freshness

@@ -1,6 +1,7 @@
 // Which listed files are newer than the executable last built.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class FileRows;
@@ -15,7 +16,8 @@ struct Panels {
     QLabel* info = nullptr;
 };
 
-inline const QString NewerNotice = QStringLiteral("自己解凍ファイルよりも新しいファイルがあります");
+// In the language in force when it is called.
+inline QString NewerNotice() { return QCoreApplication::translate("Freshness", "自己解凍ファイルよりも新しいファイルがあります"); }
 
 // With no archive name only the notice is cleared. When the executable is
 // not there (or is a folder or hidden) its path is shown and the old date

@@ -3,6 +3,7 @@
 #include "outside/DialogService.h"
 #include "outside/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -69,17 +70,17 @@ FileKeys::Mappings Offer(QWidget* owner, DialogService& dialogs, SettingsStore& 
             continue;
         asked.insert(root.toUpper());
         const QString question =
-            QStringLiteral("このパックリストのファイルは Windows のパス(%1 など)で書かれています。\n"
-                           "このマシンでの場所を選ぶと、%2 で始まるパスをそのフォルダに読み替えます"
-                           "(読み替えは設定に保存し、パックリストには書きません)。\n\n"
-                           "「%3」の場所を選びますか？")
+            QCoreApplication::translate("LoadedKeys", "このパックリストのファイルは Windows のパス(%1 など)で書かれています。\n"
+                                                      "このマシンでの場所を選ぶと、%2 で始まるパスをそのフォルダに読み替えます"
+                                                      "(読み替えは設定に保存し、パックリストには書きません)。\n\n"
+                                                      "「%3」の場所を選びますか？")
                 .arg(f.SourcePath, root, f.SourcePath.section(QRegularExpression(QStringLiteral("[\\\\/]")), -1));
         if (dialogs.MessageBox(owner, question, MsgStyle::YesNoCancelInfo, QString()) != MsgResult::Yes)
             continue;
         CommonDialog dialog;
         dialog.Flags = OfnFlag::HideReadOnly | OfnFlag::PathMustExist | OfnFlag::FileMustExist;
-        dialog.Filter = QStringLiteral("全てのファイル(*.*) | *.*");
-        dialog.DialogTitle = QStringLiteral("%1 の場所").arg(f.SourcePath);
+        dialog.Filter = QCoreApplication::translate("LoadedKeys", "全てのファイル(*.*) | *.*");
+        dialog.DialogTitle = QCoreApplication::translate("LoadedKeys", "%1 の場所").arg(f.SourcePath);
         dialog.InitDir = listFolder;
         if (!dialogs.FileDialog(owner, dialog, 0) || !dialog.FileName.startsWith(u'/'))
             continue;

@@ -18,17 +18,17 @@ frmMeltPath::frmMeltPath(QWidget* owner, const FileListView* lsvFile, DialogServ
       owner_(owner), lsvFile_(lsvFile), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("frmMeltPath"));
-    setWindowTitle(QStringLiteral("配置パス"));
+    setWindowTitle(tr("配置パス"));
     setFixedSize(TwipsToPixels(this, 4500), TwipsToPixelsY(this, 1755));
 
     const auto place = [this](QWidget* w, int x, int y, int width, int height) {
         w->setGeometry(TwipsToPixels(this, x), TwipsToPixelsY(this, y), TwipsToPixels(this, width),
                        TwipsToPixelsY(this, height));
     };
-    Label1 = new QLabel(QStringLiteral("ルートフォルダ以下のパスを入力して下さい\n(例：MyApp\\Doc)"), this);
+    Label1 = new QLabel(tr("ルートフォルダ以下のパスを入力して下さい\n(例：MyApp\\Doc)"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     place(Label1, 150, 150, 4290, 465);
-    lblPath = new QLabel(QStringLiteral("展開先パス"), this);
+    lblPath = new QLabel(tr("展開先パス"), this);
     lblPath->setObjectName(QStringLiteral("lblPath"));
     lblPath->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     place(lblPath, 75, 750, 990, 315);
@@ -47,11 +47,11 @@ frmMeltPath::frmMeltPath(QWidget* owner, const FileListView* lsvFile, DialogServ
     // A screen reader names the box by its label, not by what it holds.
     cboPath->setAccessibleName(lblPath->text());
     cboPath->lineEdit()->setAccessibleName(lblPath->text());
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     place(cmdOK, 1725, 1275, 1300, 315);
-    cmdCancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cmdCancel = new QPushButton(tr("キャンセル"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     place(cmdCancel, 3075, 1275, 1300, 315);
 
@@ -127,11 +127,11 @@ void frmMeltPath::cmdOK_Click()
     cmdOK->setFocus();
     const QString path = TrimSpaces(cboPath->currentText());
     if (ContainsBadChars(path)) {
-        Refuse(QStringLiteral("不正な文字が含まれています"));
+        Refuse(tr("不正な文字が含まれています"));
         return;
     }
     if (path.startsWith(u'\\') || path.startsWith(u'.')) {
-        Refuse(QStringLiteral("パスの入力が不正です"));
+        Refuse(tr("パスの入力が不正です"));
         return;
     }
     result_ = path;

@@ -10,7 +10,7 @@ frmMeltView::frmMeltView(QWidget* owner, const FileListView* lsvFile, const QStr
       owner_(owner), lsvFile_(lsvFile), installDir_(installDir), nodes_(new MeltTree(this))
 {
     setObjectName(QStringLiteral("frmMeltView"));
-    setWindowTitle(QStringLiteral("配置ビュー"));
+    setWindowTitle(tr("配置ビュー"));
     setSizeGripEnabled(false);
     trvMelt = new QTreeView(this);
     trvMelt->setObjectName(QStringLiteral("trvMelt"));
@@ -39,7 +39,7 @@ void frmMeltView::Prepare()
         // Cover the main window exactly.
         setGeometry(owner_->geometry());
     }
-    nodes_->Build(installDir_.isEmpty() ? QStringLiteral("(ルート)") : installDir_, lsvFile_->Rows());
+    nodes_->Build(installDir_.isEmpty() ? tr("(ルート)") : installDir_, lsvFile_->Rows());
     trvMelt->expandAll();
 }
 

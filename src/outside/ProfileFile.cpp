@@ -24,13 +24,25 @@
 #include "outside/ProfileFile.h"
 
 #include "outside/ProfileLines.h"
+#include "outside/SystemError.h"
 #include "outside/WriteProblem.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 using namespace ProfileLines;
+
+namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ProfileFile)
+};
+
+}  // namespace
 
 ProfileFile::ProfileFile() : d(std::make_unique<Data>()) {}
 
@@ -229,12 +241,12 @@ bool ProfileFile::Flush(QString* error)
     if (d->path.isEmpty() || !d->dirty)
         return true;
     if (d->unreadable)
-        return fail(QFileInfo(d->path).isDir() ? QStringLiteral("同じ名前のフォルダがあります")
-                                               : QStringLiteral("読み込めないファイルなので上書きしません"));
+        return fail(QFileInfo(d->path).isDir() ? Text::tr("同じ名前のフォルダがあります")
+                                               : Text::tr("読み込めないファイルなので上書きしません"));
     const QByteArray bytes = toBytes();
     // What could not be read back is not written.
     if (bytes.size() > kMaxFileBytes)
-        return fail(QStringLiteral("大きすぎて読み直せません(%1 MB まで)").arg(kMaxFileBytes / (1024 * 1024)));
+        return fail(Text::tr("大きすぎて読み直せません(%1 MB まで)").arg(kMaxFileBytes / (1024 * 1024)));
     const auto why = [this, &bytes](const QString& systemText) {
         return WriteProblem::Reason(d->path, bytes.size(), systemText);
     };
@@ -242,14 +254,14 @@ bool ProfileFile::Flush(QString* error)
     // the target only when everything was written.
     QSaveFile file(d->path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(why(file.errorString()));
+        return fail(why(SystemError::Reason(errno)));
     if (file.write(bytes) != bytes.size()) {
-        const QString systemText = file.errorString();
+        const QString systemText = SystemError::Reason(errno);
         file.cancelWriting();
         return fail(why(systemText));
     }
     if (!file.commit())
-        return fail(why(file.errorString()));
+        return fail(why(SystemError::Reason(errno)));
     // From now on the file holds these bytes; the next write starts there.
     const bool kept = d->encodingKept;
     setBytes(bytes);

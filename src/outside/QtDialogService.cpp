@@ -14,6 +14,10 @@
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(QtDialogService)
+};
+
 QString Caption(const QString& title)
 {
     return title.isEmpty() ? QApplication::applicationName() : title;
@@ -53,8 +57,8 @@ int QtDialogService::MessageBox(QWidget* owner, const QString& text, int style, 
 
 void QtDialogService::AboutBox(QWidget* owner, const QString& appName, const QString& version)
 {
-    QMessageBox::about(owner, QStringLiteral("バージョン情報"),
-                       QStringLiteral("<b>%1</b><br>バージョン %2").arg(appName.toHtmlEscaped(), version.toHtmlEscaped()));
+    QMessageBox::about(owner, Text::tr("バージョン情報"),
+                       Text::tr("<b>%1</b><br>バージョン %2").arg(appName.toHtmlEscaped(), version.toHtmlEscaped()));
 }
 
 QStringList QtDialogService::NameFilters(const QString& filter)
@@ -131,16 +135,16 @@ bool QtDialogService::FileDialog(QWidget* owner, CommonDialog& dialog, int mode)
         const QFileInfo chosen(files.front());
         if (mode == 1) {
             if ((dialog.Flags & OfnFlag::PathMustExist) && !chosen.absoluteDir().exists()) {
-                MessageBox(&fd, QStringLiteral("フォルダが有りません(%1)").arg(chosen.absolutePath()), MsgStyle::OkExclamation, dialog.DialogTitle);
+                MessageBox(&fd, Text::tr("フォルダが有りません(%1)").arg(chosen.absolutePath()), MsgStyle::OkExclamation, dialog.DialogTitle);
                 continue;
             }
             if ((dialog.Flags & OfnFlag::NoReadOnlyReturn) && chosen.exists() && !chosen.isWritable()) {
-                MessageBox(&fd, QStringLiteral("読み取り専用のファイルは選べません(%1)").arg(chosen.fileName()), MsgStyle::OkExclamation, dialog.DialogTitle);
+                MessageBox(&fd, Text::tr("読み取り専用のファイルは選べません(%1)").arg(chosen.fileName()), MsgStyle::OkExclamation, dialog.DialogTitle);
                 continue;
             }
             if ((dialog.Flags & OfnFlag::OverwritePrompt) && chosen.isFile()) {
                 QMessageBox ask(QMessageBox::Warning, dialog.DialogTitle,
-                                QCoreApplication::translate("QtDialogService", "%1 は既に存在します。\n上書きしますか？")
+                                Text::tr("%1 は既に存在します。\n上書きしますか？")
                                     .arg(chosen.fileName()),
                                 QMessageBox::Yes | QMessageBox::No, &fd);
                 // Replacing is the step that loses something: not the default.
@@ -150,7 +154,7 @@ bool QtDialogService::FileDialog(QWidget* owner, CommonDialog& dialog, int mode)
             }
             if ((dialog.Flags & OfnFlag::CreatePrompt) && !chosen.exists()) {
                 QMessageBox ask(QMessageBox::Question, dialog.DialogTitle,
-                                QStringLiteral("%1 は存在しません。作成しますか？").arg(chosen.fileName()),
+                                Text::tr("%1 は存在しません。作成しますか？").arg(chosen.fileName()),
                                 QMessageBox::Yes | QMessageBox::No, &fd);
                 if (ask.exec() != QMessageBox::Yes)
                     continue;

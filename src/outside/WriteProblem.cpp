@@ -1,5 +1,6 @@
 #include "outside/WriteProblem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -7,6 +8,12 @@
 #include <unistd.h>
 
 namespace WriteProblem {
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(WriteProblem)
+};
+}  // namespace
 
 QString Reason(const QString& path, qint64 bytes, const QString& systemText)
 {
@@ -23,28 +30,28 @@ QString Reason(const QString& path, qint64 bytes, const QString& systemText)
         existing = up;
     }
     if (QFileInfo::exists(existing) && !QFileInfo(existing).isDir())
-        return QStringLiteral("フォルダではありません(%1)").arg(QDir::toNativeSeparators(existing));
+        return Text::tr("フォルダではありません(%1)").arg(QDir::toNativeSeparators(existing));
     if (existing != folder)
-        return QStringLiteral("フォルダが見つかりません(%1)").arg(QDir::toNativeSeparators(folder));
+        return Text::tr("フォルダが見つかりません(%1)").arg(QDir::toNativeSeparators(folder));
     if (target.isDir())
-        return QStringLiteral("同じ名前のフォルダがあります");
+        return Text::tr("同じ名前のフォルダがあります");
 
     const QStorageInfo volume(folder);
     if (volume.isValid() && volume.isReady() && volume.isReadOnly())
-        return QStringLiteral("読み取り専用のドライブです");
+        return Text::tr("読み取り専用のドライブです");
     const QByteArray nativeFolder = QFile::encodeName(folder);
     if (target.exists()) {
         const QByteArray nativeTarget = QFile::encodeName(target.absoluteFilePath());
         if (::access(nativeTarget.constData(), W_OK) != 0) {
             const bool noWriteBits = !(target.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
-            return noWriteBits ? QStringLiteral("読み取り専用のファイルです") : QStringLiteral("アクセス権がありません");
+            return noWriteBits ? Text::tr("読み取り専用のファイルです") : Text::tr("アクセス権がありません");
         }
     }
     // A new file, and the replacement of an old one, are made in the folder.
     if (::access(nativeFolder.constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("アクセス権がありません");
+        return Text::tr("アクセス権がありません");
     if (volume.isValid() && volume.isReady() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < bytes)
-        return QStringLiteral("ディスクの空き容量が足りません");
+        return Text::tr("ディスクの空き容量が足りません");
     return systemText;
 }
 

@@ -125,7 +125,8 @@ void tst_CliAsCi::failureLine()
     const QString last = err.trimmed().section(u'\n', -1);
     QVERIFY2(last.startsWith(QStringLiteral("quorin-build: 自己解凍書庫は作成されませんでした: ")), qPrintable(err));
     QVERIFY2(last.contains(file) && last.contains(reason), qPrintable(last));
-    QVERIFY2(!err.contains(u".quorin-") && !err.contains(u"error:"), qPrintable(err));
+    // The archiver's own report stays out of it, in either language.
+    QVERIFY2(!err.contains(u".quorin-") && !err.contains(u"error:") && !err.contains(u"エラー:"), qPrintable(err));
     QCOMPARE(leftBeside(), QStringList{"setup.exe"});
     QCOMPARE(ReadAll(path("out/setup.exe")), QByteArray("the earlier installer"));
     const QByteArray out = p.readAllStandardOutput();
@@ -202,7 +203,7 @@ void tst_CliAsCi::reportNamesTheChosenOutput()
     QVERIFY2(r.exit == 0, r.err.constData());
     const QString report = QJsonDocument::fromJson(r.out).object()["report"].toString();
     QVERIFY2(!report.contains(u".quorin-"), qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("created  ") + exe), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("作成     ") + exe), qPrintable(report));
 }
 
 // Two fresh checkouts of one commit: same bytes, every file time later than

@@ -316,7 +316,7 @@ void tst_EndToEnd::keptFileLosesRemovedRows()
     const Result r = build({list, "--keep-lha", "--json"}, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());
     const QString report = QJsonDocument::fromJson(r.out).object()["report"].toString();
-    QVERIFY2(report.contains("deleted  old.txt"), qPrintable(report));  // reused, not rebuilt
+    QVERIFY2(report.contains(QStringLiteral("削除     old.txt")), qPrintable(report));  // reused, not rebuilt
     const Result loud = build({list, "--keep-lha"}, BuildEnvironment());
     QCOMPARE(loud.exit, 0);
     QVERIFY2(loud.out.contains(QStringLiteral("LHAファイルが残されています").toUtf8()), loud.out.constData());
@@ -365,10 +365,11 @@ void tst_EndToEnd::reportKeepsEveryLine()
     const Result r = build({list, "--json"}, BuildEnvironment());
     QVERIFY2(r.exit == 0, r.err.constData());
     const QString out = QJsonDocument::fromJson(r.out).object()["report"].toString();
-    for (const QString& line : {QStringLiteral("$"), QStringLiteral("!"), QStringLiteral("only.txt"), QStringLiteral("verified 3 members")})
+    for (const QString& line : {QStringLiteral("$"), QStringLiteral("!"), QStringLiteral("only.txt"),
+                                QStringLiteral("インストーラの格納ファイル 3 個を検査しました")})
         QVERIFY2(out.contains(line), qPrintable(out));
     // The archiver's paths name the output, not the build's private folder.
-    QVERIFY2(out.contains("created  " + path("out/small.exe")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("作成     ") + path("out/small.exe")), qPrintable(out));
 }
 
 void tst_EndToEnd::buildsSideBySide()

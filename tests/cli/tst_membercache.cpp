@@ -266,7 +266,7 @@ void tst_MemberCache::keepLhaAgainAndAgain()
     writeList("list.qrnl", {"a.txt", "b.txt"});
     r = build(args, env());
     QVERIFY2(r.exit == 0, r.err.constData());
-    QVERIFY2(Json(r)["report"].toString().contains("deleted  doc\\c.txt"), r.out.constData());
+    QVERIFY2(Json(r)["report"].toString().contains(QStringLiteral("削除     doc\\c.txt")), r.out.constData());
     r = build(args, env());
     QVERIFY2(r.exit == 0, r.err.constData());
 

@@ -101,7 +101,7 @@ void tst_Freshness::marks()
     QCOMPARE(f.exeDate.text(), QStringLiteral("2024/05/06 10:20:30"));
     QCOMPARE(f.Mark(row), newer ? QStringLiteral("*") : QString());
     QCOMPARE(f.Mark(old), QString());
-    QCOMPARE(f.info.text(), newer ? Freshness::NewerNotice : QString());
+    QCOMPARE(f.info.text(), newer ? Freshness::NewerNotice() : QString());
 }
 
 void tst_Freshness::noArchiveNameClearsOnlyTheNotice()
@@ -109,7 +109,7 @@ void tst_Freshness::noArchiveNameClearsOnlyTheNotice()
     Fixture f;
     const int row = f.MarkedRow(QStringLiteral("/a"), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
     f.exeName.setText(QStringLiteral("before"));
-    f.info.setText(Freshness::NewerNotice);
+    f.info.setText(Freshness::NewerNotice());
     f.Check(QString());
     QCOMPARE(f.info.text(), QString());
     QCOMPARE(f.exeName.text(), QStringLiteral("before"));
@@ -143,7 +143,7 @@ void tst_Freshness::newBuildClearsMarks()
     f.MakeExe();
     const int row = f.Row(QStringLiteral("/a"), ExeTime.addSecs(5));
     f.Check();
-    QCOMPARE(f.info.text(), Freshness::NewerNotice);
+    QCOMPARE(f.info.text(), Freshness::NewerNotice());
     f.MakeExe(ExeTime.addSecs(10));
     f.Check();
     QCOMPARE(f.Mark(row), QString());

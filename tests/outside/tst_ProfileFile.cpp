@@ -415,15 +415,12 @@ void tst_ProfileFile::failedFlushKeepsOldFile()
     WriteFailure::Limited(how, [&] { ok = file.Flush(&error); });
 
     QVERIFY(!ok);
-    // Told in Japanese where the cause is a common one; a file size limit
-    // is not, and comes as the system says it.
+    // Told in the UI's language, also where the system's own words would be
+    // in the locale's (a file size limit).
     const QString expected = how == "parent-file"     ? QStringLiteral("フォルダではありません(%1)").arg(dir.filePath("list.qrnl"))
                              : how == "target-folder" ? QStringLiteral("同じ名前のフォルダがあります")
-                                                      : QString();
-    if (expected.isEmpty())
-        QVERIFY2(!error.isEmpty() && error.at(0).unicode() < 0x80, qPrintable(error));
-    else
-        QCOMPARE(error, expected);
+                                                      : QStringLiteral("ファイルが大きすぎます");
+    QCOMPARE(error, expected);
     QCOMPARE(ReadAll(dir.filePath("list.qrnl")), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }

@@ -19,10 +19,11 @@ in_package() {
   dpkg-deb -c "$1" | grep -q -- "$2" || { echo "$(basename "$1") lacks $2"; fail=1; }
 }
 for f in /usr/bin/quorin-build /usr/bin/quorin-lha /libunlha32.so /quorin-sfx.exe man1/quorin-build.1.gz \
-         man1/quorin-lha.1.gz /usr/share/doc/quorin-build/copyright; do
+         man1/quorin-lha.1.gz ja/man1/quorin-build.1.gz ja/man1/quorin-lha.1.gz translations/quorin_en.qm \
+         /usr/share/doc/quorin-build/copyright; do
   in_package "$builder" "$f"
 done
-for f in /usr/bin/quorin\$ quorin.desktop quorin.svg man1/quorin.1.gz /usr/share/doc/quorin/copyright; do
+for f in /usr/bin/quorin\$ quorin.desktop quorin.svg man1/quorin.1.gz ja/man1/quorin.1.gz /usr/share/doc/quorin/copyright; do
   in_package "$desktop" "$f"
 done
 # The builder needs Qt Core only; the window needs the builder of its version.

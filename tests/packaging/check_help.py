@@ -19,8 +19,8 @@ import subprocess
 import sys
 
 PROGRAMS = ["quorin", "quorin-build", "quorin-lha"]
-# The programs whose every text is translated already.
-SPEAKS_BOTH = ["quorin-lha"]
+# The programs whose every text is translated.
+SPEAKS_BOTH = ["quorin", "quorin-build", "quorin-lha"]
 JAPANESE = re.compile(r"[\u3040-\u30ff\u3400-\u9fff\uff00-\uffef]")
 
 # An item of --help: a line indented by two blanks, then the item (options
@@ -166,6 +166,14 @@ def main():
     p = run([os.path.join(bin_dir, "quorin"), "--help"], offscreen, timeout=20)
     if p is None or p.returncode != 0:
         fail("quorin", "--help opens a window or fails when a display is there")
+
+    # Without a display the window program says so in one line, status 2, in
+    # the chosen language.
+    for lang in ("en", "ja"):
+        p = run([os.path.join(bin_dir, "quorin")], dict(env, QUORIN_LANG=lang))
+        said = p.stderr.decode("utf-8", errors="replace") if p else ""
+        if p is None or p.returncode != 2 or said.count("\n") != 1 or (lang == "ja") != bool(JAPANESE.search(said)):
+            fail("quorin", f"without a display under QUORIN_LANG={lang}: {p and p.returncode} {said!r}")
 
     # quorin-lha alone: the usage on standard error, status 2, and no
     # pointer into the source tree.

@@ -1,18 +1,16 @@
 // quorin: builds self-extracting installers from pack lists.
 #include "InfoRequest.h"
 #include "WindowIcon.h"
+#include "app/LanguageFont.h"
 #include "app/modMain.h"
 #include "outside/QtDialogService.h"
-#include "outside/SettingsStore.h"
 #include "outside/UiLanguage.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QSessionManager>
 #include <QStringList>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -31,23 +29,11 @@ bool HaveDisplay()
 // names of the file list follow it.
 void UseLanguage(const QString& appName)
 {
-    SettingsStore settings;
-    settings.setAppName(appName);
-    const UiLanguage::Language language = UiLanguage::Choose(settings.GetValue(UiLanguage::SettingKey, QString()).toString());
+    const UiLanguage::Language language = InfoRequest::ChosenLanguage(appName);
     // A translation that is not there leaves its texts in Japanese; the
     // packaging tests see that every one is installed.
     UiLanguage::Install(language);
-    if (language != UiLanguage::Language::Japanese)
-        return;
-    // Japanese glyphs for the kanji, not the Chinese forms a fallback may pick.
-    for (const char* family : {"Noto Sans CJK JP", "Noto Sans JP", "IPAexGothic", "IPAGothic"}) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            QFont font(QString::fromLatin1(family));
-            font.setPointSizeF(QApplication::font().pointSizeF());
-            QApplication::setFont(font);
-            break;
-        }
-    }
+    LanguageFont::Use(language);
 }
 
 }  // namespace
@@ -57,9 +43,7 @@ int main(int argc, char* argv[])
     if (InfoRequest::Answer(argc, argv))
         return 0;
     if (!HaveDisplay()) {
-        std::fprintf(stderr, "%s: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                             "run it in a desktop session or under xvfb-run\n",
-                     argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName().toLocal8Bit().constData() : "quorin");
+        InfoRequest::NoDisplay(argc, argv);
         return 2;
     }
     QApplication app(argc, argv);
