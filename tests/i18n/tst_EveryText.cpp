@@ -3,6 +3,7 @@
 // commands that open the dialogs (through ShowEx) and raise the messages
 // (through the dialog service). None holds a word of the other language
 // outside the user's data, and each one was reached.
+#include "RealArchiver.h"
 #include "ShownTexts.h"
 #include "TestFiles.h"
 #include "ModalWait.h"
@@ -96,6 +97,14 @@ QString SettingsFile()
 class tst_EveryText : public QObject {
     Q_OBJECT
 private slots:
+    // The walk builds an installer, so it needs the stub; a build tree
+    // without it (the sanitizer build) skips the walk, visibly.
+    void initTestCase()
+    {
+        if (RealArchiver::Stub().isEmpty())
+            QSKIP("the installer stub quorin-sfx.exe is not built (needs mingw-w64; or set QUORIN_SFX_STUB)");
+        qputenv("QUORIN_SFX_STUB", QFile::encodeName(RealArchiver::Stub()));
+    }
     void init() { QFile::remove(SettingsFile()); }
     void cleanupTestCase() { UiLanguage::Install(Language::Japanese); }
     void everyTextInOneLanguage_data();

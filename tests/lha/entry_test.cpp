@@ -146,7 +146,10 @@ TEST(Entry, SyncOffWaitsForNoDisk)
     ASSERT_GT(n, 0);
     self[n] = '\0';
     std::string log;
-    const int rc = run("LHA_SYNC_CHILD=" + quote(dir.path()) + " strace -f -qq -e trace=openat,fsync,fdatasync " + quote(self) +
+    // LeakSanitizer cannot run under ptrace: off for the traced program only.
+    const int rc = run("LHA_SYNC_CHILD=" + quote(dir.path()) +
+                           " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"" +
+                           " strace -f -qq -e trace=openat,fsync,fdatasync " + quote(self) +
                            " --gtest_also_run_disabled_tests --gtest_filter=Entry.DISABLED_SyncChild",
                        &log);
     if (log.find("PTRACE") != std::string::npos || log.find("Operation not permitted") != std::string::npos)
