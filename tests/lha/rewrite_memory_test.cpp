@@ -52,10 +52,15 @@ namespace {
 
 using namespace lha_test;
 
+// Runs in its folder: the members are named from there.
 class RewriteMemory : public ::testing::Test {
 protected:
     TempDir dir;
+    const fs::path cwd = fs::current_path();
     size_t made = 0;
+
+    void SetUp() override { fs::current_path(dir.path()); }
+    void TearDown() override { fs::current_path(cwd); }
 
     // The tree grown to `n` empty files, 250 a folder, and its archive made
     // anew from it.
@@ -68,7 +73,7 @@ protected:
         }
         fs::remove(dir / "base.lzh");
         std::string r;
-        ASSERT_EQ(here("a base.lzh tree", &r), 0) << r.substr(0, 300);
+        ASSERT_EQ(run_lha("a base.lzh tree", &r), 0) << r.substr(0, 300);
     }
 
     // The heap's peak above what was live before, during `verb` of the tree
@@ -83,25 +88,13 @@ protected:
             if (l.kind != lha::LineKind::Plain && errors.size() < 300)
                 errors += l.text;
         });
-        const fs::path cwd = fs::current_path();
-        fs::current_path(dir.path());
         const int64_t before = live.load();
         peak.store(before);
         const int rc = lha::run_command_line(std::string(verb) + " t.lzh tree", r);
         const int64_t most = peak.load();
-        fs::current_path(cwd);
         EXPECT_EQ(rc, 0) << errors;
         EXPECT_TRUE(errors.empty()) << errors;
         return most - before;
-    }
-
-    int here(const std::string& line, std::string* r)
-    {
-        const fs::path cwd = fs::current_path();
-        fs::current_path(dir.path());
-        const int rc = run_lha(line, r);
-        fs::current_path(cwd);
-        return rc;
     }
 };
 
