@@ -7,12 +7,15 @@
 # directory (TMPDIR), then runs in $RUNS (default 5, at least 5) interleaved
 # rounds (rounds.sh): our a of the tree against bsdtar's cf of it, and our
 # u, d and n of one member of the archive against cp of the archive (the
-# least any rewrite does). The program under test is $QUORIN_LHA, else a
+# least any rewrite does), and our u and a of the whole tree over the archive
+# made from it (every file meets its member: u keeps all but the one newer
+# file, a replaces them all) against bsdtar's cf of the tree. The program under test is $QUORIN_LHA, else a
 # Release quorin-lha built in build/bench. Each figure is the median of the
 # ratios within each round, with the lowest and highest round.
 #
 # Targets: a takes no longer than bsdtar's tar (wall time ratio <= 1.0);
-# a, u, d and n stay under 64 MiB of peak memory at 1,000,000 members.
+# a, u, d and n (also u and a of the whole tree over its archive) stay under
+# 64 MiB of peak memory at 1,000,000 members.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
@@ -50,18 +53,23 @@ add "bsdtar cf"     bsdtar  "$work/b.tar"  "bsdtar cf '$work/b.tar' t"
 add "quorin u one"  "$lha"  "$work/u.lzh"  "cp '$work/base.lzh' '$work/u.lzh' && '$lha' -q u '$work/u.lzh' t/d50/f0000001"
 add "quorin d one"  "$lha"  "$work/d.lzh"  "cp '$work/base.lzh' '$work/d.lzh' && '$lha' -q d '$work/d.lzh' t/d50/f0000002"
 add "quorin n one"  "$lha"  "$work/n.lzh"  "cp '$work/base.lzh' '$work/n.lzh' && '$lha' -q n '$work/n.lzh' t/d50/f0000003 -grt/d50/f0000003-$(printf '%0120d' 0)"
+add "quorin u all"  "$lha"  "$work/ua.lzh" "cp '$work/base.lzh' '$work/ua.lzh' && '$lha' -q u '$work/ua.lzh' t"
+add "quorin a again" "$lha" "$work/aa.lzh" "cp '$work/base.lzh' '$work/aa.lzh' && '$lha' -q a '$work/aa.lzh' t"
 add "cp twice"      cp      "$work/c.lzh"  "cp '$work/base.lzh' '$work/c.lzh' && cp '$work/c.lzh' '$work/c2.lzh'"
 run_rounds "$runs"
 
 echo "members: $count; rounds: $runs"
 printf '%-14s %10s %10s\n' run "wall s" "peak KiB"
-for name in "quorin a" "bsdtar cf" "quorin u one" "quorin d one" "quorin n one" "cp twice"; do
+for name in "quorin a" "bsdtar cf" "quorin u one" "quorin d one" "quorin n one" "quorin u all" "quorin a again" "cp twice"; do
   printf '%-14s %10s %10s\n' "$name" "$(median "$name" 1)" "$(median "$name" 2)"
 done
 echo "a / bsdtar cf, wall:        $(shown "$(ratio "quorin a" "bsdtar cf" 1)")   (target <= 1.0)"
 for r in u d n; do
   echo "$r one / cp twice, wall:     $(shown "$(ratio "quorin $r one" "cp twice" 1)")"
 done
-for r in "quorin a" "quorin u one" "quorin d one" "quorin n one"; do
+for r in "u all" "a again"; do
+  echo "$r / bsdtar cf, wall:  $(shown "$(ratio "quorin $r" "bsdtar cf" 1)")"
+done
+for r in "quorin a" "quorin u one" "quorin d one" "quorin n one" "quorin u all" "quorin a again"; do
   echo "$r peak: $(median "$r" 2) KiB   (target < 65536)"
 done

@@ -1,10 +1,15 @@
 // What a, u, d and n do with the members they rewrite: wildcards, names that
-// cannot be stored, a member whose data fails its CRC, and archives long
-// enough to be written in several batches.
+// cannot be stored, a member whose data fails its CRC, archives long enough
+// to be written in several batches, and the list of files a and u walk.
 #include "archive/names.h"
+#include "commands/command_impl.h"
+#include "commands/file_list.h"
 #include "commands/key_set.h"
 #include "commands/rewrite.h"
 #include "support.h"
+
+#include <cctype>
+#include <cstdint>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -223,6 +228,103 @@ TEST(KeySetOfNames, RemembersEveryNameAcrossGrowth)
     EXPECT_EQ(missing, 0u);
     EXPECT_EQ(phantom, 0u);
     EXPECT_EQ(set.size(), n + 1);
+}
+
+// The list a and u write their files into: long past the part held in
+// memory and through many growths of its table, every file comes back with
+// all it was given, found by its member name in any case and separator, a
+// repeated name points at its first file, and an entry larger than a read
+// of the spool comes back whole.
+TEST(FileListOfFiles, GivesBackEveryFileByNameAndInOrder)
+{
+    struct Made {
+        lha::NewFile f;
+        size_t first;   // the index of the first file of its member name
+    };
+    std::vector<Made> made;
+    lha::FileList list;
+    const size_t n = 20000;
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        lha::NewFile f;
+        const std::string name = "folder" + std::to_string(i % 37) + "/file-" + std::to_string(i) + ".txt";
+        size_t first = made.size();
+        switch (i % 5) {
+        case 0: f.file = name; f.member = name; break;                       // the whole host path
+        case 1: f.file = "/abs/" + name; f.member = name; break;             // its end
+        case 2: f.file = "../up/" + name; f.member = "moved/" + name; break;   // its own bytes
+        case 3: f.file = "x"; f.member = "file-" + std::to_string(i); break;   // longer than the path
+        case 4:
+            if (i % 1000 == 4 && i >= 1000) {   // an earlier member name, in another case and separator
+                const Made& before = made[i - 1000];
+                f.file = "again/" + before.f.file;
+                f.member = before.f.member;
+                for (char& c : f.member)
+                    c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                first = before.first;
+            } else {
+                f.file = "big/" + std::string(i == 9 ? 200000 : 10, 'y') + std::to_string(i);
+                f.member = f.file;
+            }
+            break;
+        }
+        f.info.size = uint64_t{i} << (i % 41);
+        f.info.mtime = (i % 3 == 0 ? -1 : 1) * static_cast<int64_t>(i) * 7919 - (i % 2 ? INT64_C(1) << 40 : 0);
+        f.info.exists = i % 2;
+        f.info.is_dir = i % 3 == 0;
+        f.info.is_regular = i % 4 != 0;
+        f.info.read_only = i % 7 == 0;
+        bytes += f.info.size;
+        ASSERT_TRUE(list.add(f)) << i << ": " << list.error();
+        made.push_back({f, first});
+    }
+    ASSERT_EQ(list.size(), n);
+    EXPECT_EQ(list.bytes(), bytes);
+    auto same = [](const lha::NewFile& a, const lha::NewFile& b) {
+        return a.file == b.file && a.member == b.member && a.info.size == b.info.size && a.info.mtime == b.info.mtime &&
+               a.info.exists == b.info.exists && a.info.is_dir == b.info.is_dir &&
+               a.info.is_regular == b.info.is_regular && a.info.read_only == b.info.read_only;
+    };
+    // In order: each entry as it was given, a repeat pointing at its first.
+    std::vector<uint64_t> at(n);
+    lha::FileList::Entry e, first;
+    size_t i = 0, wrong = 0;
+    for (uint64_t pos = 0; pos < list.end(); pos = e.next, ++i) {
+        ASSERT_TRUE(list.read(pos, e)) << i << ": " << list.error();
+        ASSERT_LT(i, n);
+        at[i] = e.at;
+        wrong += e.index != i || !same(e.f, made[i].f);
+        if (made[i].first != i) {
+            ASSERT_TRUE(list.read(e.first, first));
+            wrong += first.index != made[i].first;
+        } else {
+            wrong += e.first != e.at;
+        }
+    }
+    EXPECT_EQ(i, n);
+    EXPECT_EQ(wrong, 0u);
+    // By name: the first file of each, also for a name written otherwise.
+    size_t missing = 0, phantom = 0;
+    for (i = 0; i < n; ++i) {
+        std::string other = made[i].f.member;
+        for (char& c : other)
+            c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!list.find(lha::member_key(other), e))
+            ++missing;
+        else
+            wrong += e.index != made[i].first || !same(e.f, made[made[i].first].f) || e.at != at[made[i].first];
+        phantom += list.find(lha::member_key(made[i].f.member + ".not"), e);
+    }
+    EXPECT_EQ(missing, 0u);
+    EXPECT_EQ(phantom, 0u);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_TRUE(list.error().empty()) << list.error();
+    // Placed once: a second old member of that name finds it taken.
+    EXPECT_FALSE(list.placed(17));
+    EXPECT_TRUE(list.place(17));
+    EXPECT_FALSE(list.place(17));
+    EXPECT_TRUE(list.placed(17));
+    EXPECT_FALSE(list.placed(18));
 }
 
 }  // namespace

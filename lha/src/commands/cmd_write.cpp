@@ -2,13 +2,15 @@
 //
 // Each streams the old archive's members and the new files through a
 // Rewrite (rewrite.h), so that memory stays flat in the member count: what
-// is held per member is a 16-byte hash of its name (KeySet), and only for
-// the members a new file replaces, that file's record.
+// is held is a table of the new files' name hashes (file_list.h, or KeySet
+// when there is no old member), 16 to 32 bytes a file; the files
+// themselves wait in a temporary file.
 #include "commands/command_impl.h"
 #include "archive/header_write.h"
 #include "archive/names.h"
 #include "archive/rename_in_place.h"
 #include "caller/problem.h"
+#include "commands/file_list.h"
 #include "commands/file_walk.h"
 #include "commands/key_set.h"
 #include "commands/progress.h"
@@ -93,18 +95,17 @@ bool new_item(const NewFile& f, bool replaced, PackItem& it, std::string& err)
     return true;
 }
 
-// What a and u know before they write: the old members' names, the files
-// that replace one of them, and the bytes to do.
+// What a and u know before they write: whether there are old members, the
+// files to store when they must be known first, and the bytes to do.
 struct AddPlan {
     bool have_old = false;
     FileSource old;
-    KeySet old_keys;
+    size_t old_members = 0;
     uint64_t old_bytes = 0;
-    std::unordered_map<std::string, NewFile> replacing;   // member_key -> the file
-    uint64_t new_bytes = 0;
+    std::unique_ptr<FileList> files;   // walked already: the files, in order
 };
 
-// Step 1: the old archive's names. A 0-byte file is an empty archive (as a
+// Step 1: the old archive's size. A 0-byte file is an empty archive (as a
 // fresh "touch" or a failed download leaves it): written anew, in its place.
 bool index_old(const Command& c, AddPlan& plan, Report& r)
 {
@@ -114,7 +115,7 @@ bool index_old(const Command& c, AddPlan& plan, Report& r)
         return true;
     std::string err;
     if (!walk_members(c.archive, plan.old, [&](const MemberHeader& h) {
-            plan.old_keys.insert(member_key(member_path_utf8(h)));
+            ++plan.old_members;
             plan.old_bytes += stored_length(h);
         }, err)) {
         r.error(err);
@@ -123,48 +124,40 @@ bool index_old(const Command& c, AddPlan& plan, Report& r)
     return true;
 }
 
-// Step 2: the files that replace an old member, and the bytes for the
-// progress total. Only when there is something to learn: old members, or
-// a caller who wants the total.
-bool find_replacements(const Command& c, AddPlan& plan, Report& r)
+// Step 2: the files, written down, for the old members they replace and the
+// progress total. Only when there is something to learn: old members, or a
+// caller who wants the total.
+bool list_files(const Command& c, AddPlan& plan, Report& r)
 {
-    if (plan.old_keys.size() == 0 && !progress_enabled())
+    if (plan.old_members == 0 && !progress_enabled())
         return true;
-    FileWalk files(c.args, c.flat);
-    NewFile f;
-    while (files.next(f, r)) {
-        plan.new_bytes += f.info.size;
-        std::string key = member_key(f.member);
-        if (plan.old_keys.contains(key))
-            plan.replacing.emplace(std::move(key), f);
-    }
-    return !files.failed();
+    plan.files = std::make_unique<FileList>();
+    return plan.files->walk(c.args, c.flat, r);
 }
 
 // Step 3: the old members, in their order: each kept, or replaced where it
 // stands by the file of its name (u: only by a newer one). A second old
 // member of that name goes too.
-void write_old_members(const Command& c, AddPlan& plan, Rewrite& w, std::unordered_set<std::string>& placed)
+void write_old_members(const Command& c, AddPlan& plan, Rewrite& w)
 {
     if (!plan.have_old)
         return;
     std::string err;
     FileSource again;
+    FileList::Entry e;
     if (!walk_members(c.archive, again, [&](const MemberHeader& h) {
             std::string path = member_path_utf8(h);
-            const auto hit = plan.replacing.empty() ? plan.replacing.end() : plan.replacing.find(member_key(path));
-            if (hit == plan.replacing.end()) {
+            if (!plan.files || !plan.files->find(member_key(path), e)) {
                 const MemberData d = MemberData::of(h);
                 w.add(copy_of(h, std::move(path)), &d);
                 return;
             }
-            if (!placed.insert(hit->first).second)
+            if (!plan.files->place(e.index))
                 return;   // a second old member of that name: replaced too
-            const NewFile& f = hit->second;
-            if (c.verb == 'a' || c.no_compare || f.info.mtime > h.mtime) {
+            if (c.verb == 'a' || c.no_compare || e.f.info.mtime > h.mtime) {
                 PackItem it;
                 std::string why;
-                if (!new_item(f, true, it, why))
+                if (!new_item(e.f, true, it, why))
                     return w.fail(why);
                 w.add(std::move(it));
             } else {
@@ -173,11 +166,46 @@ void write_old_members(const Command& c, AddPlan& plan, Rewrite& w, std::unorder
             }
         }, err))
         w.fail(err);
+    if (plan.files && !plan.files->error().empty())
+        w.fail(plan.files->error());
 }
 
-// Step 4: the new files, in the order of the command line; two of one
-// member name are found by their hashes and then named exactly.
-void write_new_files(const Command& c, const std::unordered_set<std::string>& placed, Rewrite& w, Report& r)
+// Step 4, from the files walked before: those not placed in step 3, in the
+// order of the command line; then each file whose member name an earlier
+// file has.
+void write_listed_files(FileList& files, Rewrite& w)
+{
+    FileList::Entry e, first;
+    bool repeats = false;
+    for (uint64_t at = 0; at < files.end() && files.read(at, e); at = e.next) {
+        bool placed = files.placed(e.index);
+        if (e.first != e.at) {
+            repeats = true;
+            placed = files.read(e.first, first) && files.placed(first.index);
+        }
+        if (placed)
+            continue;
+        PackItem it;
+        std::string why;
+        if (!new_item(e.f, false, it, why))
+            w.fail(why);
+        else
+            w.add(std::move(it));
+    }
+    // Two files under one member name would overwrite each other.
+    for (uint64_t at = 0; repeats && at < files.end() && files.read(at, e); at = e.next) {
+        if (e.first == e.at || !files.read(e.first, first))
+            continue;
+        note_problem(Problem::Refused, e.f.file);
+        w.fail(tr("both %s and %s would be stored as %s", first.f.file, e.f.file, display_name(e.f.member)));
+    }
+    if (!files.error().empty())
+        w.fail(files.error());
+}
+
+// Step 4, walking the files now: two of one member name are found by their
+// hashes and then named exactly.
+void write_new_files(const Command& c, Rewrite& w, Report& r)
 {
     FileWalk files(c.args, c.flat);
     KeySet seen;
@@ -187,8 +215,6 @@ void write_new_files(const Command& c, const std::unordered_set<std::string>& pl
         const std::string key = member_key(f.member);
         if (!seen.insert(key))
             twice.insert(KeySet::hash(key));
-        if (placed.count(key))
-            continue;
         PackItem it;
         std::string why;
         if (!new_item(f, false, it, why))
@@ -224,16 +250,18 @@ int cmd_add(const Command& c, Report& r)
         return kUsage;
     }
     AddPlan plan;
-    if (!index_old(c, plan, r) || !find_replacements(c, plan, r)) {
+    if (!index_old(c, plan, r) || !list_files(c, plan, r)) {
         r.line(tr("archive not changed"));
         return kFailed;
     }
-    progress_total(plan.new_bytes + plan.old_bytes);
+    progress_total((plan.files ? plan.files->bytes() : 0) + plan.old_bytes);
     Rewrite w(c, r, plan.have_old ? &plan.old : nullptr, c.archive);
     if (w.begin()) {
-        std::unordered_set<std::string> placed;   // keys of the old members a file replaced
-        write_old_members(c, plan, w, placed);
-        write_new_files(c, placed, w, r);
+        write_old_members(c, plan, w);
+        if (plan.files)
+            write_listed_files(*plan.files, w);
+        else
+            write_new_files(c, w, r);
     }
     return w.finish();
 }

@@ -6,6 +6,8 @@ set(LHA_COMMANDS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/archive_index.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_walk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/byte_spool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rewrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_read.cpp
